@@ -1,0 +1,34 @@
+#pragma once
+
+namespace kinetra {
+
+// Film dates are doubles in days since 30 December 1899 (fraction: time of day). Films count in
+// years of 365 days: 29 February never occurs and counts as 1 March wherever it is met.
+
+// Day number of `date` on the 365-day calendar, with the time of day (hours / 24) as fraction.
+double FilmDayNumber(double date);
+
+// The date of a 365-day day number (inverse of FilmDayNumber), time of day rounded to the minute.
+double FilmDateFromDayNumber(double dayNumber);
+
+// `date` (seconds dropped) plus `hours` on the 365-day calendar; the time of day is rounded to
+// 1/1000 hour, then to the minute.
+double AddFilmHours(double hours, double date);
+
+// Hours from `start` to `date` on the 365-day calendar.
+double FilmHoursBetween(double date, double start);
+
+// Date helpers on days since 30 December 1899, exact to the millisecond.
+struct DateParts {
+    int year = 1899;
+    int month = 12;
+    int day = 30;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
+};
+DateParts DecodeDate(double date);
+double EncodeDate(const DateParts& parts);
+
+} // namespace kinetra
