@@ -1,0 +1,27 @@
+#include "film/FilmDataSourceFactory.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace kinetra {
+
+bool IsFexIdentification(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(5);
+    return head.size() == 5 && quint8(head[0]) >= 4 && head.mid(1) == "@ORB";
+}
+
+std::unique_ptr<TFilmDataSource> CreateFilmDataSource(TFilmOwner* owner, const QString& path) {
+    const QString extension = QFileInfo(path).suffix().toLower();
+    Q_UNUSED(owner);
+    if (extension == u"fex" || (extension == u"tmp" && IsFexIdentification(path)))
+        throw std::runtime_error(
+            QStringLiteral("%1: FEX films cannot be read by this version").arg(path).toStdString());
+    return nullptr;
+}
+
+} // namespace kinetra
