@@ -18,17 +18,20 @@ struct Placeholder {
     QChar type;
 };
 
+constexpr int kNoCount = -1;
+constexpr int kBadCount = -2;
+
 // Reads a decimal count of at most 4 digits, so that a hostile width cannot allocate much.
-std::optional<int> readCount(const QString& pattern, qsizetype& pos) {
+int readCount(const QString& pattern, qsizetype& pos) {
     int value = 0;
     int digits = 0;
-    while (pos < pattern.size() && pattern[pos].isDigit() && pattern[pos].unicode() < 128) {
+    while (pos < pattern.size() && pattern[pos] >= u'0' && pattern[pos] <= u'9') {
         if (++digits > 4)
-            return std::nullopt;
+            return kBadCount;
         value = value * 10 + (pattern[pos].unicode() - u'0');
         ++pos;
     }
-    return digits == 0 ? std::optional<int>() : value;
+    return digits == 0 ? kNoCount : value;
 }
 
 std::optional<QString> formatOne(const Placeholder& p, const FormatArg& arg) {
@@ -93,25 +96,26 @@ std::optional<QString> FormatText(const QString& pattern, std::span<const Format
             continue;
         }
         Placeholder p;
-        std::optional<int> count = readCount(pattern, pos);
-        if (count && pos < pattern.size() && pattern[pos] == u':') {
-            p.index = *count;
+        int count = readCount(pattern, pos);
+        if (count >= 0 && pos < pattern.size() && pattern[pos] == u':') {
+            p.index = count;
             ++pos;
-            count.reset();
+            count = kNoCount;
         }
-        if (!count && pos < pattern.size() && pattern[pos] == u'-') {
+        if (count == kNoCount && pos < pattern.size() && pattern[pos] == u'-') {
             p.leftAlign = true;
             ++pos;
         }
-        if (!count)
+        if (count == kNoCount)
             count = readCount(pattern, pos);
-        p.width = count.value_or(0);
+        if (count == kBadCount)
+            return std::nullopt;
+        p.width = std::max(count, 0);
         if (pos < pattern.size() && pattern[pos] == u'.') {
             ++pos;
-            const std::optional<int> precision = readCount(pattern, pos);
-            if (!precision)
+            p.precision = readCount(pattern, pos);
+            if (p.precision < 0)
                 return std::nullopt;
-            p.precision = *precision;
         }
         if (pos >= pattern.size())
             return std::nullopt;
