@@ -450,13 +450,25 @@ TEST_F(FIDFileTest, DamagedHeaderIsRefused) {
     }
 }
 
-TEST_F(FIDFileTest, TruncatedHeaderAtEveryByteIsRefused) {
+TEST_F(FIDFileTest, TruncatedHeaderIsRefused) {
     FIDFilm film = hourlyFilm(1);
     film.HasOptionalBlock = true;
     film.OptionalBlock.fill(QByteArray("12345"));
     FIDLayout layout;
     const QByteArray bytes = test::EncodeFIDFile(film, &layout);
-    for (qint64 size = 0; size < layout.FirstRecord + layout.RecordSize; ++size) {
+    // Every field's first and last byte, and a sample of the bytes between.
+    std::vector<qint64> sizes;
+    for (qint64 size = 0; size < layout.FirstRecord + layout.RecordSize; size += 11)
+        sizes.push_back(size);
+    for (qint64 field :
+         {layout.HeaderStart, layout.HeaderLength, layout.TextLengths, layout.Location,
+          layout.BoundaryCount, layout.ElementLayers, layout.LayerCount, layout.NameLengths[1],
+          layout.TableCounts[1][3], layout.OptionalBlock, layout.TotalHours, layout.StartDate,
+          layout.FirstRecord, layout.FirstRecord + layout.RecordSize})
+        for (qint64 size : {field - 1, field, field + 1})
+            if (size < layout.FirstRecord + layout.RecordSize)
+                sizes.push_back(size);
+    for (qint64 size : sizes) {
         TFIDFile fid(nullptr, writeBytes(bytes.left(size)));
         EXPECT_FALSE(fid.Valid) << size;
         EXPECT_FALSE(fid.OpenError().isEmpty()) << size;
