@@ -1,5 +1,7 @@
 #include "film/FilmDataSourceFactory.h"
 
+#include "film/FEXFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,10 +19,8 @@ bool IsFexIdentification(const QString& path) {
 
 std::unique_ptr<TFilmDataSource> CreateFilmDataSource(TFilmOwner* owner, const QString& path) {
     const QString extension = QFileInfo(path).suffix().toLower();
-    Q_UNUSED(owner);
     if (extension == u"fex" || (extension == u"tmp" && IsFexIdentification(path)))
-        throw std::runtime_error(
-            QStringLiteral("%1: FEX films cannot be read by this version").arg(path).toStdString());
+        return std::make_unique<TFEXFile>(owner, path);
     return nullptr;
 }
 
