@@ -1,0 +1,117 @@
+#pragma once
+
+#include "film/Axis.h"
+#include "film/FilmLayer.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace kinetra {
+
+class TFilmOwner;
+
+// Slots of the header part of `Values`.
+enum FilmValueSlot {
+    kSlotTime = 0,             // hours since hour 0
+    kSlotConvergence = 1,      // non-zero: slots 2..7 hold convergence figures
+    kSlotRadiation1 = 8,       // W/m², exterior
+    kSlotRadiation2 = 9,       // W/m², interior
+    kSlotRain1 = 10,           // mm/h; long-wave radiation (W/m²) in result-folder films
+    kSlotRain2 = 11,           // mm/h
+    kSlotAirTemperature1 = 12, // °C
+    kSlotAirTemperature2 = 13, // °C
+    kSlotHumidity1 = 14,       // %
+    kSlotHumidity2 = 15,       // %
+};
+
+inline constexpr int kFilmHeaderSlots = 16;
+
+// A film as the rest of the program sees it, whatever file it came from: geometry, layers, the
+// default scales, and a cursor on one time step whose values are in `Values`. Movement only
+// through First, Next, Previous and SeekDate. Readers raise errors with texts; they never show UI.
+class TFilmDataSource {
+public:
+    explicit TFilmDataSource(TFilmOwner* owner);
+    virtual ~TFilmDataSource();
+    TFilmDataSource(const TFilmDataSource&) = delete;
+    TFilmDataSource& operator=(const TFilmDataSource&) = delete;
+
+    TFilmOwner* Owner = nullptr; // not owned; may be absent
+    QString Location;
+    QString FileName;
+    bool HasLayerData = false;
+    std::int32_t HeaderCount = kFilmHeaderSlots;
+    std::int32_t ElementCount = 0;
+    std::int32_t LayerCount = 0;
+    std::int32_t LastStep = 0;
+    double HeatFluxScale = 0;          // W/m², 0: none given
+    double MoistureFluxScale = 0;      // kg/(m²·s), 0: none given
+    double StartDate = 0;              // days since 1899-12-30 of hour 0
+    double TotalHours = 0;             // hour 0 to the last step
+    float TimeStep = 1.0f;             // hours; the time of the second step once open
+    std::vector<float> Centres;        // cm from surface 1, n entries
+    std::vector<float> Boundaries;     // cm, n + 1 entries
+    std::vector<float> ElementDensity; // kg/m³, n entries
+    std::vector<TFilmLayer> Layers;
+    bool Valid = false;
+    // 16 header slots, temperature, water content and humidity per element, then heat and
+    // moisture flux per interface.
+    std::vector<float> Values;
+    // Default display ranges in SI.
+    TAxis PositionAxis;
+    TAxis TemperatureAxis;
+    TAxis WaterContentAxis;
+    TAxis HumidityAxis;
+    TAxis VapourPressureAxis;
+
+    // Copies the step at the read position into Values; the read position then follows it.
+    virtual void ReadStep() = 0;
+    // True when no further step exists forward (false) or backward (true).
+    virtual bool AtLimit(bool backward) = 0;
+    // Moves to the step of a calendar date (days since 1899-12-30, as shown) and loads it; true
+    // when the date was met.
+    virtual bool SeekDate(double date) = 0;
+    virtual void OpenFile() {}
+    // Derived readers close their files in their own destructors.
+    virtual void CloseFile() {}
+    virtual void First() = 0;
+    virtual void Next() = 0;
+    virtual void Previous() = 0;
+
+    // StartDate, or the same day and time in 2001 unless the owner shows absolute years.
+    double ShownStartDate() const;
+    double EndDate() const;
+    std::pair<double, double> DateRange() const;
+    double CurrentDate() const;
+    // Whole days elapsed as a fraction of the film's span; 0 for a film without span.
+    double Progress() const;
+
+    struct ElementHit {
+        int Element = 0;
+        double Centre = 0; // in the unit shown (cm or in)
+        int Layer = 0;
+        bool Inside = false; // 0 <= X <= the position axis's maximum
+    };
+    // The element at position X in the unit shown. Needs a valid film.
+    ElementHit FindElementAt(double x) const;
+    // Boundaries of element i in cm; false unless 0 <= i < n.
+    bool ElementBounds(int i, double& lower, double& upper) const;
+    bool HasConvergenceInfo() const;
+    bool FirstElementBelowZero() const;
+    TFilmLayer GetLayer(int i) const;
+    const std::vector<float>& BoundariesArray() const { return Boundaries; }
+
+    // Sizes the geometry arrays and Values for the element and layer counts.
+    void AllocateArrays();
+    // Position of the first slot of the interface part of Values.
+    int InterfaceSlot(int k) const { return kFilmHeaderSlots + 3 * ElementCount + 2 * k; }
+
+protected:
+    // The common end of every reader's constructor: First, Next, TimeStep := Values[0], First.
+    void FinishOpening();
+    bool ShowsSIUnits() const;
+};
+
+} // namespace kinetra

@@ -1,0 +1,30 @@
+#include "film/FilmDataSourceFactory.h"
+
+#include "film/FEXFile.h"
+#include "film/FIDFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace kinetra {
+
+bool IsFexIdentification(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(5);
+    return head.size() == 5 && quint8(head[0]) >= 4 && head.mid(1) == "@ORB";
+}
+
+std::unique_ptr<TFilmDataSource> CreateFilmDataSource(TFilmOwner* owner, const QString& path) {
+    const QString extension = QFileInfo(path).suffix().toLower();
+    if (extension == u"fex" || (extension == u"tmp" && IsFexIdentification(path)))
+        return std::make_unique<TFEXFile>(owner, path);
+    if (extension == u"fid" || extension == u"tmp")
+        return std::make_unique<TFIDFile>(owner, path);
+    return nullptr;
+}
+
+} // namespace kinetra

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "film/FilmDataSource.h"
+
+#include <memory>
+
+namespace kinetra {
+
+// The reader for a film file, chosen by its extension: ".fid" and ".tmp" films, ".fex" films,
+// ".dat" result folders. Returns null for any other extension. Errors of the reader propagate.
+std::unique_ptr<TFilmDataSource> CreateFilmDataSource(TFilmOwner* owner, const QString& path);
+
+// True when a ".tmp" file holds a FEX film: a length byte of at least 4, then "@ORB".
+bool IsFexIdentification(const QString& path);
+
+} // namespace kinetra
