@@ -25,8 +25,6 @@ constexpr std::int64_t kMinLayerRecordBytes = 4 + 4 + 4 + 12 + 5 * 4;
 // and four more; then two singles per element and eight doubles follow.
 constexpr std::int64_t kFixedAfterLayersBytes = 8 + 28 + 28 + 4;
 constexpr std::int64_t kRangeDoublesBytes = 64;
-// Total hours, start date and two further doubles end the header.
-constexpr std::int64_t kHeaderTailBytes = 32;
 // Dates a film may start on: the years 100 to 9999 (days since 1899-12-30).
 constexpr double kEarliestDate = -657434.0;
 constexpr double kLatestDate = 2958466.0;
