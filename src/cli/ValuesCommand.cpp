@@ -4,10 +4,11 @@
 #include "common/FilmCalendar.h"
 #include "common/FilmDisplay.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTime>
 
 #include <cstdio>
 #include <optional>
@@ -44,11 +45,14 @@ struct ValuesRequest {
 };
 
 double parseDate(const QString& text) {
-    const QDateTime parsed = QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddTHH:mm"));
-    if (!parsed.isValid())
+    // Date and time apart: a local-time conversion would refuse hours that daylight saving skips.
+    const QStringList parts = text.split(u'T');
+    const QDate d =
+        parts.size() == 2 ? QDate::fromString(parts[0], QStringLiteral("yyyy-MM-dd")) : QDate();
+    const QTime t =
+        parts.size() == 2 ? QTime::fromString(parts[1], QStringLiteral("HH:mm")) : QTime();
+    if (!d.isValid() || !t.isValid())
         throw UsageError(QStringLiteral("values: \"%1\" is no date YYYY-MM-DDThh:mm").arg(text));
-    const QDate d = parsed.date();
-    const QTime t = parsed.time();
     return EncodeDate({d.year(), d.month(), d.day(), t.hour(), t.minute(), 0, 0});
 }
 

@@ -24,6 +24,10 @@ struct CliRun {
 
 CliRun runCli(const QStringList& arguments) {
     QProcess process;
+    // A zone with daylight saving: film dates know none, so no hour may be refused.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(KINETRA_CLI), arguments);
     process.waitForFinished(30'000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -123,6 +127,7 @@ TEST_F(FilmCommands, ValuesByStepAndDate) {
          20,
          date(2004, 3, 1, 6)},
         {{QStringLiteral("--date"), QStringLiteral("1990-01-01T00:00")}, 0, date(2001, 2, 28)},
+        {{QStringLiteral("--date"), QStringLiteral("2001-03-25T02:30")}, 48, date(2001, 3, 3)},
     };
     for (const Case& c : cases) {
         const CliRun run = runCli(QStringList{QStringLiteral("values"), m_path} + c.arguments +
