@@ -115,7 +115,8 @@ double TORBClimate::windwardFrequency(bool weighted) const {
     double sum = 0;
     for (int k = 1; k <= 16; ++k) {
         const double c = -std::cos(m_Orientation - k * std::numbers::pi / 8);
-        if (c > 0)
+        // A sector along the wall is not windward, though its cosine may round to +1e-16.
+        if (c > 1e-10)
             sum += (weighted ? c : 1.0) * m_frequencies[k - 1];
     }
     return sum;
