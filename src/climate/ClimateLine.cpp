@@ -1,6 +1,7 @@
 #include "climate/ClimateLine.h"
 
 #include <charconv>
+#include <cstdint>
 
 namespace kinetra {
 
@@ -57,8 +58,51 @@ QByteArrayView ClimateLine::columns(int first, int last) const {
     return QByteArrayView(m_begin + first - 1, last - first + 1);
 }
 
+namespace {
+
+// Exact powers of ten of a double.
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The plain decimals of weather files ("-12.5", "1013"): with at most 15 digits the digits as an
+// integer and the power of ten are both exact, so one division rounds correctly, as from_chars
+// would. False for anything else, which takes the general path.
+bool parsePlainDecimal(QByteArrayView text, double& value) {
+    qsizetype i = 0;
+    const bool negative = text[0] == '-';
+    if (negative)
+        ++i;
+    std::int64_t digits = 0;
+    int count = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + (c - '0');
+            decimals += point ? 1 : 0;
+        } else if ((c == '.' || c == ',') && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0)
+        return false;
+    value = double(digits) / kPowersOfTen[decimals];
+    if (negative)
+        value = -value;
+    return true;
+}
+
+} // namespace
+
 bool ClimateLine::parseNumber(QByteArrayView text, double& value) {
     text = trimmed(text);
+    if (!text.isEmpty() && parsePlainDecimal(text, value))
+        return true;
     if (text.isEmpty() || text.size() > 64)
         return false;
     char buffer[64];

@@ -1,5 +1,7 @@
 #include "climate/EPWClimate.h"
 
+#include <cstring>
+
 namespace kinetra {
 
 namespace {
@@ -52,13 +54,16 @@ void TEPWClimate::ReadRecord() {
     do {
         const ClimateLine line = recordLine();
         const QByteArrayView text = line.whole();
+        const char* pos = text.data();
+        const char* const end = pos + text.size();
         int count = 0;
-        qsizetype start = 0;
-        for (qsizetype i = 0; i <= text.size() && count < kFieldCount; ++i) {
-            if (i == text.size() || text[i] == ',') {
-                fields[count++] = text.sliced(start, i - start);
-                start = i + 1;
-            }
+        while (count < kFieldCount) {
+            const auto* comma = static_cast<const char*>(std::memchr(pos, ',', end - pos));
+            const char* fieldEnd = comma ? comma : end;
+            fields[count++] = QByteArrayView(pos, fieldEnd - pos);
+            if (!comma)
+                break;
+            pos = comma + 1;
         }
         if (count < kFieldCount || !ClimateLine::parseInteger(fields[1], month) ||
             !ClimateLine::parseInteger(fields[2], day) ||
