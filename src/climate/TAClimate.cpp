@@ -1,5 +1,7 @@
 #include "climate/TAClimate.h"
 
+#include <cmath>
+
 namespace kinetra {
 
 TTAClimate::TTAClimate(const QString& fileName, const ClimateSettings& settings)
@@ -47,7 +49,11 @@ void TTAClimate::ReadHeader() {
     double location[5];
     for (double& v : location)
         v = readNumber();
-    m_recordCount = qint64(readNumber());
+    // Stored, not used; a count no file could hold is a broken header.
+    const double records = readNumber();
+    if (!(std::fabs(records) <= 1e12))
+        fail(kClimateOpen);
+    m_recordCount = qint64(records);
     setLocation(location[0], location[1], location[2], location[3]);
     m_fifthValue = location[4];
     if (before < 0)

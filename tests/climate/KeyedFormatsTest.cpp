@@ -241,6 +241,7 @@ TEST(TAClimate, HeaderRecordsAndErrors) {
         {QByteArray(text).replace("\n10\n", "\n-5\n"), kClimateOpen},
         {QByteArray(text).replace("\n2\nTA\tHREL", "\n2000000000\nTA\tHREL"), kClimateOpen},
         {QByteArray(text).replace("\n47,5\n", "\nnorth\n"), kClimateOpen},
+        {QByteArray(text).replace("\n0\n48\n", "\n0\n1e300\n"), kClimateOpen},
     };
     for (const Case& c : cases) {
         const QString p = files.write(QStringLiteral("c.tac"), c.text);
