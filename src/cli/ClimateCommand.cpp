@@ -40,7 +40,6 @@ ClimateOptions parseArguments(const QStringList& arguments) {
         const QString& a = arguments[i];
         if (a == u"--records") {
             bool ok = false;
-            const QString option = a;
             if (++i >= arguments.size())
                 throw UsageError(QStringLiteral("--records needs a value"));
             o.records = arguments[i].toLongLong(&ok);
