@@ -1,10 +1,7 @@
 #include "app/CanvasFilm.h"
 
-#include "film/FilmDataSource.h"
-#include "film/FilmDataSourceFactory.h"
-#include "film/FilmOwner.h"
-
-#include <QPainter>
+#include "film/FilmCanvas.h"
+#include "film/FilmMaster.h"
 
 #include <stdexcept>
 
@@ -12,65 +9,77 @@ namespace kinetra {
 
 namespace {
 
-// A film shown by its date only.
-class PlainFilm : public TDocumentFilm, public TFilmOwner {
+TStepMove stepMove(TFilmMove move) {
+    switch (move) {
+    case TFilmMove::Forward:
+        return TStepMove::Forward;
+    case TFilmMove::Backward:
+        return TStepMove::Backward;
+    case TFilmMove::Stay:
+        break;
+    }
+    return TStepMove::Stay;
+}
+
+TMouseButton mouseButton(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::RightButton:
+        return TMouseButton::Right;
+    case Qt::MiddleButton:
+        return TMouseButton::Middle;
+    default:
+        return TMouseButton::Left;
+    }
+}
+
+// The film canvas as a document window shows it.
+class CanvasFilm : public TDocumentFilm {
 public:
-    explicit PlainFilm(const QString& fileName) {
-        m_source = CreateFilmDataSource(this, fileName);
-        if (!m_source)
-            throw std::runtime_error("no reader for " + fileName.toStdString());
+    explicit CanvasFilm(std::unique_ptr<TFilmCanvas> canvas)
+        : m_canvas(std::move(canvas)) {
+        m_canvas->IsPlaying = [] { return TFilmMaster::Instance().Playing; };
+        m_canvas->OnBitmapChanged = [this] {
+            if (OnPictureChanged)
+                OnPictureChanged();
+        };
+        m_canvas->OnPointInfo = [this](TFilmCanvas&, const QString& caption,
+                                       const QString& position, const QString& value) {
+            if (OnPointInfo)
+                OnPointInfo(caption, position, value);
+        };
     }
-    bool AbsoluteYears() const override { return false; }
-    bool SIUnits() const override { return true; }
-    void SetTitle(const QString& title) override { m_title = title; }
 
-    void ShowStep(bool draw, TFilmMove move) override {
-        if (move == TFilmMove::Forward && !m_source->AtLimit(false))
-            m_source->Next();
-        else if (move == TFilmMove::Backward && !m_source->AtLimit(true))
-            m_source->Previous();
-        if (draw)
-            redraw();
-    }
+    void ShowStep(bool draw, TFilmMove move) override { m_canvas->ShowStep(draw, stepMove(move)); }
     void ResetToStart() override {
-        m_source->OpenFile();
-        m_source->First();
-        redraw();
-    }
-    TFilmDataSource* FilmSource() override { return m_source.get(); }
-    const QImage& Picture() const override { return m_picture; }
-    void Resize(int width, int height) override {
-        m_picture = QImage(qMax(width, 1), qMax(height, 1), QImage::Format_RGB32);
-        redraw();
-    }
-    void MouseDown(Qt::MouseButton, int, int) override {}
-    void MouseMove(int, int) override {}
-    void MouseUp(Qt::MouseButton, int, int) override {}
-    void CancelPicking() override {}
-    QString Title() const override { return m_title; }
-
-private:
-    void redraw() {
-        if (m_picture.isNull())
-            return;
-        m_picture.fill(Qt::white);
-        QPainter painter(&m_picture);
-        painter.drawText(m_picture.rect(), Qt::AlignCenter,
-                         QString::number(m_source->CurrentDate(), 'f', 3));
-        painter.end();
+        m_canvas->ResetToStart();
         if (OnPictureChanged)
             OnPictureChanged();
     }
+    TFilmDataSource* FilmSource() override { return m_canvas->Source.get(); }
+    const QImage& Picture() const override { return m_canvas->Bitmap; }
+    void Resize(int width, int height) override {
+        if (width == m_canvas->Width() && height == m_canvas->Height())
+            return;
+        m_canvas->Resize(width, height);
+    }
+    void MouseDown(Qt::MouseButton button, int x, int y) override {
+        m_canvas->MouseDown(mouseButton(button), x, y);
+    }
+    void MouseMove(int x, int y) override { m_canvas->MouseMove(x, y); }
+    void MouseUp(Qt::MouseButton button, int x, int y) override {
+        m_canvas->MouseUp(mouseButton(button), x, y);
+    }
+    void CancelPicking() override { m_canvas->CancelPicking(); }
+    QString Title() const override { return m_canvas->Title; }
 
-    std::unique_ptr<TFilmDataSource> m_source;
-    QString m_title;
-    QImage m_picture;
+private:
+    std::unique_ptr<TFilmCanvas> m_canvas;
 };
 
 } // namespace
 
 std::unique_ptr<TDocumentFilm> CreateDocumentFilm(const QString& fileName) {
-    return std::make_unique<PlainFilm>(fileName);
+    return std::make_unique<CanvasFilm>(TFilmCanvas::CreateFromFile(fileName));
 }
 
 } // namespace kinetra

@@ -1,9 +1,12 @@
 #include "app/UiText.h"
 
+#include "common/PropTrans.h"
+#include "platform/SettingsStore.h"
+
 namespace kinetra {
 
 QString TranslateUiText(const QString& text) {
-    return text;
+    return TranslateText(text);
 }
 
 QString FormatUiText(const QString& format, const QStringList& arguments) {
@@ -24,7 +27,9 @@ QString FormatUiText(const QString& format, const QStringList& arguments) {
 }
 
 QString ReadInstDir() {
-    return {};
+    const SettingsStore store;
+    return store.readMachineString(QStringLiteral("Software\\ORB-Software\\TAVO5"), QStringLiteral("InstDir"))
+        .value_or(QString());
 }
 
 } // namespace kinetra

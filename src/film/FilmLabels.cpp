@@ -1,5 +1,7 @@
 #include "film/FilmLabels.h"
 
+#include "film/FilmTexts.h"
+
 namespace kinetra {
 
 namespace {
@@ -7,7 +9,7 @@ bool g_reducedUnits = false;
 } // namespace
 
 QString TranslateFilmText(const QString& text) {
-    return text;
+    return FilmText(text);
 }
 
 QString FilmUnitLabel(int row, bool si, bool brackets) {

@@ -4,9 +4,8 @@
 
 namespace kinetra {
 
-// Every text of the film picture that is translated at run time passes through here. Identity
-// until the translation service is available to the film library; then this one function is
-// switched to it.
+// Every text of the film picture that is translated at run time passes through here: the film
+// texts as translated once at start (FilmTexts), the default before that.
 QString TranslateFilmText(const QString& text);
 
 // Unit-system rows the film picture shows.

@@ -5,9 +5,15 @@
 #include "app/UserDialogs.h"
 #include "common/Version.h"
 #include "film/FilmMaster.h"
+#include "common/PropTrans.h"
+#include "platform/CommonServices.h"
+#include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 
+#include "app/FilmControl.h"
+
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -23,6 +29,8 @@ bool testEcho() {
 }
 
 void printWindows(const TFormMainKinetra& window) {
+    // Closed windows go with the deferred deletes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QStringList entries;
     for (const TMDIChild* child : window.Children())
         entries << child->CaseID + u'=' + child->FileName;
@@ -56,6 +64,9 @@ int main(int argc, char** argv) {
         SetUserDialogs(std::move(recorder));
     }
 
+    SetLogMissingTexts(false);
+    StartCommonServices(SettingsStore());
+
     TFilmMaster& master = TFilmMaster::Instance();
     TFormMainKinetra window(master, CreateDocumentFilm, parameters);
     master.OnStepError = [&window](const QString& text) {
@@ -69,8 +80,14 @@ int main(int argc, char** argv) {
     if (testEcho())
         QObject::connect(&window, &TFormMainKinetra::FirstShown, &window,
                          [&window] { printWindows(window); });
+    // $KINETRA_PLAY starts playing the films forward once they are open (the demo uses it).
+    if (!qEnvironmentVariableIsEmpty("KINETRA_PLAY"))
+        QObject::connect(&window, &TFormMainKinetra::FirstShown, &window, [&window] {
+            QTimer::singleShot(500, &window, [&window] { window.FilmControl()->HandleCommand(8); });
+        });
     window.show();
     const int result = QApplication::exec();
     master.OnStepError = nullptr;
+    StopCommonServices();
     return result;
 }
