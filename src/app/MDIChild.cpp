@@ -32,6 +32,8 @@ TMDIChild::TMDIChild(TFilmMaster& master, std::unique_ptr<TDocumentFilm> film,
 }
 
 TMDIChild::~TMDIChild() {
+    // The base class reports state changes while it goes, after the film is gone.
+    disconnect(this, &QMdiSubWindow::windowStateChanged, nullptr, nullptr);
     m_master.RemoveCanvas(m_film.get());
     m_film->OnPictureChanged = nullptr;
     m_film->OnPointInfo = nullptr;

@@ -548,6 +548,10 @@ void TFormMainKinetra::dragEnterEvent(QDragEnterEvent* event) {
 void TFormMainKinetra::dropEvent(QDropEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
     event->acceptProposedAction();
+    OpenDroppedFiles(urls);
+}
+
+void TFormMainKinetra::OpenDroppedFiles(const QList<QUrl>& urls) {
     for (const QUrl& url : urls)
         if (url.isLocalFile())
             OpenFilm(QDir::toNativeSeparators(url.toLocalFile()), {});

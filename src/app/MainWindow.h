@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -41,6 +43,8 @@ public:
     // The film for a file, or null after the message that it cannot be opened.
     std::unique_ptr<TDocumentFilm> CreateFilmCanvas(const QString& fileName);
     void HandleForwardedCommandLine(const QString& text);
+    // Dropped files: OpenFilm for every local file, without a case identifier.
+    void OpenDroppedFiles(const QList<QUrl>& urls);
     // The listener of the film master: enables the commands by the activity.
     void StateChanged(int positionState, int activity);
     // Help requests: 1 a document window (topic 5050), 0 the film properties dialog (5060).

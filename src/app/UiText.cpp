@@ -28,7 +28,9 @@ QString FormatUiText(const QString& format, const QStringList& arguments) {
 
 QString ReadInstDir() {
     const SettingsStore store;
-    return store.readMachineString(QStringLiteral("Software\\ORB-Software\\TAVO5"), QStringLiteral("InstDir"))
+    return store
+        .readMachineString(QStringLiteral("Software\\ORB-Software\\TAVO5"),
+                           QStringLiteral("InstDir"))
         .value_or(QString());
 }
 

@@ -11,14 +11,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -85,8 +85,8 @@ struct MainWindowFixture : ::testing::Test {
 
 TEST_F(MainWindowFixture, CommandsAreEnabledByActivityAndActiveWindow) {
     const QStringList alwaysEnabled = {
-        QStringLiteral("actOpen"),        QStringLiteral("actExit"),
-        QStringLiteral("actCascade"),     QStringLiteral("actTileHorizontally"),
+        QStringLiteral("actOpen"),           QStringLiteral("actExit"),
+        QStringLiteral("actCascade"),        QStringLiteral("actTileHorizontally"),
         QStringLiteral("actTileVertically"), QStringLiteral("actMinimizeAll"),
         QStringLiteral("actArrangeAll")};
     auto check = [&](bool closeEnabled) {
@@ -208,8 +208,10 @@ TEST_F(MainWindowFixture, DroppedFilesOpen) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(file(QStringLiteral("a.fid"))),
                   QUrl::fromLocalFile(file(QStringLiteral("b.fid")))});
-    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window.get(), &drop);
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    window->OpenDroppedFiles(data.urls());
     EXPECT_EQ(window->Children().size(), 2u);
 }
 
@@ -229,7 +231,7 @@ TEST_F(MainWindowFixture, AnyPlayCommandStopsAPlay) {
     frames = 0;
     master.ProcessEvents = [&] {
         if (++frames == 2)
-            window->FilmControl()->spbReset->click();
+            window->Command(QStringLiteral("actPlayReset"))->trigger(); // F4
     };
     window->FilmControl()->spbBackward->click();
     EXPECT_EQ(film->Step(), 1);

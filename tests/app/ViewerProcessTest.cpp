@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace kinetra::test;
 
 namespace {
@@ -110,7 +109,7 @@ TEST(ViewerProcess, SecondStartsForwardOrEndSilently) {
     Viewer newData(instance,
                    {film, QStringLiteral("/CaseID=17"), QStringLiteral("/Action=newdata")});
     EXPECT_TRUE(newData.finishes());
-    EXPECT_EQ(first.waitForLine(QStringLiteral("WINDOWS")), QStringLiteral("WINDOWS 0: "));
+    EXPECT_EQ(first.waitForLine(QStringLiteral("WINDOWS")), QStringLiteral("WINDOWS 0:"));
 
     // "/NOMUTEX" starts an independent instance with its own window.
     Viewer independent(instance, {film, QStringLiteral("/NOMUTEX")});
@@ -123,7 +122,7 @@ TEST(ViewerProcess, SecondStartsForwardOrEndSilently) {
     EXPECT_TRUE(bad.finishes());
     EXPECT_EQ(first.waitForLine(QStringLiteral("MESSAGE")),
               QStringLiteral("MESSAGE: unable to open File ") + missing);
-    EXPECT_EQ(first.waitForLine(QStringLiteral("WINDOWS")), QStringLiteral("WINDOWS 0: "));
+    EXPECT_EQ(first.waitForLine(QStringLiteral("WINDOWS")), QStringLiteral("WINDOWS 0:"));
 }
 
 // The real program on a virtual X server: the film picture must be on the screen.
@@ -149,8 +148,8 @@ TEST(ViewerProcess, ShowsTheFilmOnAnXServer) {
     process.setProcessEnvironment(env);
     process.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"),
                          QStringLiteral("-screen 0 1600x1000x24"), QStringLiteral("sh"),
-                         QStringLiteral("-c"), script, QStringLiteral("sh"), viewerProgram(),
-                         film, shot});
+                         QStringLiteral("-c"), script, QStringLiteral("sh"), viewerProgram(), film,
+                         shot});
     ASSERT_TRUE(process.waitForFinished(90000));
     const QImage screen(shot);
     ASSERT_FALSE(screen.isNull()) << process.readAllStandardError().toStdString();

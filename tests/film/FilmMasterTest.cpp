@@ -147,7 +147,7 @@ TEST(FilmMasterPacing, SpeedGivesPauseAndDrawing) {
         bool draw;
         int pause;
     } cases[] = {
-        {70, 5, true, 40},  {0, 1, true, 180}, {90, 3, true, 0},  {91, 73, true, 0},
+        {70, 5, true, 40},  {0, 1, true, 180}, {90, 3, true, 0},     {91, 73, true, 0},
         {91, 72, false, 0}, {100, 0, true, 0}, {100, 729, false, 0},
     };
     for (const auto& c : cases) {
@@ -170,7 +170,10 @@ TEST_F(MasterFixture, StopDuringPlayKeepsTheStepReached) {
     EXPECT_EQ(film.Step(), 3);
     EXPECT_EQ(pauses, std::vector<int>(3, 40));
     // A play while playing does nothing.
-    onFrame = [this] { master.Play(TFilmMove::Backward); master.Stop(); };
+    onFrame = [this] {
+        master.Play(TFilmMove::Backward);
+        master.Stop();
+    };
     frames = 0;
     master.Play(TFilmMove::Forward);
     EXPECT_EQ(frames, 1);
