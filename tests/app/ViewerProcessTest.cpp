@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -151,6 +152,9 @@ TEST(ViewerProcess, ShowsTheFilmOnAnXServer) {
                          QStringLiteral("-c"), script, QStringLiteral("sh"), viewerProgram(), film,
                          shot});
     ASSERT_TRUE(process.waitForFinished(90000));
+    // $KINETRA_KEEP_SCREENSHOT names a file to keep the screenshot in, for a look by eye.
+    if (!qEnvironmentVariableIsEmpty("KINETRA_KEEP_SCREENSHOT"))
+        QFile::copy(shot, qEnvironmentVariable("KINETRA_KEEP_SCREENSHOT"));
     const QImage screen(shot);
     ASSERT_FALSE(screen.isNull()) << process.readAllStandardError().toStdString();
     // The film picture brings layer colours and coloured curves; the window's frame, menus and an
