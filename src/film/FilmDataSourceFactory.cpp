@@ -1,5 +1,7 @@
 #include "film/FilmDataSourceFactory.h"
 
+#include "film/DATFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -21,6 +23,8 @@ std::unique_ptr<TFilmDataSource> CreateFilmDataSource(TFilmOwner* owner, const Q
     if (extension == u"fex" || (extension == u"tmp" && IsFexIdentification(path)))
         throw std::runtime_error(
             QStringLiteral("%1: FEX films cannot be read by this version").arg(path).toStdString());
+    if (extension == u"dat")
+        return std::make_unique<TDATFile>(owner, path);
     return nullptr;
 }
 
