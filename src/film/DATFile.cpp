@@ -131,8 +131,9 @@ void TDATFile::readConstruction() {
     const std::int32_t year = fields.Integer(fields.LineCount() - 1, 1);
     if (year < 1 || year > 9999)
         fields.Invalid(year);
-    const std::int64_t startYear = year + std::int64_t(startHour) / 8760;
-    if (startYear < 1 || startYear > 9999)
+    // Film dates live in the years 1 to 9999 of the calendar.
+    const double startYear = year + startHour / 8760.0;
+    if (startYear < 1 || startYear >= 10000)
         fields.Invalid(startHour);
     StartDate = AddFilmHours(startHour, EncodeDate({year, 1, 1, 0, 0, 0, 0}));
     fields.Integer(5, 1); // the end hour is not used, but must be an integer

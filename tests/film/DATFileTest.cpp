@@ -341,6 +341,12 @@ TEST_F(DATFileTest, OpeningErrorsNameTheFile) {
         {"year out of range",
          [](DATFolderBuilder& b) { b.SetField(kDATConstructionFile, 8, 1, QStringLiteral("0")); },
          QStringLiteral("File: Construction.tmi\r\n invalid value: 0")},
+        {"start before the year 1",
+         [](DATFolderBuilder& b) {
+             b.SetField(kDATConstructionFile, 4, 1, QStringLiteral("-100"))
+                 .SetField(kDATConstructionFile, 8, 1, QStringLiteral("1"));
+         },
+         QStringLiteral("File: Construction.tmi\r\n invalid value: -100")},
         {"density not a number",
          [](DATFolderBuilder& b) { b.SetField(kDATMaterialsFile, 0, 2, QStringLiteral("heavy")); },
          QStringLiteral("File: Materials.txt\r\n invalid value: heavy")},
