@@ -60,8 +60,13 @@ public:
         return *value;
     }
 
-    void Invalid(std::int64_t value) const {
-        throw EDATFieldInvalid(m_name, QString::number(value));
+    void Invalid(std::int64_t value) const { Invalid(QString::number(value)); }
+    void Invalid(const QString& field) const { throw EDATFieldInvalid(m_name, field); }
+
+    // The trimmed text of a field known to exist.
+    QString Field(int line, int index) {
+        const std::string_view* field = find(line, index);
+        return field ? TDATResFile::Text(TDATResFile::Trimmed(*field)) : QString();
     }
 
 private:
@@ -94,7 +99,7 @@ TDATFile::TDATFile(TFilmOwner* owner, const QString& fileName)
 
     HeatFluxScale = 0;
     MoistureFluxScale = 0;
-    PositionAxis.SetScale(0, Boundaries.empty() ? 0 : m_totalDepth * 1.003, 10);
+    PositionAxis.SetScale(0, m_totalDepth * 1.003, 10);
     TemperatureAxis.SetScale(-20, 40, 20);
     WaterContentAxis.SetScale(0, 500, 100);
     HumidityAxis.SetScale(0, 100, 20);
@@ -146,8 +151,12 @@ void TDATFile::readConstruction() {
     // The thicknesses are read before anything is sized by the layer count: an absurd count
     // ends at the first missing thickness line instead of in a huge allocation.
     std::vector<double> thicknesses;
-    for (std::int64_t i = 0; i < layerCount; ++i)
-        thicknesses.push_back(fields.Number(int(7 + i), 1) * 100.0);
+    for (std::int64_t i = 0; i < layerCount; ++i) {
+        const double metres = fields.Number(int(7 + i), 1);
+        if (metres < 0)
+            fields.Invalid(fields.Field(int(7 + i), 1));
+        thicknesses.push_back(metres * 100.0);
+    }
 
     LayerCount = int(layerCount);
     ElementCount = kElementsPerLayer * LayerCount;

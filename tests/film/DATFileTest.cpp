@@ -330,6 +330,11 @@ TEST_F(DATFileTest, OpeningErrorsNameTheFile) {
         {"thickness with a decimal comma",
          [](DATFolderBuilder& b) { b.SetField(kDATConstructionFile, 7, 1, QStringLiteral("0,1")); },
          QStringLiteral("File: Construction.tmi\r\n invalid value: 0,1")},
+        {"negative thickness",
+         [](DATFolderBuilder& b) {
+             b.SetField(kDATConstructionFile, 7, 1, QStringLiteral("-1e-2"));
+         },
+         QStringLiteral("File: Construction.tmi\r\n invalid value: -1e-2")},
         {"thickness without colon",
          [](DATFolderBuilder& b) {
              b.SetLine(kDATConstructionFile, 7, QStringLiteral("Thickness 0.1"));
