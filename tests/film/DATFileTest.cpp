@@ -9,6 +9,7 @@
 #include "film/FilmOwner.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -274,11 +275,11 @@ TEST_F(DATFileTest, MissingTextFieldsRead) {
     DATFolderBuilder builder(DATFolder::Small(1, 2));
     builder.SetLine(kDATConstructionFile, 0, QStringLiteral("no title"))
         .SetLine(kDATConstructionFile, 1, QStringLiteral("Location:"))
-        .SetField(kDATMaterialsFile, 0, 1, QStringLiteral("  Brick "));
+        .SetField(kDATMaterialsFile, 0, 1, QStringLiteral("  D\u00e4mmung \u2013 5 \u20ac "));
     const auto film = open(builder);
     EXPECT_EQ(m_owner.title, QStringLiteral("???"));
     EXPECT_EQ(film->Location, QString());
-    EXPECT_EQ(film->Layers[0].Name, QStringLiteral("Brick"));
+    EXPECT_EQ(film->Layers[0].Name, QStringLiteral("D\u00e4mmung \u2013 5 \u20ac")); // Windows-1252
 }
 
 TEST_F(DATFileTest, FindsTablesWithoutRegardToCaseAndAcceptsBackslashes) {
@@ -466,6 +467,23 @@ TEST(DATResFile, SplitsFieldsLikeTheWriter) {
         TDATResFile::SplitFields(c.line, ' ', fields);
         EXPECT_EQ(fields, c.fields) << '"' << c.line << '"';
     }
+}
+
+TEST(DATResFile, LinesEndAtCrLfLfOrCr) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.dat"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0 1\r1 2\r\n\n3 4\n");
+    file.close();
+    TDATResFile table(path);
+    EXPECT_EQ(table.LineCount(), 4);
+    EXPECT_EQ(table.LineBytes(2), "");
+    EXPECT_TRUE(table.SeekLine(3));
+    EXPECT_EQ(table.Value(1), 4);
+    EXPECT_TRUE(table.AtLimit(false));
+    EXPECT_FALSE(table.SeekLine(4));
+    EXPECT_EQ(table.CurrentLine(), 3);
 }
 
 TEST(DATResFile, ReadsDecimalNumbersOnly) {
