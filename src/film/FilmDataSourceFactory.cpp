@@ -7,8 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <stdexcept>
-
 namespace kinetra {
 
 bool IsFexIdentification(const QString& path) {
