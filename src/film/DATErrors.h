@@ -1,23 +1,17 @@
 #pragma once
 
+#include "film/FilmErrors.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <stdexcept>
-
 namespace kinetra {
 
-// An error met while opening or stepping a result folder. Text() names the file and the reason;
-// what() carries the same text in UTF-8.
-class EDATError : public std::runtime_error {
+// An error met while opening or stepping a result folder; its text names the file and the
+// reason.
+class EDATError : public EFilmFile {
 public:
-    explicit EDATError(const QString& text)
-        : std::runtime_error(text.toStdString())
-        , m_text(text) {}
-    const QString& Text() const { return m_text; }
-
-private:
-    QString m_text;
+    using EFilmFile::EFilmFile;
 };
 
 // A table of the folder is missing or cannot be read.

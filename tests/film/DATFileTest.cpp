@@ -5,6 +5,7 @@
 #include "film/DATBCFile.h"
 #include "film/DATErrors.h"
 #include "film/DATFile.h"
+#include "film/FilmCanvas.h"
 #include "film/FilmDataSourceFactory.h"
 #include "film/FilmOwner.h"
 
@@ -50,7 +51,7 @@ protected:
         try {
             open(builder);
         } catch (const EDATError& e) {
-            return e.Text();
+            return e.text();
         }
         return {};
     }
@@ -297,6 +298,14 @@ TEST_F(DATFileTest, FindsTablesWithoutRegardToCaseAndAcceptsBackslashes) {
     EXPECT_EQ(film->Values[kSlotAirTemperature1], -5);
 }
 
+TEST_F(DATFileTest, TheCanvasKnowsAResultFolderByItsReader) {
+    const auto canvas =
+        TFilmCanvas::CreateFromFile(write(DATFolderBuilder(DATFolder::Small(1, 2))));
+    EXPECT_EQ(canvas->Title, QStringLiteral("Membrane test"));
+    EXPECT_TRUE(canvas->RainBar->Caption.endsWith(u"Long-Wave Radiation"))
+        << canvas->RainBar->Caption.toStdString();
+}
+
 TEST_F(DATFileTest, OpeningErrorsNameTheFile) {
     const QString te = path(kDATTemperatureFile);
     const QString rh = path(kDATHumidityFile);
@@ -396,8 +405,8 @@ TEST_F(DATFileTest, EveryMissingFileIsAnError) {
             TDATFile film(nullptr, opened);
             ADD_FAILURE() << name.toString().toStdString();
         } catch (const EDATFileRead& e) {
-            EXPECT_TRUE(e.Text().contains(QDir(dir.path()).filePath(name.toString())))
-                << e.Text().toStdString();
+            EXPECT_TRUE(e.text().contains(QDir(dir.path()).filePath(name.toString())))
+                << e.text().toStdString();
         }
     }
 }
@@ -438,7 +447,7 @@ TEST_F(DATFileTest, ADamagedLineStopsTheStepAndKeepsTheFilmWhereItWas) {
                 film->Next();
                 ADD_FAILURE() << c.what;
             } catch (const EDATError& e) {
-                EXPECT_EQ(e.Text(), expected) << c.what;
+                EXPECT_EQ(e.text(), expected) << c.what;
             }
             EXPECT_EQ(film->Values, before) << c.what;
         }
