@@ -2,12 +2,11 @@
 
 #include "common/FilmDisplay.h"
 #include "common/NumberFormat.h"
+#include "film/DATFile.h"
 #include "film/FilmCanvas.h"
 #include "film/FilmGraph.h"
 #include "film/FilmLabels.h"
 #include "film/FilmPainting.h"
-
-#include <QFileInfo>
 
 #include <cmath>
 
@@ -48,8 +47,9 @@ constexpr KindInfo kKinds[] = {
     {2, kSlotHumidity1, WinRgb(0, 128, 0), WinRgb(81, 249, 106)},
 };
 
+// A result folder's film is named after no file, so the reader tells it.
 bool isResultFolder(const TFilmDataSource& source) {
-    return QFileInfo(source.FileName).suffix().compare(u"dat", Qt::CaseInsensitive) == 0;
+    return dynamic_cast<const TDATFile*>(&source) != nullptr;
 }
 
 } // namespace
