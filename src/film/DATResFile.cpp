@@ -1,5 +1,6 @@
 #include "film/DATResFile.h"
 
+#include "common/TextCodec.h"
 #include "film/DATErrors.h"
 
 #include <QFile>
@@ -162,18 +163,7 @@ std::optional<std::int32_t> TDATResFile::ParseInteger(std::string_view text) {
 }
 
 QString TDATResFile::Text(std::string_view bytes) {
-    // Windows-1252 differs from Latin-1 only in 0x80..0x9F.
-    static constexpr char16_t kHigh[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    QString text(qsizetype(bytes.size()), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *out++ = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(b);
-    }
-    return text;
+    return DecodeWindows1252(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 
 std::string_view TDATResFile::Trimmed(std::string_view text) {

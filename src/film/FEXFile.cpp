@@ -2,6 +2,7 @@
 
 #include "common/FilmCalendar.h"
 #include "common/NumberFormat.h"
+#include "common/TextCodec.h"
 #include "film/FilmOwner.h"
 #include "film/FilmParameterLibrary.h"
 
@@ -24,21 +25,6 @@ constexpr int kIdentificationOffset = 1;
 constexpr int kParameterOffsetPosition = 26;
 // Singles 0..2 of a record are time, radiation and rain; the rest land from slot 12 on.
 constexpr int kRecordToValues = 9;
-
-// Windows-1252 for the companion file's single-byte text.
-QString fromWindows1252(const QByteArray& bytes) {
-    static const char16_t kHigh[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    QString text;
-    text.reserve(bytes.size());
-    for (char c : bytes) {
-        const auto b = quint8(c);
-        text += (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(b);
-    }
-    return text;
-}
 
 std::int64_t readFromFile(void* context, void* buffer, std::int64_t size) {
     return static_cast<QFile*>(context)->read(static_cast<char*>(buffer), size);
@@ -226,7 +212,7 @@ void TFEXFile::readCompanionFile(std::vector<QString>& layerLines) {
         return;
     // A companion file is a few lines of text; more than this is not one.
     constexpr qint64 kMaxCompanionSize = 1 << 20;
-    const QString text = fromWindows1252(file.read(kMaxCompanionSize));
+    const QString text = DecodeWindows1252(file.read(kMaxCompanionSize));
     QStringList lines = text.split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();

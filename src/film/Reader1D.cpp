@@ -1,5 +1,6 @@
 #include "film/Reader1D.h"
 
+#include "common/TextCodec.h"
 #include "film/FilmErrors.h"
 
 #include <QFileInfo>
@@ -31,21 +32,6 @@ constexpr double kLatestDate = 2958466.0;
 constexpr double kLongestFilmHours = 1e8;
 // The time index reads whole records in blocks of about this size while records are small.
 constexpr std::int64_t kIndexBlockBytes = 1 << 20;
-
-// Texts in FID films are single-byte Windows-1252.
-QString fromWindows1252(const QByteArray& bytes) {
-    static const char16_t k80to9F[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    QString text;
-    text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = quint8(c);
-        text += (b >= 0x80 && b <= 0x9F) ? QChar(k80to9F[b - 0x80]) : QChar(b);
-    }
-    return text;
-}
 
 void fromLittleEndian(std::vector<float>& values) {
     if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian) {
@@ -159,7 +145,7 @@ void TReader1D::readHeader() {
     const int found = id.indexOf(kIdentification);
     if (found < 0 || id.size() != idLength)
         throw EFilmFile(QStringLiteral("Unknown File ID: %1Can not read file %2.")
-                            .arg(fromWindows1252(id) + QStringLiteral(".\n"), m_fileName));
+                            .arg(DecodeWindows1252(id) + QStringLiteral(".\n"), m_fileName));
     // The version follows the length of the known text, wherever that text was found.
     readVersion(id.mid(kIdentification.size()), m_version);
     if (!SelectVersion())
@@ -185,10 +171,10 @@ void TReader1D::readHeader() {
     const int lengthB = in.value<quint16>("the text lengths");
     const QByteArray area = in.bytes(kTextAreaBytes, "the title");
     // Lengths beyond the text area take what the area holds.
-    m_header.FirstText = fromWindows1252(area.left(lengthA));
-    m_header.Title = fromWindows1252(area.mid(std::min(lengthA, kTextAreaBytes), lengthB));
+    m_header.FirstText = DecodeWindows1252(area.left(lengthA));
+    m_header.Title = DecodeWindows1252(area.mid(std::min(lengthA, kTextAreaBytes), lengthB));
     const QByteArray location = in.bytes(kLocationBytes, "the location");
-    m_header.Location = fromWindows1252(location.mid(1, quint8(location[0])));
+    m_header.Location = DecodeWindows1252(location.mid(1, quint8(location[0])));
 
     const std::int64_t boundaryCount = in.count(8, "boundary count");
     if (boundaryCount < 2)
@@ -209,7 +195,7 @@ void TReader1D::readHeader() {
     m_header.Materials.resize(layerCount);
     for (TFIDMaterial& material : m_header.Materials) {
         const std::int64_t nameLength = in.count(1, "layer name length");
-        material.Name = fromWindows1252(in.bytes(nameLength, "a layer name"));
+        material.Name = DecodeWindows1252(in.bytes(nameLength, "a layer name"));
         material.Color = in.value<std::uint32_t>("a layer record");
         material.BulkDensity = in.value<float>("a layer record");
         in.skip(12, "a layer record");
