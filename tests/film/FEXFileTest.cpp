@@ -3,6 +3,7 @@
 
 #include "common/FilmCalendar.h"
 #include "common/NumberFormat.h"
+#include "film/ExtDataLibrary.h"
 #include "film/FEXFile.h"
 #include "film/FilmDataSourceFactory.h"
 #include "film/FilmOwner.h"
@@ -301,7 +302,7 @@ TEST_F(FEXFileTest, WithoutTheLibraryAFilmDoesNotOpen) {
     }
     // A library without all entry points counts as absent.
     EXPECT_FALSE(absent.Load(
-        QDir(QStringLiteral(KINETRA_PLUGIN_DIR)).filePath(QStringLiteral("libExtDataImport.so"))));
+        QDir(QStringLiteral(KINETRA_PLUGIN_DIR)).filePath(TExtDataLibrary::LibraryName())));
     EXPECT_FALSE(absent.IsLoaded());
     EXPECT_FALSE(absent.Load(path("missing.so")));
 }
