@@ -1,6 +1,7 @@
 #include "film/FilmDataSourceFactory.h"
 
 #include "film/FEXFile.h"
+#include "film/FIDFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,8 @@ std::unique_ptr<TFilmDataSource> CreateFilmDataSource(TFilmOwner* owner, const Q
     const QString extension = QFileInfo(path).suffix().toLower();
     if (extension == u"fex" || (extension == u"tmp" && IsFexIdentification(path)))
         return std::make_unique<TFEXFile>(owner, path);
+    if (extension == u"fid" || extension == u"tmp")
+        return std::make_unique<TFIDFile>(owner, path);
     return nullptr;
 }
 
