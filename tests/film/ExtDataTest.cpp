@@ -1,4 +1,5 @@
 #include "FEXWriter.h"
+#include "FIDWriter.h"
 #include "MeasuredDataWriter.h"
 #include "MemoryFilm.h"
 #include "QtPrinters.h"

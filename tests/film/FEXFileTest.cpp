@@ -1,4 +1,5 @@
 #include "FEXWriter.h"
+#include "FIDWriter.h"
 #include "QtPrinters.h"
 
 #include "common/FilmCalendar.h"
