@@ -9,6 +9,7 @@
 #include "film/EDIConnector.h"
 #include "film/ExtDataLibrary.h"
 #include "film/FEXFile.h"
+#include "film/FilmCanvas.h"
 #include "film/FilmExtData.h"
 #include "film/FilmParameterLibrary.h"
 
@@ -194,4 +195,42 @@ TEST_F(ExtDataTest, WithoutTheLibraryFilmsPlayAsBefore) {
         plain.Next();
         measured.Next();
     }
+}
+
+TEST_F(ExtDataTest, MarkersOnTheCanvas) {
+    auto& parameters = TFilmParameterLibrary::Instance();
+    if (!parameters.IsLoaded())
+        parameters.Load(TFilmParameterLibrary::FileNameIn(QStringLiteral(KINETRA_PLUGIN_DIR)));
+    test::FEXFilm fexFilm;
+    fexFilm.layers = {{QStringLiteral("Brick"), 10, 5}};
+    fexFilm.addStep(0, 20, 10, 50);
+    fexFilm.addStep(1, 20, 10, 50);
+    MeasuredData data;
+    data.channels = {{0, 5, QStringLiteral("T mid"), 0x000000FF},
+                     {3, 5, QStringLiteral("RH mid"), 0x00FF0000}};
+    data.rows = {{at(0), {5, 30}}, {at(1), {kNoValue, 30}}};
+    const QString filmPath = writeFor("canvas.fex", data);
+    test::WriteFEXFilm(filmPath, fexFilm);
+
+    auto canvas = TFilmCanvas::CreateFromFile(filmPath);
+    canvas->Resize(640, 480);
+    TFilmGraph& heat = *canvas->HeatGraph;
+    TFilmGraph& moisture = *canvas->MoistureGraph;
+    const int x = canvas->ValueToX(5);
+    const int yHeat = heat.ValueToY(false, 5);
+    const int yMoisture = moisture.ValueToY(true, 30);
+    EXPECT_EQ(canvas->Bitmap.pixel(x, yHeat), qRgb(255, 0, 0));
+    EXPECT_EQ(canvas->Bitmap.pixel(x, yMoisture), qRgb(0, 0, 255));
+    QString caption, position, value;
+    heat.DescribePoint(x + 2, yHeat - 3, caption, position, value);
+    EXPECT_EQ(caption, QStringLiteral("External Data: T mid"));
+    EXPECT_EQ(position, QStringLiteral("5 cm"));
+    EXPECT_EQ(value, QStringLiteral("5 °C"));
+
+    // The next step has no temperature: its marker disappears, the humidity stays.
+    canvas->ShowStep(true, TStepMove::Forward);
+    EXPECT_NE(canvas->Bitmap.pixel(x, yHeat), qRgb(255, 0, 0));
+    EXPECT_EQ(canvas->Bitmap.pixel(x, yMoisture), qRgb(0, 0, 255));
+    heat.DescribePoint(x, yHeat, caption, position, value);
+    EXPECT_NE(caption, QStringLiteral("External Data: T mid"));
 }
