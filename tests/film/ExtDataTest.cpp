@@ -234,3 +234,40 @@ TEST_F(ExtDataTest, MarkersOnTheCanvas) {
     heat.DescribePoint(x, yHeat, caption, position, value);
     EXPECT_NE(caption, QStringLiteral("External Data: T mid"));
 }
+
+TEST_F(ExtDataTest, FilmsWithoutTheLibrariesPlayAsBefore) {
+    test::FIDFilm fid;
+    fid.SetLayers({{QStringLiteral("Plaster"), 2, 2}, {QStringLiteral("Brick"), 8, 4}});
+    for (int s = 0; s < 3; ++s)
+        fid.AddStep(s, 10.0f + s);
+    fid.TotalHours = 2;
+    fid.StartDate = at(0);
+    const QString fidPath = film("plain.fid");
+    test::WriteFIDFile(fidPath, fid);
+
+    const auto play = [&] {
+        auto canvas = TFilmCanvas::CreateFromFile(fidPath);
+        canvas->Resize(400, 300);
+        std::vector<QImage> frames{canvas->Bitmap};
+        while (!canvas->Source->AtLimit(false)) {
+            canvas->ShowStep(true, TStepMove::Forward);
+            frames.push_back(canvas->Bitmap.copy());
+        }
+        EXPECT_TRUE(canvas->Connector->Channels().empty());
+        return frames;
+    };
+    const std::vector<QImage> withLibraries = play();
+    ASSERT_EQ(withLibraries.size(), 3u);
+    TExtDataLibrary::Instance().Unload();
+    TFilmParameterLibrary::Instance().Unload();
+    const std::vector<QImage> without = play();
+    EXPECT_TRUE(withLibraries == without);
+
+    // A FEX film needs its library.
+    test::FEXFilm fexFilm;
+    fexFilm.layers = {{QStringLiteral("Brick"), 10, 5}};
+    fexFilm.addStep(0);
+    test::WriteFEXFilm(film("needs.fex"), fexFilm);
+    EXPECT_THROW(TFilmCanvas::CreateFromFile(film("needs.fex")), std::runtime_error);
+    library();
+}
