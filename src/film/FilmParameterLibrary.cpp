@@ -1,5 +1,7 @@
 #include "film/FilmParameterLibrary.h"
 
+#include "platform/SettingsStore.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -69,6 +71,14 @@ bool LoadFilmParameterLibrary(const QString& instDir) {
         fileName = QFileInfo(overridden).isDir() ? TFilmParameterLibrary::FileNameIn(overridden)
                                                  : overridden;
     return TFilmParameterLibrary::Instance().Load(fileName);
+}
+
+bool LoadFilmParameterLibrary(const SettingsStore& store) {
+    return LoadFilmParameterLibrary(
+        store
+            .readMachineString(QStringLiteral("Software\\ORB-Software\\TAVO5"),
+                               QStringLiteral("InstDir"))
+            .value_or(QString()));
 }
 
 } // namespace kinetra

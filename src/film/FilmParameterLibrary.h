@@ -7,6 +7,8 @@
 
 namespace kinetra {
 
+class SettingsStore;
+
 // The film-parameter library, loaded once at start and needed only to open FEX films. It is
 // usable only when the library and all seven entry points were found; otherwise it counts as
 // absent. One process-wide instance; used on the GUI thread only.
@@ -41,5 +43,7 @@ private:
 // Loads the process-wide film-parameter library from `instDir` + "TAVO5/". The environment
 // variable KINETRA_FILMPARAMETER_LIBRARY, when set, names the library file or its folder instead.
 bool LoadFilmParameterLibrary(const QString& instDir);
+// The same with `InstDir` of the machine key "Software\ORB-Software\TAVO5".
+bool LoadFilmParameterLibrary(const SettingsStore& store);
 
 } // namespace kinetra
