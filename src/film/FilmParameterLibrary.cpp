@@ -46,6 +46,25 @@ bool TFilmParameterLibrary::Load(const QString& fileName) {
     return m_loaded;
 }
 
+bool TFilmParameterLibrary::UseLinked(KFP_Load load, KFP_GetStr getStr, KFP_GetDouble getDouble,
+                                      KFP_GetInt getInt, KFP_GetLayerCount getLayerCount,
+                                      KFP_GetLayer getLayer,
+                                      KFP_SetXCenterVector setXCenterVector) {
+    Unload();
+    FPLoad = load;
+    FPGetStr = getStr;
+    FPGetDouble = getDouble;
+    FPGetInt = getInt;
+    FPGetLayerCount = getLayerCount;
+    FPGetLayer = getLayer;
+    FPSetXCenterVector = setXCenterVector;
+    m_loaded =
+        load && getStr && getDouble && getInt && getLayerCount && getLayer && setXCenterVector;
+    if (!m_loaded)
+        clearEntryPoints();
+    return m_loaded;
+}
+
 void TFilmParameterLibrary::Unload() {
     clearEntryPoints();
     m_loaded = false;

@@ -23,6 +23,11 @@ public:
     // silent and leaves the library absent.
     bool Load(const QString& fileName);
     void Unload();
+    // Uses entry points linked into the program instead of a library file (the fuzzer does); all
+    // seven must be given.
+    bool UseLinked(KFP_Load load, KFP_GetStr getStr, KFP_GetDouble getDouble, KFP_GetInt getInt,
+                   KFP_GetLayerCount getLayerCount, KFP_GetLayer getLayer,
+                   KFP_SetXCenterVector setXCenterVector);
     bool IsLoaded() const { return m_loaded; }
 
     KFP_Load FPLoad = nullptr;
