@@ -1,5 +1,6 @@
 #include "FEXWriter.h"
 #include "FIDWriter.h"
+#include "FileBytes.h"
 #include "MeasuredDataWriter.h"
 #include "MemoryFilm.h"
 #include "QtPrinters.h"
