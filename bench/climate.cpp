@@ -3,7 +3,7 @@
 
 #include "climate/ORNLClimate.h"
 #include "climate/OpenClimateFile.h"
-#include "fixtures/ClimateFileWriters.h"
+#include "ClimateFileWriters.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 #include "QtPrinters.h"
-#include "fixtures/ClimateFileWriters.h"
+#include "ClimateFileWriters.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

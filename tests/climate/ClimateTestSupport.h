@@ -2,7 +2,7 @@
 
 #include "climate/ClimateError.h"
 #include "climate/ClimateSettings.h"
-#include "fixtures/ClimateFileWriters.h"
+#include "ClimateFileWriters.h"
 
 #include <QTemporaryDir>
 
