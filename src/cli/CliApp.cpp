@@ -1,6 +1,9 @@
 #include "cli/CliApp.h"
 
 #include "common/Version.h"
+#include "film/ExtDataLibrary.h"
+#include "film/FilmParameterLibrary.h"
+#include "platform/SettingsStore.h"
 
 #include <QGuiApplication>
 
@@ -49,6 +52,9 @@ int RunCli(int argc, char** argv) {
         std::printf("%s\n", VersionText().toLatin1().constData());
         return 0;
     }
+    // The optional run-time libraries: FEX films and measured data.
+    LoadFilmParameterLibrary(SettingsStore());
+    LoadExtDataLibrary();
     const auto found = commands().find(name);
     if (found == commands().end()) {
         printError(qPrintable(QStringLiteral("unknown command \"%1\"").arg(name)));

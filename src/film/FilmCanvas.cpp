@@ -53,6 +53,7 @@ void TFilmCanvas::adoptSource(std::unique_ptr<TFilmDataSource> source) {
     Source = std::move(source);
     Source->Owner = this;
     XAxis.AssignScale(Source->PositionAxis);
+    Connector = std::make_unique<TEDIConnector>(Source->FileName);
     HeatGraph = std::make_unique<TFilmGraph>(this, 0);
     MoistureGraph = std::make_unique<TFilmGraph>(this, 1);
     RadiationBar = std::make_unique<TFilmBar>(TranslateFilmText(QStringLiteral(" Radiation")));
@@ -194,6 +195,9 @@ void TFilmCanvas::Relayout() {
     HeatGraph->Prepare();
     MoistureGraph->Prepare();
 
+    // 15. Measured values of the current date.
+    Connector->Update(Source->CurrentDate());
+
     // 16.-17. Bitmap and unit texts.
     if (W > 0 && H > 0) {
         if (Bitmap.width() != W || Bitmap.height() != H)
@@ -267,6 +271,7 @@ void TFilmCanvas::ShowStep(bool draw, TStepMove move) {
         if (graph->ShowTraces) {
             graph->FirstCurve->Draw(*painter, true);
             graph->SecondCurve->Draw(*painter, true);
+            graph->DrawExtData(*painter, true);
         } else if (StepDrawn) {
             TFilmKurve& marked =
                 graph->IsMoistureGraph() ? *graph->SecondCurve : *graph->FirstCurve;
@@ -282,6 +287,8 @@ void TFilmCanvas::ShowStep(bool draw, TStepMove move) {
         graph->FirstCurve->LoadStep();
         graph->SecondCurve->LoadStep();
     }
+    // 6. Measured values of the new date.
+    Connector->Update(Source->CurrentDate());
     StepDrawn = false;
     if (!draw || !painter)
         return;

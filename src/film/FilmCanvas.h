@@ -2,6 +2,7 @@
 
 #include "film/Axis.h"
 #include "film/CalcPositions.h"
+#include "film/EDIConnector.h"
 #include "film/FilmBar.h"
 #include "film/FilmCalender.h"
 #include "film/FilmDataSource.h"
@@ -80,6 +81,8 @@ public:
     double PickDepth2 = 0; // m
     QString Title;
     std::unique_ptr<TFilmDataSource> Source;
+    // Measured data of the film; declared before the graphs, whose markers read it.
+    std::unique_ptr<TEDIConnector> Connector;
     TAxis XAxis; // display length unit
     std::unique_ptr<TFilmGraph> HeatGraph;
     std::unique_ptr<TFilmGraph> MoistureGraph;

@@ -27,6 +27,8 @@ TFilmGraph::TFilmGraph(TFilmCanvas* canvas, int index)
         FirstCurve = std::make_unique<TFilmKurve>(this, kCurveTemperature);
         SecondCurve = std::make_unique<TFilmKurve>(this, kCurveDewpoint);
     }
+    if (canvas->Connector)
+        ExtData = std::make_unique<TFilmExtData>(*canvas->Connector, IsMoistureGraph() ? 3 : 0);
 }
 
 TFilmGraph::~TFilmGraph() = default;
@@ -150,8 +152,25 @@ void TFilmGraph::DrawStep(QPainter& painter) {
     SecondCurve->Draw(painter, false);
     painter.setClipRect(ClipRect());
     drawLayerSeparators(painter);
+    DrawExtData(painter, false);
     painter.setClipping(false);
     drawFrame(painter);
+}
+
+QPoint TFilmGraph::extDataPixel(double positionCm, double value) const {
+    // Sensors report cm and °C or %; the picture may be in inches and °F.
+    const bool si = Canvas->SIUnits();
+    const double shown = IsMoistureGraph() ? FilmToDisplay(kQuantityHumidity, si, false, value)
+                                           : FilmToDisplay(kQuantityTemperature, si, false, value);
+    return QPoint(Canvas->ValueToX(FilmToDisplay(kQuantityLengthCm, si, false, positionCm)),
+                  ValueToY(IsMoistureGraph(), shown));
+}
+
+void TFilmGraph::DrawExtData(QPainter& painter, bool trace) const {
+    if (!ExtData || !Visible)
+        return;
+    ExtData->Draw(
+        painter, ClipRect(), [this](double cm, double v) { return extDataPixel(cm, v); }, trace);
 }
 
 void TFilmGraph::drawRotatedTitle(QPainter& painter, const TFilmKurve& curve, int x) const {
@@ -274,8 +293,18 @@ void TFilmGraph::DescribePoint(int x, int y, QString& caption, QString& position
         positionText = FormatGeneral(hit.Centre, 3) + u' ' +
                        FilmUnitLabel(kUnitRowThicknessCm, canvas.SIUnits(), false);
         QString curveCaption, boundary, value;
-        if (FirstCurve->Describe(x, y, curveCaption, boundary, value) ||
-            SecondCurve->Describe(x, y, curveCaption, boundary, value)) {
+        const int sensor =
+            ExtData ? ExtData->HitTest(x, y,
+                                       [this](double cm, double v) { return extDataPixel(cm, v); })
+                    : -1;
+        if (sensor >= 0) {
+            const TFilmExtData::Description d =
+                ExtData->Describe(sensor, TranslateFilmText(QStringLiteral("External Data")));
+            caption = d.caption;
+            positionText = d.position;
+            valueText = d.value;
+        } else if (FirstCurve->Describe(x, y, curveCaption, boundary, value) ||
+                   SecondCurve->Describe(x, y, curveCaption, boundary, value)) {
             caption = curveCaption;
             valueText = value;
         } else if (IsMoistureGraph()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "film/FilmExtData.h"
 #include "film/FilmKurve.h"
 #include "film/FilmVisualElement.h"
 #include "film/YAxis.h"
@@ -33,6 +34,8 @@ public:
     std::unique_ptr<TFilmKurve> SecondCurve;
     std::unique_ptr<TYAxis> LeftAxis;
     std::unique_ptr<TYAxis> RightAxis; // moisture graph only
+    // Markers of the measured temperatures (heat graph) or humidities (moisture graph).
+    std::unique_ptr<TFilmExtData> ExtData;
     bool ShowTraces = false;
 
     bool IsMoistureGraph() const { return Index == 1; }
@@ -46,6 +49,8 @@ public:
     void DrawBackground(QPainter& painter, bool draw, bool force) const;
     void DrawLabels(QPainter& painter);
     void DrawStep(QPainter& painter);
+    // The measured-data markers, outlined in their own colours when `trace`, else in black.
+    void DrawExtData(QPainter& painter, bool trace) const;
 
     int ValueToY(bool rightAxis, double v) const;
     double YToValue(bool rightAxis, int y) const;
@@ -59,6 +64,8 @@ private:
     void drawGrid(QPainter& painter) const;
     void drawLayerSeparators(QPainter& painter) const;
     void drawFrame(QPainter& painter) const;
+    // Marker pixel of a measured value: depth in cm, value in °C or %.
+    QPoint extDataPixel(double positionCm, double value) const;
     void drawRotatedTitle(QPainter& painter, const TFilmKurve& curve, int x) const;
     void drawDimensionLine(QPainter& painter) const;
 };

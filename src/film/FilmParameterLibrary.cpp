@@ -1,5 +1,7 @@
 #include "film/FilmParameterLibrary.h"
 
+#include "platform/SettingsStore.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -44,6 +46,25 @@ bool TFilmParameterLibrary::Load(const QString& fileName) {
     return m_loaded;
 }
 
+bool TFilmParameterLibrary::UseLinked(KFP_Load load, KFP_GetStr getStr, KFP_GetDouble getDouble,
+                                      KFP_GetInt getInt, KFP_GetLayerCount getLayerCount,
+                                      KFP_GetLayer getLayer,
+                                      KFP_SetXCenterVector setXCenterVector) {
+    Unload();
+    FPLoad = load;
+    FPGetStr = getStr;
+    FPGetDouble = getDouble;
+    FPGetInt = getInt;
+    FPGetLayerCount = getLayerCount;
+    FPGetLayer = getLayer;
+    FPSetXCenterVector = setXCenterVector;
+    m_loaded =
+        load && getStr && getDouble && getInt && getLayerCount && getLayer && setXCenterVector;
+    if (!m_loaded)
+        clearEntryPoints();
+    return m_loaded;
+}
+
 void TFilmParameterLibrary::Unload() {
     clearEntryPoints();
     m_loaded = false;
@@ -69,6 +90,14 @@ bool LoadFilmParameterLibrary(const QString& instDir) {
         fileName = QFileInfo(overridden).isDir() ? TFilmParameterLibrary::FileNameIn(overridden)
                                                  : overridden;
     return TFilmParameterLibrary::Instance().Load(fileName);
+}
+
+bool LoadFilmParameterLibrary(const SettingsStore& store) {
+    return LoadFilmParameterLibrary(
+        store
+            .readMachineString(QStringLiteral("Software\\ORB-Software\\TAVO5"),
+                               QStringLiteral("InstDir"))
+            .value_or(QString()));
 }
 
 } // namespace kinetra

@@ -7,6 +7,8 @@
 
 namespace kinetra {
 
+class SettingsStore;
+
 // The film-parameter library, loaded once at start and needed only to open FEX films. It is
 // usable only when the library and all seven entry points were found; otherwise it counts as
 // absent. One process-wide instance; used on the GUI thread only.
@@ -21,6 +23,11 @@ public:
     // silent and leaves the library absent.
     bool Load(const QString& fileName);
     void Unload();
+    // Uses entry points linked into the program instead of a library file (the fuzzer does); all
+    // seven must be given.
+    bool UseLinked(KFP_Load load, KFP_GetStr getStr, KFP_GetDouble getDouble, KFP_GetInt getInt,
+                   KFP_GetLayerCount getLayerCount, KFP_GetLayer getLayer,
+                   KFP_SetXCenterVector setXCenterVector);
     bool IsLoaded() const { return m_loaded; }
 
     KFP_Load FPLoad = nullptr;
@@ -41,5 +48,7 @@ private:
 // Loads the process-wide film-parameter library from `instDir` + "TAVO5/". The environment
 // variable KINETRA_FILMPARAMETER_LIBRARY, when set, names the library file or its folder instead.
 bool LoadFilmParameterLibrary(const QString& instDir);
+// The same with `InstDir` of the machine key "Software\ORB-Software\TAVO5".
+bool LoadFilmParameterLibrary(const SettingsStore& store);
 
 } // namespace kinetra

@@ -1,14 +1,17 @@
 #include "FEXWriter.h"
+#include "FileBytes.h"
 #include "QtPrinters.h"
 
 #include "common/FilmCalendar.h"
 #include "common/NumberFormat.h"
+#include "film/ExtDataLibrary.h"
 #include "film/FEXFile.h"
 #include "film/FilmDataSourceFactory.h"
 #include "film/FilmOwner.h"
 #include "film/FilmParameterLibrary.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -299,9 +302,13 @@ TEST_F(FEXFileTest, WithoutTheLibraryAFilmDoesNotOpen) {
     } catch (const std::runtime_error& e) {
         EXPECT_TRUE(QString::fromLocal8Bit(e.what()).startsWith(filmPath)) << e.what();
     }
-    // A library without all entry points counts as absent.
-    EXPECT_FALSE(absent.Load(
-        QDir(QStringLiteral(KINETRA_PLUGIN_DIR)).filePath(QStringLiteral("libExtDataImport.so"))));
+    // A library without all entry points counts as absent. A copy, so that unloading it cannot
+    // touch the process-wide external-data library loaded from the same file.
+    const QString foreign = path("libforeign.so");
+    ASSERT_TRUE(QFile::copy(
+        QDir(QStringLiteral(KINETRA_PLUGIN_DIR)).filePath(QStringLiteral("libExtDataImport.so")),
+        foreign));
+    EXPECT_FALSE(absent.Load(foreign));
     EXPECT_FALSE(absent.IsLoaded());
     EXPECT_FALSE(absent.Load(path("missing.so")));
 }

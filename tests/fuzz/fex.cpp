@@ -1,0 +1,71 @@
+// Feeds damaged FEX films to the reader, with our film-parameter library linked in, then plays and
+// seeks the film. The input is laid over a small valid film (XOR, so zeros leave it intact; longer
+// inputs append), so that the fuzzer reaches the parameter block and the records soon. Cut films
+// are a unit test.
+#include "FEXWriter.h"
+
+#include "film/FEXFile.h"
+#include "film/FilmParameterLibrary.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+
+extern "C" {
+int32_t FPLoad(KFP_ReadFunction read, void* context);
+const char* FPGetStr(int32_t number);
+double FPGetDouble(int32_t number);
+int32_t FPGetInt(int32_t number);
+int32_t FPGetLayerCount(void);
+int32_t FPGetLayer(int32_t index, const char** name, double* thickness, int32_t* elementCount,
+                   double* bulkDensity, int32_t* colour);
+int32_t FPSetXCenterVector(float* centres, int32_t highIndex);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace kinetra;
+    static const QString path = QDir::temp().filePath(
+        QStringLiteral("fuzz_fex_%1.fex").arg(QCoreApplication::applicationPid()));
+    static const bool linked = TFilmParameterLibrary::Instance().UseLinked(
+        FPLoad, FPGetStr, FPGetDouble, FPGetInt, FPGetLayerCount, FPGetLayer, FPSetXCenterVector);
+    (void)linked;
+    static const QByteArray valid = [] {
+        test::FEXFilm film;
+        film.layers = {{QStringLiteral("A"), 2, 2}, {QStringLiteral("B"), 4, 3}};
+        film.addStep(0);
+        film.addStep(0.5f).rain1 = 1;
+        film.addStep(2);
+        return test::FEXFileBytes(film);
+    }();
+    QByteArray bytes = valid;
+    for (qsizetype i = 0; i < qsizetype(size); ++i) {
+        if (i < bytes.size())
+            bytes[i] = char(bytes[i] ^ data[i]);
+        else
+            bytes.append(char(data[i]));
+    }
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        file.write(bytes);
+    }
+    try {
+        TFEXFile film(nullptr, path);
+        if (!film.Valid)
+            return 0;
+        for (int i = 0; i < 64 && !film.AtLimit(false); ++i)
+            film.Next();
+        film.Previous();
+        film.SeekDate(film.StartDate);
+        film.SeekDate(film.EndDate());
+        film.SeekDate(film.StartDate + 0.5);
+    } catch (const std::exception&) {
+    }
+    return 0;
+}
