@@ -1,5 +1,8 @@
 #include "film/FilmDataSourceFactory.h"
 
+#include "film/FEXFile.h"
+#include "film/FIDFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,10 +20,10 @@ bool IsFexIdentification(const QString& path) {
 
 std::unique_ptr<TFilmDataSource> CreateFilmDataSource(TFilmOwner* owner, const QString& path) {
     const QString extension = QFileInfo(path).suffix().toLower();
-    Q_UNUSED(owner);
     if (extension == u"fex" || (extension == u"tmp" && IsFexIdentification(path)))
-        throw std::runtime_error(
-            QStringLiteral("%1: FEX films cannot be read by this version").arg(path).toStdString());
+        return std::make_unique<TFEXFile>(owner, path);
+    if (extension == u"fid" || extension == u"tmp")
+        return std::make_unique<TFIDFile>(owner, path);
     return nullptr;
 }
 

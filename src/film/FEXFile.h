@@ -1,0 +1,59 @@
+#pragma once
+
+#include "film/FilmDataSource.h"
+
+#include <QFile>
+
+#include <cstdint>
+#include <vector>
+
+namespace kinetra {
+
+class TFilmParameterLibrary;
+
+// A FEX film: a short fixed header, fixed-size step records, and a trailing parameter block that
+// the film-parameter library interprets. A companion ".fed" text file may add the location and
+// the layer colours and bulk densities. The file stays open while the source lives; its position
+// is the cursor.
+class TFEXFile : public TFilmDataSource {
+public:
+    // Opens the film. Valid stays false when the file cannot be opened or lacks the FEX
+    // identification. Throws std::runtime_error naming the file when the film-parameter library
+    // is absent or the film is damaged.
+    TFEXFile(TFilmOwner* owner, const QString& fileName);
+    TFEXFile(TFilmOwner* owner, const QString& fileName, TFilmParameterLibrary& library);
+    ~TFEXFile() override;
+
+    void ReadStep() override;
+    bool AtLimit(bool backward) override;
+    bool SeekDate(double date) override;
+    void OpenFile() override;
+    void CloseFile() override;
+    void First() override;
+    void Next() override;
+    void Previous() override;
+
+    std::int32_t RecordSize() const { return m_recordSize; }
+    std::int32_t ParameterOffset() const { return m_parameterOffset; }
+
+    // The companion file of a film: its folder, the file name up to its first ".", then ".fed";
+    // found without regard to case when the exact name does not exist. Empty when there is none.
+    static QString CompanionFileName(const QString& filmPath);
+
+private:
+    void readHeader(TFilmParameterLibrary& library);
+    void readCompanionFile(std::vector<QString>& layerLines);
+    void setAxes(TFilmParameterLibrary& library, bool ip);
+    void reconstructBoundaries();
+    float timeOfRecord(std::int64_t index);
+    [[noreturn]] void fail(const QString& reason) const;
+
+    static constexpr std::int32_t kDataStart = 30;
+    static constexpr std::int32_t kValueSize = 4;
+    std::int32_t m_recordSize = 0;
+    std::int32_t m_parameterOffset = 0;
+    QFile m_file;
+    std::vector<float> m_record;
+};
+
+} // namespace kinetra

@@ -1,0 +1,172 @@
+#include "film/FIDFile.h"
+
+#include "common/FilmCalendar.h"
+#include "film/FilmErrors.h"
+#include "film/FilmOwner.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+
+namespace kinetra {
+
+namespace {
+
+// Far beyond any film date: SeekDate then means "the end".
+constexpr double kEndOfFilm = 1e10;
+
+} // namespace
+
+TFIDFile::TFIDFile(TFilmOwner* owner, const QString& fileName)
+    : TFilmDataSource(owner) {
+    Valid = true;
+    try {
+        m_reader = std::make_unique<TReader1D>(fileName);
+    } catch (const std::exception& e) {
+        // The caller reports the film as not openable; the reason stays for those who show it.
+        Valid = false;
+        m_openError = QString::fromStdString(e.what());
+        return;
+    }
+    const TFIDHeader& header = m_reader->Header();
+    Location = header.Location;
+    LastStep = int(std::min<std::int64_t>(m_reader->RecordCount(), INT32_MAX) - 1);
+    FileName = fileName;
+    HasLayerData = true;
+    if (Owner)
+        Owner->SetTitle(header.Title);
+    ElementCount = m_reader->ElementCount();
+    LayerCount = m_reader->LayerCount();
+    AllocateArrays();
+    StartDate = header.StartDate;
+    TotalHours = header.TotalHours == 0 ? 1.0 : header.TotalHours;
+    for (int j = 0; j < LayerCount; ++j) {
+        const TFIDMaterial& material = header.Materials[j];
+        Layers[j].Name = material.Name;
+        Layers[j].BulkDensity = material.BulkDensity;
+        Layers[j].Color = material.Color;
+    }
+    describeGeometry();
+    PositionAxis.SetScale(0, Centres[ElementCount - 1], 10);
+    TemperatureAxis.SetScale(-20, 40, 20);
+    WaterContentAxis.SetScale(0, 500, 100);
+    HumidityAxis.SetScale(0, 100, 20);
+    VapourPressureAxis.SetScale(0, 20, 4);
+    try {
+        FinishOpening();
+    } catch (const std::exception& e) {
+        Valid = false;
+        m_openError = QString::fromStdString(e.what());
+    }
+}
+
+TFIDFile::~TFIDFile() {
+    // Closes the file before the base releases the arrays.
+    m_reader.reset();
+}
+
+void TFIDFile::describeGeometry() {
+    const TFIDHeader& header = m_reader->Header();
+    const int n = ElementCount;
+    const auto b = [&](int k) { return header.Boundaries[k] * 100.0f; }; // m to cm
+    int currentLayer = 1;
+    float layerStart = 0;
+    int layerFirstElement = 0;
+    for (int i = 0; i < n; ++i) {
+        Boundaries[i] = b(i);
+        Centres[i] = (b(i) + b(i + 1)) / 2;
+        const int layer = header.ElementLayers[i];
+        if (layer != currentLayer) {
+            TFilmLayer& finished = Layers[currentLayer - 1];
+            finished.Thickness = b(i) - layerStart;
+            finished.ElementCount = i - layerFirstElement;
+            layerStart = b(i);
+            layerFirstElement = i;
+            currentLayer = layer;
+        }
+        ElementDensity[i] = float(Layers[currentLayer - 1].BulkDensity);
+    }
+    // The last layer ends at the centre of the last element, where the picture ends.
+    TFilmLayer& last = Layers[currentLayer - 1];
+    last.Thickness = Centres[n - 1] - layerStart;
+    last.ElementCount = n - layerFirstElement;
+    Boundaries[0] = 0;
+    Centres[0] = 0;
+    Boundaries[n] = Centres[n - 1];
+    Centres[n - 1] = Boundaries[n];
+}
+
+void TFIDFile::ReadStep() {
+    if (!m_reader)
+        return;
+    const std::vector<float>& head = m_reader->RecordHeader();
+    std::copy(head.begin(), head.end(), Values.begin());
+    const std::vector<float>& elements = m_reader->RecordElements();
+    std::copy(elements.begin(), elements.end(), Values.begin() + kFilmHeaderSlots);
+    const std::vector<float>& interfaces = m_reader->RecordInterfaces();
+    std::copy(interfaces.begin(), interfaces.end(), Values.begin() + InterfaceSlot(0));
+}
+
+bool TFIDFile::AtLimit(bool backward) {
+    if (!m_reader)
+        return true;
+    const std::int64_t recordSize = m_reader->RecordSize();
+    if (backward) {
+        // The first record is an end too, whatever its time: a film starting after hour 0 would
+        // otherwise play backward for ever.
+        return Values[kSlotTime] <= 0 ||
+               m_reader->Offset() <= m_reader->FirstRecordOffset() + recordSize;
+    }
+    // Past the stated total time, or no whole record left: a last record whose time equals the
+    // total hours must end forward play as well.
+    return Values[kSlotTime] > TotalHours + 1e-6 || !m_reader->HasNextRecord();
+}
+
+void TFIDFile::First() {
+    if (!Valid || !m_reader)
+        return;
+    m_reader->Rewind();
+    m_reader->ReadNext();
+    ReadStep();
+}
+
+void TFIDFile::Next() {
+    if (!Valid || AtLimit(false))
+        return;
+    m_reader->ReadNext();
+    ReadStep();
+}
+
+void TFIDFile::Previous() {
+    if (!Valid || AtLimit(true))
+        return;
+    m_reader->StepBack();
+    ReadStep();
+}
+
+bool TFIDFile::SeekDate(double date) {
+    if (!Valid || !m_reader)
+        return false;
+    if (date > kEndOfFilm) {
+        m_reader->SeekTime(TotalHours);
+        m_reader->ReadNext();
+    } else {
+        const double start = ShownStartDate();
+        // With absolute years the span may cross 29 February, which films never hold.
+        const bool absoluteYears = !Owner || Owner->AbsoluteYears();
+        const double hours = absoluteYears ? FilmHoursBetween(date, start) : (date - start) * 24.0;
+        m_reader->SeekTime(hours);
+    }
+    ReadStep();
+    return true;
+}
+
+int TFIDFile::CurrentStep() const {
+    if (!m_reader)
+        return -1;
+    const std::int64_t read =
+        (m_reader->Offset() - m_reader->FirstRecordOffset()) / m_reader->RecordSize();
+    return int(read) - 1;
+}
+
+} // namespace kinetra

@@ -1,0 +1,74 @@
+#include "film/FilmParameterLibrary.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kinetra {
+
+namespace {
+const QString kLibraryName = QStringLiteral("RER_Filmparameter");
+}
+
+TFilmParameterLibrary& TFilmParameterLibrary::Instance() {
+    static TFilmParameterLibrary library;
+    return library;
+}
+
+QString TFilmParameterLibrary::FileNameIn(const QString& folder) {
+#if defined(Q_OS_WIN)
+    return QDir(folder).filePath(kLibraryName + u".dll");
+#elif defined(Q_OS_MACOS)
+    return QDir(folder).filePath(QStringLiteral("lib") + kLibraryName + QStringLiteral(".dylib"));
+#else
+    return QDir(folder).filePath(QStringLiteral("lib") + kLibraryName + QStringLiteral(".so"));
+#endif
+}
+
+bool TFilmParameterLibrary::Load(const QString& fileName) {
+    Unload();
+    m_library.setFileName(fileName);
+    if (!m_library.load())
+        return false;
+    FPLoad = reinterpret_cast<KFP_Load>(m_library.resolve("FPLoad"));
+    FPGetStr = reinterpret_cast<KFP_GetStr>(m_library.resolve("FPGetStr"));
+    FPGetDouble = reinterpret_cast<KFP_GetDouble>(m_library.resolve("FPGetDouble"));
+    FPGetInt = reinterpret_cast<KFP_GetInt>(m_library.resolve("FPGetInt"));
+    FPGetLayerCount = reinterpret_cast<KFP_GetLayerCount>(m_library.resolve("FPGetLayerCount"));
+    FPGetLayer = reinterpret_cast<KFP_GetLayer>(m_library.resolve("FPGetLayer"));
+    FPSetXCenterVector =
+        reinterpret_cast<KFP_SetXCenterVector>(m_library.resolve("FPSetXCenterVector"));
+    m_loaded = FPLoad && FPGetStr && FPGetDouble && FPGetInt && FPGetLayerCount && FPGetLayer &&
+               FPSetXCenterVector;
+    if (!m_loaded)
+        Unload();
+    return m_loaded;
+}
+
+void TFilmParameterLibrary::Unload() {
+    clearEntryPoints();
+    m_loaded = false;
+    if (m_library.isLoaded())
+        m_library.unload();
+}
+
+void TFilmParameterLibrary::clearEntryPoints() {
+    FPLoad = nullptr;
+    FPGetStr = nullptr;
+    FPGetDouble = nullptr;
+    FPGetInt = nullptr;
+    FPGetLayerCount = nullptr;
+    FPGetLayer = nullptr;
+    FPSetXCenterVector = nullptr;
+}
+
+bool LoadFilmParameterLibrary(const QString& instDir) {
+    QString fileName =
+        TFilmParameterLibrary::FileNameIn(QDir(instDir).filePath(QStringLiteral("TAVO5")));
+    const QString overridden = qEnvironmentVariable("KINETRA_FILMPARAMETER_LIBRARY");
+    if (!overridden.isEmpty())
+        fileName = QFileInfo(overridden).isDir() ? TFilmParameterLibrary::FileNameIn(overridden)
+                                                 : overridden;
+    return TFilmParameterLibrary::Instance().Load(fileName);
+}
+
+} // namespace kinetra

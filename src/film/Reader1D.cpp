@@ -1,0 +1,377 @@
+#include "film/Reader1D.h"
+
+#include "film/FilmErrors.h"
+
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace kinetra {
+
+namespace {
+
+const QByteArray kIdentification = QByteArrayLiteral("@TAVO-SOFT:TAVOSIMULATION VERSION:");
+constexpr int kSupportedVersion[3] = {3, 3, 4};
+constexpr std::int64_t kRecordHeaderBytes = 64;
+constexpr int kTextAreaBytes = 255;
+constexpr int kLocationBytes = 258;
+// Smallest layer record: name length, colour, density, three values, five empty tables.
+constexpr std::int64_t kMinLayerRecordBytes = 4 + 4 + 4 + 12 + 5 * 4;
+// Bytes between the layer records and the optional block: eight bytes, both sides' 28 bytes
+// and four more; then two singles per element and eight doubles follow.
+constexpr std::int64_t kFixedAfterLayersBytes = 8 + 28 + 28 + 4;
+constexpr std::int64_t kRangeDoublesBytes = 64;
+// Total hours, start date and two further doubles end the header.
+constexpr std::int64_t kHeaderTailBytes = 32;
+// Dates a film may start on: the years 100 to 9999 (days since 1899-12-30).
+constexpr double kEarliestDate = -657434.0;
+constexpr double kLatestDate = 2958466.0;
+constexpr double kLongestFilmHours = 1e8;
+// The time index reads whole records in blocks of about this size while records are small.
+constexpr std::int64_t kIndexBlockBytes = 1 << 20;
+
+// Texts in FID films are single-byte Windows-1252.
+QString fromWindows1252(const QByteArray& bytes) {
+    static const char16_t k80to9F[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = quint8(c);
+        text += (b >= 0x80 && b <= 0x9F) ? QChar(k80to9F[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
+void fromLittleEndian(std::vector<float>& values) {
+    if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian) {
+        for (float& v : values)
+            v = qFromLittleEndian(v);
+    }
+}
+
+// Reads header fields, never beyond `limit`: a count the file cannot hold is an error before
+// anything is allocated for it.
+class HeaderStream {
+public:
+    HeaderStream(QFile& file, const QString& fileName, std::int64_t limit)
+        : m_file(file)
+        , m_fileName(fileName)
+        , m_limit(limit) {}
+
+    std::int64_t pos() const { return m_pos; }
+    std::int64_t remaining() const { return m_limit - m_pos; }
+    void setLimit(std::int64_t limit) { m_limit = limit; }
+
+    [[noreturn]] void fail(const QString& reason) const {
+        throw EFilmFile(QStringLiteral("File %1 is damaged: %2.").arg(m_fileName, reason));
+    }
+
+    void require(std::int64_t bytes, const char* what) const {
+        if (bytes < 0 || bytes > remaining())
+            fail(QStringLiteral("the header ends inside %1").arg(QLatin1StringView(what)));
+    }
+
+    QByteArray bytes(std::int64_t count, const char* what) {
+        require(count, what);
+        QByteArray data = m_file.read(count);
+        if (data.size() != count)
+            fail(QStringLiteral("the header ends inside %1").arg(QLatin1StringView(what)));
+        m_pos += count;
+        return data;
+    }
+
+    void skip(std::int64_t count, const char* what) {
+        require(count, what);
+        m_pos += count;
+        if (!m_file.seek(m_pos))
+            fail(QStringLiteral("the header ends inside %1").arg(QLatin1StringView(what)));
+    }
+
+    template <typename T> T value(const char* what) {
+        const QByteArray data = bytes(sizeof(T), what);
+        return qFromLittleEndian<T>(data.constData());
+    }
+
+    // A count of rows of `rowBytes` each that must fit into the rest of the header.
+    std::int64_t count(std::int64_t rowBytes, const char* what) {
+        const std::int32_t n = value<std::int32_t>(what);
+        if (n < 0 || std::int64_t(n) * rowBytes > remaining())
+            fail(QStringLiteral("%1 %2 does not fit into the file")
+                     .arg(QLatin1StringView(what))
+                     .arg(n));
+        return n;
+    }
+
+private:
+    QFile& m_file;
+    const QString& m_fileName;
+    std::int64_t m_limit;
+    std::int64_t m_pos = 0;
+};
+
+// Three numbers, each the run of leading digits (0 when none), each followed by one character.
+void readVersion(QByteArray text, int (&version)[3]) {
+    for (int& number : version) {
+        qint64 digits = 0;
+        number = 0;
+        while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
+            number = std::min(number * 10 + (text[digits] - '0'), 99'999'999);
+            ++digits;
+        }
+        text.remove(0, digits + 1);
+    }
+}
+
+} // namespace
+
+TReader1D::TReader1D(const QString& fileName)
+    : m_file(fileName)
+    , m_fileName(fileName) {
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        throw EFilmFile(QStringLiteral("File %1 does not exist.").arg(fileName));
+    if (info.isDir() || !m_file.open(QIODevice::ReadOnly))
+        throw EFilmFile(
+            QStringLiteral("Can not open file %1: %2.").arg(fileName, m_file.errorString()));
+    readHeader();
+}
+
+TReader1D::~TReader1D() {
+    m_file.close();
+}
+
+bool TReader1D::SelectVersion() {
+    return std::equal(std::begin(m_version), std::end(m_version), std::begin(kSupportedVersion));
+}
+
+void TReader1D::readHeader() {
+    m_knownSize = m_file.size();
+    HeaderStream in(m_file, m_fileName, m_knownSize);
+
+    const QByteArray lengthByte = m_file.read(1);
+    const int idLength = lengthByte.size() == 1 ? quint8(lengthByte[0]) : 0;
+    const QByteArray id = m_file.read(idLength);
+    const int found = id.indexOf(kIdentification);
+    if (found < 0 || id.size() != idLength)
+        throw EFilmFile(QStringLiteral("Unknown File ID: %1Can not read file %2.")
+                            .arg(fromWindows1252(id) + QStringLiteral(".\n"), m_fileName));
+    // The version follows the length of the known text, wherever that text was found.
+    readVersion(id.mid(kIdentification.size()), m_version);
+    if (!SelectVersion())
+        throw EUnknownVersion(QStringLiteral("Unknown file version: %1.%2.%3")
+                                  .arg(m_version[0])
+                                  .arg(m_version[1])
+                                  .arg(m_version[2]));
+
+    m_headerStart = 1 + idLength;
+    in.skip(m_headerStart, "the identification");
+    in.skip(4, "the header");
+    in.value<std::int64_t>("the extra-block size");
+    m_headerLength = in.value<std::int64_t>("the header length");
+    if (m_headerLength < 0 || m_headerLength > m_knownSize - m_headerStart)
+        in.fail(
+            QStringLiteral("the header length %1 does not fit into the file").arg(m_headerLength));
+    m_firstRecord = m_headerStart + m_headerLength;
+    // Every further header field lies before the first record.
+    in.setLimit(m_firstRecord);
+    in.skip(8, "the header");
+
+    const int lengthA = in.value<quint16>("the text lengths");
+    const int lengthB = in.value<quint16>("the text lengths");
+    const QByteArray area = in.bytes(kTextAreaBytes, "the title");
+    // Lengths beyond the text area take what the area holds.
+    m_header.FirstText = fromWindows1252(area.left(lengthA));
+    m_header.Title = fromWindows1252(area.mid(std::min(lengthA, kTextAreaBytes), lengthB));
+    const QByteArray location = in.bytes(kLocationBytes, "the location");
+    m_header.Location = fromWindows1252(location.mid(1, quint8(location[0])));
+
+    const std::int64_t boundaryCount = in.count(8, "boundary count");
+    if (boundaryCount < 2)
+        in.fail(QStringLiteral("boundary count %1 leaves no element").arg(boundaryCount));
+    const std::int64_t n = boundaryCount - 1;
+    m_header.Boundaries.resize(boundaryCount);
+    const QByteArray boundaries = in.bytes(4 * boundaryCount, "the boundaries");
+    std::memcpy(m_header.Boundaries.data(), boundaries.constData(), boundaries.size());
+    fromLittleEndian(m_header.Boundaries);
+    m_header.ElementLayers.resize(n);
+    const QByteArray layers = in.bytes(4 * n, "the element layers");
+    for (std::int64_t i = 0; i < n; ++i)
+        m_header.ElementLayers[i] = qFromLittleEndian<std::int32_t>(layers.constData() + 4 * i);
+
+    const std::int64_t layerCount = in.count(kMinLayerRecordBytes, "layer count");
+    if (layerCount < 1)
+        in.fail(QStringLiteral("layer count %1 leaves no layer").arg(layerCount));
+    m_header.Materials.resize(layerCount);
+    for (TFIDMaterial& material : m_header.Materials) {
+        const std::int64_t nameLength = in.count(1, "layer name length");
+        material.Name = fromWindows1252(in.bytes(nameLength, "a layer name"));
+        material.Color = in.value<std::uint32_t>("a layer record");
+        material.BulkDensity = in.value<float>("a layer record");
+        in.skip(12, "a layer record");
+        in.skip(12 * in.count(12, "material table row count"), "a material table");
+        for (int table = 2; table <= 5; ++table)
+            in.skip(8 * in.count(8, "material table row count"), "a material table");
+    }
+    in.skip(kFixedAfterLayersBytes + 8 * n + kRangeDoublesBytes, "the header");
+
+    // The optional block is recognised by the room left before the first record; the header
+    // length counts from H0 while the offset is absolute, as the films are written.
+    if (m_headerLength - in.pos() > 16) {
+        const auto blockCount = std::uint32_t(in.value<std::uint64_t>("the optional block"));
+        in.skip(6 * std::int64_t(blockCount), "the optional block");
+    }
+    m_header.TotalHours = in.value<double>("the total hours");
+    m_header.StartDate = in.value<double>("the start date");
+    in.skip(16, "the header");
+    ReadExtraBlock();
+    m_headerEnd = in.pos();
+
+    if (!std::isfinite(m_header.TotalHours) || std::abs(m_header.TotalHours) > kLongestFilmHours)
+        in.fail(QStringLiteral("total hours %1 out of range").arg(m_header.TotalHours));
+    if (!(m_header.StartDate >= kEarliestDate && m_header.StartDate < kLatestDate))
+        in.fail(QStringLiteral("start date %1 out of range").arg(m_header.StartDate));
+    std::int32_t previous = 1;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const std::int32_t layer = m_header.ElementLayers[i];
+        if (layer < previous || layer > layerCount)
+            in.fail(QStringLiteral("element %1 lies in layer %2").arg(i).arg(layer));
+        previous = layer;
+    }
+
+    m_recordSize = kRecordHeaderBytes + 12 * n + 8 * (layerCount + 1);
+    m_recordHeader.assign(16, 0.0f);
+    m_recordElements.assign(3 * n, 0.0f);
+    m_recordInterfaces.assign(2 * (layerCount + 1), 0.0f);
+    if (RecordCount() < 1)
+        throw EFilmFile(QStringLiteral("File %1 holds no complete time step.").arg(m_fileName));
+    Rewind();
+}
+
+void TReader1D::seek(std::int64_t offset) {
+    m_offset = offset;
+    m_file.seek(offset);
+}
+
+std::int64_t TReader1D::fileSize() {
+    return m_knownSize;
+}
+
+void TReader1D::ReadRecord() {
+    const auto readBlock = [this](std::vector<float>& values) {
+        const qint64 bytes = qint64(values.size() * sizeof(float));
+        if (m_file.read(reinterpret_cast<char*>(values.data()), bytes) != bytes)
+            throw EFilmFile(QStringLiteral("File %1 ends inside a time step.").arg(m_fileName));
+        fromLittleEndian(values);
+    };
+    readBlock(m_recordHeader);
+    readBlock(m_recordElements);
+    readBlock(m_recordInterfaces);
+    m_offset += m_recordSize;
+}
+
+bool TReader1D::HasNextRecord() {
+    return fileSize() - m_offset >= m_recordSize;
+}
+
+bool TReader1D::ReadNext() {
+    if (!HasNextRecord())
+        return false;
+    ReadRecord();
+    return true;
+}
+
+bool TReader1D::StepBack() {
+    const std::int64_t back = m_offset - 2 * m_recordSize;
+    if (back >= m_firstRecord) {
+        seek(back);
+        ReadRecord();
+        return true;
+    }
+    seek(m_firstRecord);
+    ReadRecord();
+    return false;
+}
+
+void TReader1D::Rewind() {
+    seek(m_firstRecord);
+}
+
+std::int64_t TReader1D::RecordCount() {
+    // Counted from the first record, so that room the header length leaves after the header
+    // fields is never taken for a record.
+    return (fileSize() - m_firstRecord) / m_recordSize;
+}
+
+std::optional<TFIDMaterial> TReader1D::GetLayer(int i) const {
+    if (i < 1 || i > LayerCount())
+        return std::nullopt;
+    return m_header.Materials[i - 1];
+}
+
+void TReader1D::BuildTimeIndex() {
+    if (m_indexBuilt)
+        return;
+    m_indexBuilt = true;
+    // Only whole records: an incomplete last record is never a place to seek to.
+    const std::int64_t count = RecordCount();
+    m_timeIndex.clear();
+    m_timeIndex.reserve(count);
+    const auto addEntry = [this](const char* data, std::int64_t offset) {
+        m_timeIndex.push_back({double(qFromLittleEndian<float>(data)), offset});
+    };
+    if (m_recordSize <= kIndexBlockBytes / 16) {
+        // Small records: read them in large blocks, which is far cheaper than a seek per record.
+        const std::int64_t perBlock = kIndexBlockBytes / m_recordSize;
+        QByteArray block;
+        for (std::int64_t k = 0; k < count; k += perBlock) {
+            const std::int64_t records = std::min(perBlock, count - k);
+            seek(m_firstRecord + k * m_recordSize);
+            block = m_file.read(records * m_recordSize);
+            if (block.size() != records * m_recordSize)
+                throw EFilmFile(QStringLiteral("File %1 ends inside a time step.").arg(m_fileName));
+            for (std::int64_t r = 0; r < records; ++r)
+                addEntry(block.constData() + r * m_recordSize,
+                         m_firstRecord + (k + r) * m_recordSize);
+        }
+    } else {
+        for (std::int64_t k = 0; k < count; ++k) {
+            const std::int64_t offset = m_firstRecord + k * m_recordSize;
+            seek(offset);
+            const QByteArray time = m_file.read(4);
+            if (time.size() != 4)
+                throw EFilmFile(QStringLiteral("File %1 ends inside a time step.").arg(m_fileName));
+            addEntry(time.constData(), offset);
+        }
+    }
+    // A duplicated start step keeps a slot of its own: later times move on by one step.
+    if (m_timeIndex.size() >= 4 && std::abs(m_timeIndex[1].Time - m_timeIndex[0].Time) < 1e-8) {
+        const double shift = m_timeIndex[2].Time - m_timeIndex[1].Time;
+        for (std::size_t k = 1; k < m_timeIndex.size(); ++k)
+            m_timeIndex[k].Time += shift;
+    }
+}
+
+double TReader1D::SeekTime(double hours) {
+    BuildTimeIndex();
+    std::size_t lower = 0;
+    std::size_t upper = m_timeIndex.size();
+    while (upper - lower > 1) {
+        const std::size_t middle = (lower + upper) / 2;
+        if (m_timeIndex[middle].Time - hours <= 1e-6)
+            lower = middle;
+        else
+            upper = middle;
+    }
+    seek(m_timeIndex[lower].Offset);
+    ReadRecord();
+    return m_timeIndex[lower].Time;
+}
+
+} // namespace kinetra

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace kinetra {
+
+// One layer (material) record of a FID film header; the material functions are read past.
+struct TFIDMaterial {
+    QString Name;
+    std::uint32_t Color = 0; // 0x00BBGGRR
+    float BulkDensity = 0;   // kg/m³
+};
+
+// The header of a FID film as far as the viewer uses it.
+struct TFIDHeader {
+    QString FirstText;
+    QString Title;
+    QString Location;
+    std::vector<float> Boundaries;           // m from surface 1, G entries
+    std::vector<std::int32_t> ElementLayers; // 1-based layer of each element, G - 1 entries
+    std::vector<TFIDMaterial> Materials;     // L entries
+    double TotalHours = 0;                   // hour 0 to the last step
+    double StartDate = 0;                    // days since 1899-12-30 of hour 0
+};
+
+// Reads the binary FID film format: the header, and one fixed-size step record at a time. The
+// file is opened read-only and stays open; the current offset is the cursor. The constructor
+// throws EFilmFile (or EUnknownVersion) with a text when the file cannot be read as a film; a
+// header whose counts the file cannot hold is refused before anything is allocated for it.
+class TReader1D {
+public:
+    explicit TReader1D(const QString& fileName);
+    virtual ~TReader1D();
+    TReader1D(const TReader1D&) = delete;
+    TReader1D& operator=(const TReader1D&) = delete;
+
+    const QString& FileName() const { return m_fileName; }
+    const TFIDHeader& Header() const { return m_header; }
+    int ElementCount() const { return int(m_header.Boundaries.size()) - 1; }
+    int LayerCount() const { return int(m_header.Materials.size()); }
+    int VersionMajor() const { return m_version[0]; }
+    int VersionMinor() const { return m_version[1]; }
+    int VersionRelease() const { return m_version[2]; }
+    std::int64_t RecordSize() const { return m_recordSize; }
+    std::int64_t FirstRecordOffset() const { return m_firstRecord; }
+    std::int64_t Offset() const { return m_offset; }
+
+    // The last record read: 16 header values, 3 per element, 2 per interface.
+    const std::vector<float>& RecordHeader() const { return m_recordHeader; }
+    const std::vector<float>& RecordElements() const { return m_recordElements; }
+    const std::vector<float>& RecordInterfaces() const { return m_recordInterfaces; }
+
+    // Reads the record at the current offset; throws EFilmFile when the file ends inside it.
+    void ReadRecord();
+    // Reads the next record when a whole one follows; false and nothing changed otherwise.
+    bool ReadNext();
+    // True when a whole record follows the current offset.
+    bool HasNextRecord();
+    // Goes back to the record before the last one read and reads it; at the first record reads
+    // that one and returns false.
+    bool StepBack();
+    // Moves to the first record without reading.
+    void Rewind();
+    // Reads the last record whose time is at most `hours` (the first record when none is);
+    // returns that record's time in the time index.
+    double SeekTime(double hours);
+    // Whole records in the file; an incomplete last record is not counted.
+    std::int64_t RecordCount();
+    // Layer record i, 1 <= i <= L.
+    std::optional<TFIDMaterial> GetLayer(int i) const;
+
+    struct TimeIndexEntry {
+        double Time;         // hours
+        std::int64_t Offset; // of the record
+    };
+    // Built on the first SeekTime and kept.
+    const std::vector<TimeIndexEntry>& TimeIndex() const { return m_timeIndex; }
+
+protected:
+    // True when the version just read is supported.
+    virtual bool SelectVersion();
+    virtual void ReadExtraBlock() {}
+    virtual void BuildTimeIndex();
+
+private:
+    void readHeader();
+    void seek(std::int64_t offset);
+    std::int64_t fileSize();
+
+    QFile m_file;
+    QString m_fileName;
+    int m_version[3] = {0, 0, 0};
+    std::int64_t m_headerStart = 0;  // H0
+    std::int64_t m_headerLength = 0; // H0 to the first record
+    std::int64_t m_headerEnd = 0;    // offset just after the fields read
+    std::int64_t m_firstRecord = 0;
+    std::int64_t m_recordSize = 0;
+    std::int64_t m_offset = 0;
+    std::int64_t m_knownSize = 0; // file size when last asked; a film may still grow
+    TFIDHeader m_header;
+    std::vector<float> m_recordHeader;
+    std::vector<float> m_recordElements;
+    std::vector<float> m_recordInterfaces;
+    std::vector<TimeIndexEntry> m_timeIndex;
+    bool m_indexBuilt = false;
+};
+
+} // namespace kinetra

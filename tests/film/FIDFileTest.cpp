@@ -1,0 +1,495 @@
+#include "FIDWriter.h"
+#include "QtPrinters.h"
+
+#include "common/FilmCalendar.h"
+#include "film/FIDFile.h"
+#include "film/FilmDataSourceFactory.h"
+#include "film/FilmErrors.h"
+#include "film/FilmOwner.h"
+#include "film/Reader1D.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace kinetra;
+using kinetra::test::FIDFilm;
+using kinetra::test::FIDLayout;
+using kinetra::test::PatchValue;
+
+namespace {
+
+struct Owner : TFilmOwner {
+    bool absolute = false;
+    QString title;
+    bool AbsoluteYears() const override { return absolute; }
+    bool SIUnits() const override { return true; }
+    void SetTitle(const QString& t) override { title = t; }
+};
+
+double date(int y, int m, int d, int h = 0) {
+    return EncodeDate({y, m, d, h, 0, 0, 0});
+}
+
+// 2 cm of plaster in 2 elements, 6 cm of brick in 3: n = 5, L = 2.
+FIDFilm twoLayerFilm() {
+    FIDFilm film;
+    film.SetLayers({{QStringLiteral("Plaster"), 2, 2, 1200, 0x00C0C0C0},
+                    {QStringLiteral("Brick"), 6, 3, 1800, 0x00204080}});
+    film.Title = QStringLiteral("North wall");
+    film.FirstText = QStringLiteral("ignored");
+    film.Location = QStringLiteral("Holzkirchen");
+    film.StartDate = date(2004, 3, 15);
+    return film;
+}
+
+// Steps at 0, 1, ..., count - 1 hours; every value of step k tells k apart.
+FIDFilm hourlyFilm(int count) {
+    FIDFilm film = twoLayerFilm();
+    for (int k = 0; k < count; ++k) {
+        std::vector<float>& step = film.AddStep(k, 20 + k, 10 + k, 50 + k);
+        step.back() = 1000.0f + k; // moisture flux at surface 2
+    }
+    film.TotalHours = count - 1;
+    return film;
+}
+
+class FIDFileTest : public ::testing::Test {
+protected:
+    QString write(const FIDFilm& film, const QString& name = QStringLiteral("film.fid"),
+                  FIDLayout* layout = nullptr) {
+        const QString path = m_dir.filePath(name);
+        test::WriteFIDFile(path, film, layout);
+        return path;
+    }
+    QString writeBytes(const QByteArray& bytes, const QString& name = QStringLiteral("bad.fid")) {
+        const QString path = m_dir.filePath(name);
+        test::WriteBytes(path, bytes);
+        return path;
+    }
+    static float time(const TFilmDataSource& film) { return film.Values[kSlotTime]; }
+
+    QTemporaryDir m_dir;
+    Owner m_owner;
+};
+
+} // namespace
+
+TEST_F(FIDFileTest, OpensHeaderGeometryAndFirstStep) {
+    FIDFilm film = hourlyFilm(3);
+    film.Materials[1].Table1 = {{1, 2, 3}, {4, 5, 6}};
+    film.Materials[0].Tables[2] = {{1, 2}};
+    film.HasOptionalBlock = true;
+    film.OptionalBlock.fill(QByteArray("abcd"));
+    TFIDFile fid(&m_owner, write(film));
+    ASSERT_TRUE(fid.Valid) << fid.OpenError().toStdString();
+
+    EXPECT_EQ(fid.Location, QStringLiteral("Holzkirchen"));
+    EXPECT_EQ(m_owner.title, QStringLiteral("North wall"));
+    EXPECT_TRUE(fid.HasLayerData);
+    EXPECT_EQ(fid.ElementCount, 5);
+    EXPECT_EQ(fid.LayerCount, 2);
+    EXPECT_EQ(fid.LastStep, 2);
+    EXPECT_EQ(fid.StartDate, date(2004, 3, 15));
+    EXPECT_EQ(fid.TotalHours, 2.0);
+    EXPECT_EQ(fid.TimeStep, 1.0f);
+    EXPECT_EQ(fid.Values.size(), 16u + 15u + 6u);
+
+    EXPECT_EQ(fid.Layers[0].Name, QStringLiteral("Plaster"));
+    EXPECT_EQ(fid.Layers[1].Name, QStringLiteral("Brick"));
+    EXPECT_EQ(fid.Layers[1].BulkDensity, 1800.0);
+    EXPECT_EQ(fid.Layers[1].Color, 0x00204080u);
+    EXPECT_EQ(fid.Layers[0].ElementCount, 2);
+    EXPECT_EQ(fid.Layers[1].ElementCount, 3);
+    EXPECT_NEAR(fid.Layers[0].Thickness, 2.0, 1e-5);
+    // The last layer ends at the centre of the last element: 2 + 5 cm.
+    EXPECT_NEAR(fid.Layers[1].Thickness, 5.0, 1e-5);
+
+    const std::vector<float> boundaries = {0, 1, 2, 4, 6, 7};
+    const std::vector<float> centres = {0, 1.5, 3, 5, 7};
+    for (int i = 0; i <= 5; ++i)
+        EXPECT_NEAR(fid.Boundaries[i], boundaries[i], 1e-5) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(fid.Centres[i], centres[i], 1e-5) << i;
+    EXPECT_EQ(fid.ElementDensity, (std::vector<float>{1200, 1200, 1800, 1800, 1800}));
+    EXPECT_NEAR(fid.PositionAxis.Maximum, 7.0, 1e-5);
+    EXPECT_EQ(fid.PositionAxis.Increment, 10);
+    EXPECT_EQ(fid.TemperatureAxis.Minimum, -20);
+    EXPECT_EQ(fid.WaterContentAxis.Maximum, 500);
+    EXPECT_EQ(fid.HumidityAxis.Increment, 20);
+    EXPECT_EQ(fid.VapourPressureAxis.Maximum, 20);
+
+    EXPECT_EQ(fid.Values, film.Steps[0]);
+}
+
+// Whatever lies between the layer records and the dates, they are read past to the same film.
+TEST_F(FIDFileTest, HeaderVariantsReadPastToTheSameDates) {
+    const std::vector<std::pair<const char*, std::function<void(FIDFilm&)>>> variants = {
+        {"plain", [](FIDFilm&) {}},
+        {"material tables",
+         [](FIDFilm& f) {
+             f.Materials[0].Table1.resize(7);
+             for (auto& table : f.Materials[1].Tables)
+                 table.resize(3);
+         }},
+        {"optional block",
+         [](FIDFilm& f) {
+             f.HasOptionalBlock = true;
+             f.OptionalBlock.fill(QByteArray(40, 'x'));
+         }},
+        {"long names", [](FIDFilm& f) { f.Materials[0].Name = QString(300, u'n'); }},
+        {"optional block and header padding",
+         [](FIDFilm& f) {
+             f.HasOptionalBlock = true;
+             f.OptionalBlock.fill(QByteArray(3, 'x'));
+             f.HeaderPadding = 100;
+         }},
+    };
+    for (const auto& [name, change] : variants) {
+        FIDFilm film = hourlyFilm(4);
+        film.TotalHours = 3.5;
+        change(film);
+        TFIDFile fid(nullptr, write(film));
+        ASSERT_TRUE(fid.Valid) << name << ": " << fid.OpenError().toStdString();
+        EXPECT_EQ(fid.TotalHours, 3.5) << name;
+        EXPECT_EQ(fid.StartDate, date(2004, 3, 15)) << name;
+        EXPECT_EQ(fid.LastStep, 3) << name;
+        EXPECT_EQ(fid.Layers[0].Name, film.Materials[0].Name) << name;
+        fid.Next();
+        EXPECT_EQ(fid.Values, film.Steps[1]) << name;
+    }
+}
+
+TEST_F(FIDFileTest, StepsForwardAndBack) {
+    const FIDFilm film = hourlyFilm(4);
+    TFIDFile fid(nullptr, write(film));
+    ASSERT_TRUE(fid.Valid);
+    EXPECT_TRUE(fid.AtLimit(true));
+    fid.Previous(); // at step 0: nothing
+    EXPECT_EQ(fid.Values, film.Steps[0]);
+    for (int k = 1; k <= 3; ++k) {
+        fid.Next();
+        EXPECT_EQ(fid.Values, film.Steps[k]) << k;
+        EXPECT_EQ(fid.CurrentStep(), k);
+    }
+    fid.Previous();
+    fid.Previous();
+    EXPECT_EQ(fid.Values, film.Steps[1]);
+    fid.Previous();
+    EXPECT_EQ(fid.Values, film.Steps[0]);
+    fid.First();
+    EXPECT_EQ(fid.CurrentStep(), 0);
+}
+
+// Forward play ends at the last record even when its time equals the stated total hours, and
+// backward play ends at the first record even when the film starts after hour 0.
+TEST_F(FIDFileTest, PlayingEndsAtBothEnds) {
+    struct Case {
+        const char* name;
+        double firstHour;
+        double totalHours;
+        int forwardEnd; // step where forward play stops
+    };
+    const Case cases[] = {
+        {"last time equals total hours", 0, 3, 3},
+        {"total hours beyond the last record", 0, 100, 3},
+        {"records beyond total hours", 0, 1.5, 2},
+        {"film starting after hour 0", 5, 8, 3},
+    };
+    for (const Case& c : cases) {
+        FIDFilm film = hourlyFilm(4);
+        for (auto& step : film.Steps)
+            step[0] += float(c.firstHour);
+        film.TotalHours = c.totalHours;
+        TFIDFile fid(nullptr, write(film));
+        ASSERT_TRUE(fid.Valid) << c.name;
+        int moves = 0;
+        while (!fid.AtLimit(false) && moves < 10) {
+            fid.Next();
+            ++moves;
+        }
+        EXPECT_EQ(fid.CurrentStep(), c.forwardEnd) << c.name;
+        EXPECT_EQ(moves, c.forwardEnd) << c.name;
+        fid.Next();
+        EXPECT_EQ(fid.CurrentStep(), c.forwardEnd) << c.name;
+        moves = 0;
+        while (!fid.AtLimit(true) && moves < 10) {
+            fid.Previous();
+            ++moves;
+        }
+        EXPECT_EQ(fid.CurrentStep(), 0) << c.name;
+    }
+}
+
+TEST_F(FIDFileTest, IncompleteLastRecordIsIgnored) { // #12
+    const FIDFilm film = hourlyFilm(3);
+    FIDLayout layout;
+    QByteArray bytes = test::EncodeFIDFile(film, &layout);
+    bytes.chop(layout.RecordSize / 2);
+    TFIDFile fid(nullptr, writeBytes(bytes));
+    ASSERT_TRUE(fid.Valid) << fid.OpenError().toStdString();
+    EXPECT_EQ(fid.LastStep, 1);
+    EXPECT_EQ(fid.Reader()->RecordCount(), 2);
+    fid.Next();
+    fid.Next();
+    EXPECT_EQ(fid.Values, film.Steps[1]);
+    EXPECT_TRUE(fid.AtLimit(false));
+    EXPECT_TRUE(fid.SeekDate(1e11));
+    EXPECT_EQ(fid.Values, film.Steps[1]);
+    EXPECT_TRUE(fid.SeekDate(fid.StartDate + 10));
+    EXPECT_EQ(fid.Values, film.Steps[1]);
+    EXPECT_EQ(fid.Reader()->TimeIndex().size(), 2u);
+}
+
+TEST_F(FIDFileTest, SeekDateUsesTheTimeIndex) {
+    m_owner.absolute = true;
+    const FIDFilm film = hourlyFilm(6);
+    TFIDFile fid(&m_owner, write(film));
+    ASSERT_TRUE(fid.Valid);
+    const double start = fid.StartDate;
+    struct Case {
+        double date;
+        int step;
+    };
+    const Case cases[] = {
+        {start + 3.0 / 24, 3},        // exactly a step
+        {start + 3.5 / 24, 3},        // between steps: the one before
+        {start - 1, 0},               // before the start
+        {start + 100, 5},             // after the end
+        {2e10, 5},                    // "the end"
+        {start + 1.0 / 24 - 1e-9, 1}, // within the tolerance
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(fid.SeekDate(c.date));
+        EXPECT_EQ(fid.Values, film.Steps[c.step]) << c.date;
+        EXPECT_EQ(fid.CurrentStep(), c.step) << c.date;
+    }
+    fid.SeekDate(start + 2.0 / 24);
+    fid.Next();
+    EXPECT_EQ(fid.Values, film.Steps[3]);
+}
+
+// The duplicated start step keeps a slot of its own: seeking a stored time lands one step later.
+TEST_F(FIDFileTest, DuplicatedStartShiftsTheTimeIndex) {
+    FIDFilm film = twoLayerFilm();
+    for (float t : {0.0f, 0.0f, 1.0f, 2.0f, 3.0f})
+        film.AddStep(t, t);
+    film.TotalHours = 3;
+    TFIDFile fid(nullptr, write(film));
+    ASSERT_TRUE(fid.Valid);
+    EXPECT_EQ(fid.TimeStep, 0.0f);
+    fid.SeekDate(fid.ShownStartDate() + 2.0 / 24);
+    EXPECT_EQ(fid.CurrentStep(), 2);
+    EXPECT_EQ(time(fid), 1.0f);
+    const auto& index = fid.Reader()->TimeIndex();
+    ASSERT_EQ(index.size(), 5u);
+    EXPECT_EQ(index[0].Time, 0.0);
+    EXPECT_EQ(index[1].Time, 1.0);
+    EXPECT_EQ(index[4].Time, 4.0);
+}
+
+TEST_F(FIDFileTest, OneStepAndZeroSpanFilms) {
+    struct Case {
+        const char* name;
+        std::vector<float> times;
+        double totalHours;
+    };
+    const Case cases[] = {
+        {"one step", {0}, 0},
+        {"one step at hour 5", {5}, 5},
+        {"duplicated start only", {0, 0}, 0},
+        {"duplicated start, four steps", {0, 0, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        for (bool absolute : {false, true}) {
+            FIDFilm film = twoLayerFilm();
+            for (float t : c.times)
+                film.AddStep(t);
+            film.TotalHours = c.totalHours;
+            m_owner.absolute = absolute;
+            TFIDFile fid(&m_owner, write(film));
+            ASSERT_TRUE(fid.Valid) << c.name;
+            EXPECT_EQ(fid.TotalHours, c.totalHours == 0 ? 1.0 : c.totalHours) << c.name;
+            EXPECT_EQ(fid.TimeStep, c.times.size() > 1 ? c.times[1] : c.times[0]) << c.name;
+            for (double d : {fid.ShownStartDate(), fid.ShownStartDate() + 1, 2e10, -1e6}) {
+                EXPECT_TRUE(fid.SeekDate(d)) << c.name;
+                EXPECT_TRUE(std::isfinite(fid.Progress())) << c.name;
+            }
+            fid.First();
+            fid.Next();
+            EXPECT_LE(fid.CurrentStep(), int(c.times.size()) - 1) << c.name;
+        }
+    }
+}
+
+// With absolute years a film crossing 29 February 2004 counts film hours, which skip that day;
+// shown in 2001 the plain calendar difference is the same.
+TEST_F(FIDFileTest, SeekDateAcrossLeapDay) {
+    FIDFilm film = twoLayerFilm();
+    film.StartDate = date(2004, 2, 28);
+    for (int k = 0; k <= 72; ++k)
+        film.AddStep(k);
+    film.TotalHours = 72;
+    const QString path = write(film);
+    for (bool absolute : {true, false}) {
+        m_owner.absolute = absolute;
+        TFIDFile fid(&m_owner, path);
+        ASSERT_TRUE(fid.Valid);
+        const int year = absolute ? 2004 : 2001;
+        fid.SeekDate(date(year, 3, 1, 6));
+        EXPECT_EQ(time(fid), 30.0f) << absolute;
+        EXPECT_EQ(fid.CurrentDate(), date(year, 3, 1, 6)) << absolute;
+    }
+}
+
+TEST_F(FIDFileTest, IdentificationAndVersionErrors) {
+    const QString missing = m_dir.filePath(QStringLiteral("missing.fid"));
+    struct Case {
+        const char* name;
+        QByteArray identification;
+        QString message; // %1: the file
+    };
+    const Case cases[] = {
+        {"foreign id", "SOMETHING ELSE",
+         QStringLiteral("Unknown File ID: SOMETHING ELSE.\nCan not read file %1.")},
+        {"version 3.3.5", "@TAVO-SOFT:TAVOSIMULATION VERSION:3.3.5",
+         QStringLiteral("Unknown file version: 3.3.5")},
+        {"version 3-10-4", "@TAVO-SOFT:TAVOSIMULATION VERSION:3-10-4",
+         QStringLiteral("Unknown file version: 3.10.4")},
+        {"no digits", "@TAVO-SOFT:TAVOSIMULATION VERSION:x",
+         QStringLiteral("Unknown file version: 0.0.0")},
+        // The known text is found, but the version is read at its length from the start.
+        {"text before the id", "xx@TAVO-SOFT:TAVOSIMULATION VERSION:3.3.4",
+         QStringLiteral("Unknown file version: 0.0.3")},
+    };
+    for (const Case& c : cases) {
+        FIDFilm film = hourlyFilm(2);
+        film.Identification = c.identification;
+        const QString path = write(film);
+        const QString expected = c.message.contains(u"%1") ? c.message.arg(path) : c.message;
+        TFIDFile fid(nullptr, path);
+        EXPECT_FALSE(fid.Valid) << c.name;
+        EXPECT_EQ(fid.OpenError(), expected) << c.name;
+    }
+    EXPECT_THROW(TReader1D{write([] {
+                     FIDFilm f = hourlyFilm(2);
+                     f.Identification = "@TAVO-SOFT:TAVOSIMULATION VERSION:3.3.5";
+                     return f;
+                 }())},
+                 EUnknownVersion);
+    TFIDFile none(nullptr, missing);
+    EXPECT_FALSE(none.Valid);
+    EXPECT_EQ(none.OpenError(), QStringLiteral("File %1 does not exist.").arg(missing));
+    none.First();
+    none.Next();
+    none.Previous();
+    EXPECT_FALSE(none.SeekDate(0));
+    EXPECT_EQ(none.CurrentDate(), 0);
+}
+
+// Counts the file cannot hold are refused with a text naming the file, before any allocation.
+TEST_F(FIDFileTest, DamagedHeaderIsRefused) {
+    using Patch = std::function<void(QByteArray&, const FIDLayout&)>;
+    const std::vector<std::pair<const char*, Patch>> cases = {
+        {"header length negative",
+         [](QByteArray& b, const FIDLayout& l) { PatchValue<qint64>(b, l.HeaderLength, -5); }},
+        {"header length beyond the file",
+         [](QByteArray& b, const FIDLayout& l) {
+             PatchValue<qint64>(b, l.HeaderLength, qint64(1) << 60);
+         }},
+        {"header length inside the header",
+         [](QByteArray& b, const FIDLayout& l) { PatchValue<qint64>(b, l.HeaderLength, 300); }},
+        {"boundary count huge",
+         [](QByteArray& b, const FIDLayout& l) {
+             PatchValue<qint32>(b, l.BoundaryCount, 1 << 30);
+         }},
+        {"boundary count negative",
+         [](QByteArray& b, const FIDLayout& l) { PatchValue<qint32>(b, l.BoundaryCount, -2); }},
+        {"boundary count one",
+         [](QByteArray& b, const FIDLayout& l) { PatchValue<qint32>(b, l.BoundaryCount, 1); }},
+        {"layer count huge",
+         [](QByteArray& b, const FIDLayout& l) { PatchValue<qint32>(b, l.LayerCount, 1 << 29); }},
+        {"layer count zero",
+         [](QByteArray& b, const FIDLayout& l) { PatchValue<qint32>(b, l.LayerCount, 0); }},
+        {"name length huge",
+         [](QByteArray& b, const FIDLayout& l) {
+             PatchValue<qint32>(b, l.NameLengths[1], 0x7fffffff);
+         }},
+        {"name length negative",
+         [](QByteArray& b, const FIDLayout& l) { PatchValue<qint32>(b, l.NameLengths[0], -1); }},
+        {"table row count huge",
+         [](QByteArray& b, const FIDLayout& l) {
+             PatchValue<qint32>(b, l.TableCounts[0][0], 100'000'000);
+         }},
+        {"table row count negative",
+         [](QByteArray& b, const FIDLayout& l) { PatchValue<qint32>(b, l.TableCounts[1][4], -3); }},
+        {"element in a layer that does not exist",
+         [](QByteArray& b, const FIDLayout& l) { PatchValue<qint32>(b, l.ElementLayers, 7); }},
+        {"elements out of layer order",
+         [](QByteArray& b, const FIDLayout& l) { PatchValue<qint32>(b, l.ElementLayers + 16, 1); }},
+        {"start date absurd",
+         [](QByteArray& b, const FIDLayout& l) { PatchValue<double>(b, l.StartDate, 1e300); }},
+        {"total hours not a number",
+         [](QByteArray& b, const FIDLayout& l) { PatchValue<double>(b, l.TotalHours, NAN); }},
+        {"no whole record",
+         [](QByteArray& b, const FIDLayout& l) { b.truncate(l.FirstRecord + 10); }},
+    };
+    for (const auto& [name, patch] : cases) {
+        FIDLayout layout;
+        QByteArray bytes = test::EncodeFIDFile(hourlyFilm(2), &layout);
+        patch(bytes, layout);
+        const QString path = writeBytes(bytes);
+        TFIDFile fid(nullptr, path);
+        EXPECT_FALSE(fid.Valid) << name;
+        EXPECT_TRUE(fid.OpenError().contains(path))
+            << name << ": " << fid.OpenError().toStdString();
+        EXPECT_THROW(TReader1D{path}, EFilmFile) << name;
+    }
+}
+
+TEST_F(FIDFileTest, TruncatedHeaderIsRefused) {
+    FIDFilm film = hourlyFilm(1);
+    film.HasOptionalBlock = true;
+    film.OptionalBlock.fill(QByteArray("12345"));
+    FIDLayout layout;
+    const QByteArray bytes = test::EncodeFIDFile(film, &layout);
+    // Every field's first and last byte, and a sample of the bytes between.
+    std::vector<qint64> sizes;
+    for (qint64 size = 0; size < layout.FirstRecord + layout.RecordSize; size += 11)
+        sizes.push_back(size);
+    for (qint64 field :
+         {layout.HeaderStart, layout.HeaderLength, layout.TextLengths, layout.Location,
+          layout.BoundaryCount, layout.ElementLayers, layout.LayerCount, layout.NameLengths[1],
+          layout.TableCounts[1][3], layout.OptionalBlock, layout.TotalHours, layout.StartDate,
+          layout.FirstRecord, layout.FirstRecord + layout.RecordSize})
+        for (qint64 size : {field - 1, field, field + 1})
+            if (size < layout.FirstRecord + layout.RecordSize)
+                sizes.push_back(size);
+    for (qint64 size : sizes) {
+        TFIDFile fid(nullptr, writeBytes(bytes.left(size)));
+        EXPECT_FALSE(fid.Valid) << size;
+        EXPECT_FALSE(fid.OpenError().isEmpty()) << size;
+    }
+    TFIDFile whole(nullptr, writeBytes(bytes));
+    EXPECT_TRUE(whole.Valid);
+}
+
+TEST_F(FIDFileTest, FactoryChoosesTheFidReader) {
+    const QByteArray bytes = test::EncodeFIDFile(hourlyFilm(2));
+    for (const char* name : {"a.fid", "B.FID", "c.tmp"}) {
+        auto source = CreateFilmDataSource(&m_owner, writeBytes(bytes, QString::fromLatin1(name)));
+        ASSERT_NE(dynamic_cast<TFIDFile*>(source.get()), nullptr) << name;
+        EXPECT_TRUE(source->Valid) << name;
+    }
+    // A length byte below 4 before "@ORB" is no FEX film: the FID reader tries and fails.
+    auto notFex = CreateFilmDataSource(
+        nullptr, writeBytes(QByteArray("\x03@ORBxxxxxxxx", 13), QStringLiteral("d.tmp")));
+    ASSERT_NE(dynamic_cast<TFIDFile*>(notFex.get()), nullptr);
+    EXPECT_FALSE(notFex->Valid);
+    auto missing = CreateFilmDataSource(nullptr, m_dir.filePath(QStringLiteral("gone.tmp")));
+    ASSERT_NE(dynamic_cast<TFIDFile*>(missing.get()), nullptr);
+    EXPECT_FALSE(missing->Valid);
+}
