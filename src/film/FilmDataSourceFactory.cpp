@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <stdexcept>
-
 namespace kinetra {
 
 bool IsFexIdentification(const QString& path) {
