@@ -143,6 +143,23 @@ TEST(DemoWallModel, WaterGathersBehindTheInsulationInWinterAndDriesInSummer) {
     EXPECT_LT(layerWater(warm, kOldPlaster), 0.9 * start);
 }
 
+// Under a roof with a poor vapour retarder and a damp room, water condenses beneath the cold
+// sarking and nowhere else.
+TEST(DemoWallModel, CondensateGathersUnderTheSarkingOfTheRoof) {
+    DemoWeather winter;
+    winter.exteriorTemperature = -8;
+    winter.exteriorHumidity = 90;
+    winter.interiorHumidity = 62;
+    winter.longWaveRadiation = 5.67e-8 * std::pow(265.15, 4);
+    DemoWallModel roof(DemoWallModel::MembraneRoof(), 10, 80);
+    ASSERT_EQ(roof.elementCount(), 3 * roof.layerCount());
+    for (int h = 0; h < 24 * 30; ++h)
+        roof.advance(winter);
+    EXPECT_GT(roof.condensate(1), 0.005); // kg/m²
+    for (int k : {0, 2, 3, 4, 5})
+        EXPECT_EQ(roof.condensate(k), 0) << "interface " << k;
+}
+
 // In the cold, clear spell of late January the render freezes while the room side stays warm.
 TEST(DemoWallModel, SurfaceFreezesInTheColdSpell) {
     const int hours = 24 * 31;
