@@ -1,0 +1,106 @@
+#include "FIDWriter.h"
+#include "QtPrinters.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using kinetra::test::FIDFilm;
+
+namespace {
+
+QString cliPath() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/kinetra-cli");
+}
+
+struct CliRun {
+    int exitCode;
+    QString stderrText;
+};
+
+CliRun runCli(const QStringList& arguments) {
+    QProcess process;
+    process.start(cliPath(), arguments);
+    process.waitForFinished(60000);
+    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+QString writeWall(const QTemporaryDir& dir) {
+    FIDFilm film;
+    film.Title = QStringLiteral("Wall");
+    film.SetLayers({{QStringLiteral("Brick"), 24, 24, 1800, 0x003050C0},
+                    {QStringLiteral("Insulation"), 10, 10, 60, 0x0060F0F0}});
+    for (int s = 0; s < 4; ++s)
+        film.AddStep(s, 10.0f + s, 20, 60);
+    film.TotalHours = 3;
+    film.StartDate = 36526;
+    const QString path = dir.filePath(QStringLiteral("wall.fid"));
+    kinetra::test::WriteFIDFile(path, film);
+    return path;
+}
+
+} // namespace
+
+TEST(RenderCommand, WritesThePictureInTheAskedSize) {
+    QTemporaryDir dir;
+    const QString film = writeWall(dir);
+    const struct {
+        QStringList extra;
+        QString out;
+        QSize size;
+    } cases[] = {
+        {{}, QStringLiteral("a.png"), QSize(857, 600)},
+        {{QStringLiteral("--size"), QStringLiteral("640x480"), QStringLiteral("--ip"),
+          QStringLiteral("--step"), QStringLiteral("2")},
+         QStringLiteral("b.bmp"),
+         QSize(640, 480)},
+    };
+    for (const auto& c : cases) {
+        const QString out = dir.filePath(c.out);
+        const CliRun run = runCli(QStringList{QStringLiteral("render"), film}
+                                  << c.extra << QStringLiteral("-o") << out);
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText.toStdString();
+        const QImage image(out);
+        EXPECT_EQ(image.size(), c.size);
+    }
+}
+
+TEST(RenderCommand, ErrorsNameTheFileAndUsageErrorsExitWithTwo) {
+    QTemporaryDir dir;
+    const QString film = writeWall(dir);
+    const QString png = dir.filePath(QStringLiteral("x.png"));
+    const QString missing = dir.filePath(QStringLiteral("missing.fid"));
+    const QString text = dir.filePath(QStringLiteral("notes.txt"));
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QString named;
+    } cases[] = {
+        {{QStringLiteral("render"), missing, QStringLiteral("-o"), png}, 1, missing},
+        {{QStringLiteral("render"), text, QStringLiteral("-o"), png}, 1, text},
+        {{QStringLiteral("render"), film, QStringLiteral("-o"),
+          dir.filePath(QStringLiteral("x.jpg"))},
+         2,
+         QString()},
+        {{QStringLiteral("render"), film, QStringLiteral("--size"), QStringLiteral("0x10"),
+          QStringLiteral("-o"), png},
+         2,
+         QString()},
+        {{QStringLiteral("render"), film, QStringLiteral("-o"),
+          dir.filePath(QStringLiteral("no/such/dir/x.png"))},
+         1,
+         QStringLiteral("x.png")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const CliRun run = runCli(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        if (!c.named.isEmpty()) {
+            EXPECT_TRUE(run.stderrText.contains(c.named)) << run.stderrText.toStdString();
+        }
+    }
+}
