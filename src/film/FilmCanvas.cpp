@@ -2,12 +2,12 @@
 
 #include "common/FilmDisplay.h"
 #include "common/NumberFormat.h"
+#include "film/DATFile.h"
 #include "film/FilmDataSourceFactory.h"
 #include "film/FilmLabels.h"
 #include "film/FilmPainting.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <stdexcept>
@@ -16,8 +16,9 @@ namespace kinetra {
 
 namespace {
 
+// A result folder's film is named after no file, so the reader tells it.
 bool isResultFolder(const TFilmDataSource& source) {
-    return QFileInfo(source.FileName).suffix().compare(u"dat", Qt::CaseInsensitive) == 0;
+    return dynamic_cast<const TDATFile*>(&source) != nullptr;
 }
 
 } // namespace

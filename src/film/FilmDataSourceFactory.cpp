@@ -1,5 +1,6 @@
 #include "film/FilmDataSourceFactory.h"
 
+#include "film/DATFile.h"
 #include "film/FEXFile.h"
 #include "film/FIDFile.h"
 
@@ -22,6 +23,8 @@ std::unique_ptr<TFilmDataSource> CreateFilmDataSource(TFilmOwner* owner, const Q
         return std::make_unique<TFEXFile>(owner, path);
     if (extension == u"fid" || extension == u"tmp")
         return std::make_unique<TFIDFile>(owner, path);
+    if (extension == u"dat")
+        return std::make_unique<TDATFile>(owner, path);
     return nullptr;
 }
 

@@ -1,0 +1,188 @@
+#include "film/DATResFile.h"
+
+#include "film/DATErrors.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <charconv>
+
+namespace kinetra {
+
+TDATResFile::TDATResFile(const QString& path, char separator)
+    : m_fileName(path)
+    , m_separator(separator) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EDATFileRead(path, file.errorString());
+    m_data = file.readAll();
+    if (file.error() != QFile::NoError)
+        throw EDATFileRead(path, file.errorString());
+    const char* data = m_data.constData();
+    const std::int64_t size = m_data.size();
+    std::int64_t begin = 0;
+    for (std::int64_t i = 0; i < size; ++i) {
+        if (data[i] != '\n' && data[i] != '\r')
+            continue;
+        m_lines.push_back({begin, i - begin});
+        if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
+            ++i;
+        begin = i + 1;
+    }
+    if (begin < size)
+        m_lines.push_back({begin, size - begin});
+}
+
+TDATResFile::~TDATResFile() = default;
+
+void TDATResFile::setLine(int line) {
+    m_line = line;
+    m_split = false;
+}
+
+void TDATResFile::dropFirstLines(int count) {
+    const auto drop = std::min<std::size_t>(std::size_t(std::max(count, 0)), m_lines.size());
+    m_lines.erase(m_lines.begin(), m_lines.begin() + std::ptrdiff_t(drop));
+    setLine(m_line);
+}
+
+void TDATResFile::Rewind() {
+    setLine(0);
+}
+
+void TDATResFile::NextLine() {
+    setLine(m_line + 1);
+}
+
+void TDATResFile::PreviousLine() {
+    setLine(m_line - 1);
+}
+
+bool TDATResFile::AtLimit(bool backward) const {
+    return backward ? m_line <= 0 : m_line >= LineCount() - 1;
+}
+
+bool TDATResFile::SeekLine(int index) {
+    if (index < 0 || index >= LineCount()) {
+        m_split = false;
+        return false;
+    }
+    setLine(index);
+    return true;
+}
+
+std::string_view TDATResFile::LineBytes(int index) const {
+    if (index < 0 || index >= LineCount())
+        return {};
+    const Span& s = m_lines[std::size_t(index)];
+    return {m_data.constData() + s.begin, std::size_t(s.length)};
+}
+
+const std::vector<std::string_view>& TDATResFile::Fields() {
+    if (!m_split) {
+        SplitFields(LineBytes(m_line), m_separator, m_fields);
+        m_split = true;
+    }
+    return m_fields;
+}
+
+double TDATResFile::Value(int column) {
+    const std::vector<std::string_view>& fields = Fields();
+    if (column < 0 || std::size_t(column) >= fields.size()) {
+        QStringList texts;
+        for (std::string_view f : fields)
+            texts << Text(f);
+        throw EDATLineTooShort(m_fileName, texts);
+    }
+    const std::string_view field = fields[std::size_t(column)];
+    const std::optional<double> value = ParseDecimal(field);
+    if (!value)
+        throw EDATInvalidValue(m_fileName, Text(field));
+    return *value;
+}
+
+void TDATResFile::SplitFields(std::string_view line, char separator,
+                              std::vector<std::string_view>& fields) {
+    fields.clear();
+    std::size_t i = 0;
+    const std::size_t size = line.size();
+    while (i < size && line[i] == separator)
+        ++i;
+    while (i < size) {
+        const std::size_t begin = i;
+        while (i < size && line[i] != separator)
+            ++i;
+        fields.push_back(line.substr(begin, i - begin));
+        if (i == size)
+            break;
+        while (i < size && line[i] == separator)
+            ++i;
+        if (i == size)
+            fields.push_back({});
+    }
+}
+
+std::optional<double> TDATResFile::ParseDecimal(std::string_view text) {
+    if (text.empty())
+        return std::nullopt;
+    // Only decimal notation: from_chars would also take "inf", "nan" and hexadecimal forms.
+    for (char c : text) {
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return std::nullopt;
+    }
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (*begin == '+') {
+        ++begin;
+        if (begin == end || *begin == '-' || *begin == '+')
+            return std::nullopt;
+    }
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
+    if (ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::int32_t> TDATResFile::ParseInteger(std::string_view text) {
+    if (text.empty())
+        return std::nullopt;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (*begin == '+') {
+        ++begin;
+        if (begin == end || *begin == '-')
+            return std::nullopt;
+    }
+    std::int32_t value = 0;
+    const auto [ptr, ec] = std::from_chars(begin, end, value, 10);
+    if (ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+QString TDATResFile::Text(std::string_view bytes) {
+    // Windows-1252 differs from Latin-1 only in 0x80..0x9F.
+    static constexpr char16_t kHigh[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text(qsizetype(bytes.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *out++ = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
+std::string_view TDATResFile::Trimmed(std::string_view text) {
+    const auto space = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    while (!text.empty() && space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && space(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace kinetra
