@@ -65,6 +65,7 @@ TEST(DemoCommand, WritesFilmsThatOpenAndPlay) {
     const Expected films[] = {
         {QStringLiteral("Demo Wall.fid"), 17520, 100, -1},
         {QStringLiteral("Demo Convergence.fid"), 48, 100, 12},
+        {QStringLiteral("Demo Membrane Roof/Pointte1.dat"), 8760, 15, -1},
     };
     for (const Expected& e : films) {
         SCOPED_TRACE(e.path.toStdString());
@@ -93,23 +94,39 @@ TEST(DemoCommand, WritesFilmsThatOpenAndPlay) {
 }
 
 TEST(DemoCommand, RefusesToReplaceWhatIsNotItsOwnAndChecksItsArguments) {
-    QTemporaryDir temp;
-    ASSERT_TRUE(temp.isValid());
-    // A folder where a film would go: nothing is written at all.
-    ASSERT_TRUE(QDir(temp.path()).mkdir(QStringLiteral("Demo Wall.fid")));
-    CliRun run = runCli({QStringLiteral("demo"), temp.path()});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("Demo Wall.fid"))) << run.err.toStdString();
-    // One line of ours (Qt may add warnings of its own).
-    EXPECT_EQ(run.err.count(QStringLiteral("kinetra-cli:")), 1) << run.err.toStdString();
-    EXPECT_FALSE(QFile::exists(temp.filePath(QStringLiteral("Demo Convergence.fid"))));
+    // Something of another kind where a film goes: nothing is written at all.
+    struct Obstacle {
+        QString name;
+        bool folder;
+    };
+    for (const Obstacle& o : {Obstacle{QStringLiteral("Demo Wall.fid"), true},
+                              Obstacle{QStringLiteral("Demo Membrane Roof"), false}}) {
+        SCOPED_TRACE(o.name.toStdString());
+        QTemporaryDir temp;
+        ASSERT_TRUE(temp.isValid());
+        if (o.folder) {
+            ASSERT_TRUE(QDir(temp.path()).mkdir(o.name));
+        } else {
+            QFile file(temp.filePath(o.name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        const CliRun run = runCli({QStringLiteral("demo"), temp.path()});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(o.name)) << run.err.toStdString();
+        // One line of ours (Qt may add warnings of its own).
+        EXPECT_EQ(run.err.count(QStringLiteral("kinetra-cli:")), 1) << run.err.toStdString();
+        EXPECT_EQ(QDir(temp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                  QStringList{o.name});
+    }
 
     // A file where the folder would go.
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
     const QString file = temp.filePath(QStringLiteral("plain"));
     QFile plain(file);
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
-    run = runCli({QStringLiteral("demo"), file});
+    const CliRun run = runCli({QStringLiteral("demo"), file});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("plain"))) << run.err.toStdString();
 
