@@ -1,0 +1,32 @@
+#include "cli/CliApp.h"
+
+#include "DemoFilms.h"
+
+#include <QDir>
+
+#include <cstdio>
+
+namespace kinetra {
+
+namespace {
+
+int runDemo(const QStringList& arguments) {
+    if (arguments.size() != 1 || arguments[0].startsWith(u'-'))
+        throw UsageError(QStringLiteral("demo needs exactly one folder"));
+    std::vector<test::DemoFilm> written;
+    try {
+        written = test::WriteDemoFilms(arguments[0]);
+    } catch (const std::runtime_error& e) {
+        throw CliError(QString::fromLocal8Bit(e.what()));
+    }
+    for (const test::DemoFilm& film : written)
+        std::printf("%s\n    %s\n", qPrintable(QDir::toNativeSeparators(film.path)),
+                    qPrintable(film.description));
+    return 0;
+}
+
+const CliCommandRegistration registration({QStringLiteral("demo"), QStringLiteral("DIR"), runDemo});
+
+} // namespace
+
+} // namespace kinetra
