@@ -152,6 +152,8 @@ void TFilmGraph::DrawStep(QPainter& painter) {
     drawLayerSeparators(painter);
     painter.setClipping(false);
     drawFrame(painter);
+    if (FirstCurve->Flux)
+        FirstCurve->Flux->DrawStep(painter);
 }
 
 void TFilmGraph::drawRotatedTitle(QPainter& painter, const TFilmKurve& curve, int x) const {
