@@ -46,15 +46,21 @@ function(kinetra_add_plugin name folder)
     set_target_properties(${name} PROPERTIES PREFIX "lib" LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
 endfunction()
 
-# kinetra_add_test(NAME FOLDER LINKS ...): one GoogleTest program per test folder.
+# kinetra_add_test(NAME FOLDER [WIDGETS] LINKS ...): one GoogleTest program per test folder;
+# WIDGETS runs it in a QApplication.
 function(kinetra_add_test name folder)
-    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "WIDGETS" "" "LINKS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
     if(NOT sources)
         return()
     endif()
     add_executable(${name} ${sources})
-    target_link_libraries(${name} PRIVATE ${ARG_LINKS} kinetra_testmain GTest::gtest GTest::gmock)
+    if(ARG_WIDGETS)
+        set(testmain kinetra_testmain_widgets)
+    else()
+        set(testmain kinetra_testmain)
+    endif()
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS} ${testmain} GTest::gtest GTest::gmock)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

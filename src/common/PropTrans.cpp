@@ -198,10 +198,15 @@ void TPropTrans::LoadLanguageFile(const QString& path) {
     const std::optional<QByteArray> bytes = readPlainOrGzip(path);
     if (!bytes)
         return;
-    const QString text = DecodeUnicodeText(*bytes);
+    if (std::optional<QHash<QString, QString>> texts = parseLanguageFile(*bytes))
+        m_texts = std::move(*texts);
+}
+
+std::optional<QHash<QString, QString>> TPropTrans::parseLanguageFile(QByteArrayView bytes) {
+    const QString text = DecodeUnicodeText(bytes);
     // Language files are text; anything with NUL characters is some other file.
     if (text.contains(QChar(u'\0')))
-        return;
+        return std::nullopt;
     QHash<QString, QString> texts;
     for (QStringView line : QStringView(text).tokenize(u'\n')) {
         if (line.endsWith(u'\r'))
@@ -213,7 +218,7 @@ void TPropTrans::LoadLanguageFile(const QString& path) {
         if (!texts.contains(name))
             texts.insert(name, line.sliced(tab + 1).toString());
     }
-    m_texts = std::move(texts);
+    return texts;
 }
 
 QString TPropTrans::TranslateText(const QString& text) {

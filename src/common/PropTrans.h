@@ -57,6 +57,11 @@ public:
     // Translates the object's string properties and those of every object it owns.
     void TranslateComponent(QObject* component);
 
+    // The entries of a language file's contents: lines "text<tab>translation" with a non-empty
+    // translation, the first of equal texts winning. Empty for contents that are no text (NUL
+    // characters).
+    static std::optional<QHash<QString, QString>> parseLanguageFile(QByteArrayView bytes);
+
     // Number of entries of the table.
     int textCount() const { return int(m_texts.size()); }
     // Texts that had no translation (trimmed), sorted.

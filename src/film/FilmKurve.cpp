@@ -13,7 +13,7 @@
 
 namespace kinetra {
 
-double Dewpoint(double temperature, double humidity) {
+double FilmDewpoint(double temperature, double humidity) {
     if (humidity <= 0)
         return -100;
     const double a = temperature >= 0 ? 17.08 : 22.44;
@@ -22,7 +22,7 @@ double Dewpoint(double temperature, double humidity) {
     return b * l / (1 - l);
 }
 
-double SaturationPressure(double t) {
+double FilmSaturationPressure(double t) {
     if (t > 100)
         return 3600 * t - 258709;
     if (t >= 0)
@@ -146,10 +146,10 @@ double TFilmKurve::rawValue(const std::vector<float>& r, int j) const {
     const int i = FirstIndex + 3 * j;
     switch (Kind) {
     case kCurveDewpoint:
-        return Dewpoint(r[i], r[i + 2] / 100.0);
+        return FilmDewpoint(r[i], r[i + 2] / 100.0);
     case kCurveHumidity:
         if (AltQuantity)
-            return SaturationPressure(r[i - 2]) * (r[i] / 100.0) / 100.0;
+            return FilmSaturationPressure(r[i - 2]) * (r[i] / 100.0) / 100.0;
         return r[i];
     case kCurveWaterContent:
         if (AltQuantity) {
@@ -167,7 +167,7 @@ double TFilmKurve::boundaryRaw(const std::vector<float>& r, bool right) const {
     const int k = BoundaryIndex + (right ? 1 : 0);
     if (Kind == kCurveHumidity && AltQuantity) {
         const int temperatureSlot = right ? BoundaryIndex - 1 : BoundaryIndex - 2;
-        return SaturationPressure(r[temperatureSlot]) * (r[k] / 100.0) / 100.0;
+        return FilmSaturationPressure(r[temperatureSlot]) * (r[k] / 100.0) / 100.0;
     }
     return r[k];
 }

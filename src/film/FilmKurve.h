@@ -25,9 +25,9 @@ enum FilmCurveKind : std::uint8_t {
 };
 
 // Dewpoint (°C) of temperature (°C) and relative humidity (fraction); -100 for humidity <= 0.
-double Dewpoint(double temperature, double humidity);
+double FilmDewpoint(double temperature, double humidity);
 // Saturation vapour pressure (Pa) over water or ice at temperature (°C).
-double SaturationPressure(double temperature);
+double FilmSaturationPressure(double temperature);
 
 // One profile of a graph: a polyline through one point per element plus the boundary markers
 // outside the plot. Keeps running sums of its values for the mean picture.

@@ -25,8 +25,6 @@ constexpr std::int64_t kMinLayerRecordBytes = 4 + 4 + 4 + 12 + 5 * 4;
 // and four more; then two singles per element and eight doubles follow.
 constexpr std::int64_t kFixedAfterLayersBytes = 8 + 28 + 28 + 4;
 constexpr std::int64_t kRangeDoublesBytes = 64;
-// Total hours, start date and two further doubles end the header.
-constexpr std::int64_t kHeaderTailBytes = 32;
 // Dates a film may start on: the years 100 to 9999 (days since 1899-12-30).
 constexpr double kEarliestDate = -657434.0;
 constexpr double kLatestDate = 2958466.0;
@@ -329,16 +327,14 @@ void TReader1D::BuildTimeIndex() {
     if (m_recordSize <= kIndexBlockBytes / 16) {
         // Small records: read them in large blocks, which is far cheaper than a seek per record.
         const std::int64_t perBlock = kIndexBlockBytes / m_recordSize;
-        QByteArray block;
+        std::vector<char> block(std::min(perBlock, count) * m_recordSize);
         for (std::int64_t k = 0; k < count; k += perBlock) {
             const std::int64_t records = std::min(perBlock, count - k);
             seek(m_firstRecord + k * m_recordSize);
-            block = m_file.read(records * m_recordSize);
-            if (block.size() != records * m_recordSize)
+            if (m_file.read(block.data(), records * m_recordSize) != records * m_recordSize)
                 throw EFilmFile(QStringLiteral("File %1 ends inside a time step.").arg(m_fileName));
             for (std::int64_t r = 0; r < records; ++r)
-                addEntry(block.constData() + r * m_recordSize,
-                         m_firstRecord + (k + r) * m_recordSize);
+                addEntry(block.data() + r * m_recordSize, m_firstRecord + (k + r) * m_recordSize);
         }
     } else {
         for (std::int64_t k = 0; k < count; ++k) {

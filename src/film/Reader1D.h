@@ -101,7 +101,7 @@ private:
     std::int64_t m_firstRecord = 0;
     std::int64_t m_recordSize = 0;
     std::int64_t m_offset = 0;
-    std::int64_t m_knownSize = 0; // file size when last asked; a film may still grow
+    std::int64_t m_knownSize = 0; // at opening: the film as it was when opened
     TFIDHeader m_header;
     std::vector<float> m_recordHeader;
     std::vector<float> m_recordElements;

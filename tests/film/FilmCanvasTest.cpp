@@ -166,12 +166,12 @@ TEST(FilmCanvasPixels, MeanProfileIsHollowAtTheMeanValue) {
 }
 
 TEST(FilmCurves, DewpointAndSaturationPressure) {
-    EXPECT_NEAR(Dewpoint(20, 0.5), 9.2762, 1e-3);
-    EXPECT_EQ(Dewpoint(20, 0), -100);
-    EXPECT_NEAR(SaturationPressure(20), 2341.779, 1e-2);
-    EXPECT_NEAR(SaturationPressure(-10), 259.711, 1e-2);
-    EXPECT_EQ(SaturationPressure(150), 3600 * 150 - 258709);
-    EXPECT_DOUBLE_EQ(SaturationPressure(-150), 1e-8 * -150 + 0.001363);
+    EXPECT_NEAR(FilmDewpoint(20, 0.5), 9.2762, 1e-3);
+    EXPECT_EQ(FilmDewpoint(20, 0), -100);
+    EXPECT_NEAR(FilmSaturationPressure(20), 2341.779, 1e-2);
+    EXPECT_NEAR(FilmSaturationPressure(-10), 259.711, 1e-2);
+    EXPECT_EQ(FilmSaturationPressure(150), 3600 * 150 - 258709);
+    EXPECT_DOUBLE_EQ(FilmSaturationPressure(-150), 1e-8 * -150 + 0.001363);
 }
 
 TEST(FilmCurves, VapourPressureAndMassPercent) {
@@ -179,8 +179,8 @@ TEST(FilmCurves, VapourPressureAndMassPercent) {
     canvas.MoistureGraph->SecondCurve->AltQuantity = true;
     canvas.MoistureGraph->FirstCurve->AltQuantity = true;
     canvas.Resize(857, 600);
-    EXPECT_NEAR(canvas.MoistureGraph->SecondCurve->Values[0], SaturationPressure(15) * 0.5 / 100,
-                1e-9);
+    EXPECT_NEAR(canvas.MoistureGraph->SecondCurve->Values[0],
+                FilmSaturationPressure(15) * 0.5 / 100, 1e-9);
     EXPECT_NEAR(canvas.MoistureGraph->FirstCurve->Values[0], 10 * 100.0 / 1800, 1e-9);
     EXPECT_EQ(canvas.MoistureGraph->SecondCurve->Name(), QStringLiteral("Vapor Pressure"));
     EXPECT_EQ(canvas.MoistureGraph->FirstCurve->UnitLabel(), QStringLiteral("M.-%"));

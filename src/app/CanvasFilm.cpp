@@ -1,0 +1,85 @@
+#include "app/CanvasFilm.h"
+
+#include "film/FilmCanvas.h"
+#include "film/FilmMaster.h"
+
+#include <stdexcept>
+
+namespace kinetra {
+
+namespace {
+
+TStepMove stepMove(TFilmMove move) {
+    switch (move) {
+    case TFilmMove::Forward:
+        return TStepMove::Forward;
+    case TFilmMove::Backward:
+        return TStepMove::Backward;
+    case TFilmMove::Stay:
+        break;
+    }
+    return TStepMove::Stay;
+}
+
+TMouseButton mouseButton(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::RightButton:
+        return TMouseButton::Right;
+    case Qt::MiddleButton:
+        return TMouseButton::Middle;
+    default:
+        return TMouseButton::Left;
+    }
+}
+
+// The film canvas as a document window shows it.
+class CanvasFilm : public TDocumentFilm {
+public:
+    explicit CanvasFilm(std::unique_ptr<TFilmCanvas> canvas)
+        : m_canvas(std::move(canvas)) {
+        m_canvas->IsPlaying = [] { return TFilmMaster::Instance().Playing; };
+        m_canvas->OnBitmapChanged = [this] {
+            if (OnPictureChanged)
+                OnPictureChanged();
+        };
+        m_canvas->OnPointInfo = [this](TFilmCanvas&, const QString& caption,
+                                       const QString& position, const QString& value) {
+            if (OnPointInfo)
+                OnPointInfo(caption, position, value);
+        };
+    }
+
+    void ShowStep(bool draw, TFilmMove move) override { m_canvas->ShowStep(draw, stepMove(move)); }
+    void ResetToStart() override {
+        m_canvas->ResetToStart();
+        if (OnPictureChanged)
+            OnPictureChanged();
+    }
+    TFilmDataSource* FilmSource() override { return m_canvas->Source.get(); }
+    const QImage& Picture() const override { return m_canvas->Bitmap; }
+    void Resize(int width, int height) override {
+        if (width == m_canvas->Width() && height == m_canvas->Height())
+            return;
+        m_canvas->Resize(width, height);
+    }
+    void MouseDown(Qt::MouseButton button, int x, int y) override {
+        m_canvas->MouseDown(mouseButton(button), x, y);
+    }
+    void MouseMove(int x, int y) override { m_canvas->MouseMove(x, y); }
+    void MouseUp(Qt::MouseButton button, int x, int y) override {
+        m_canvas->MouseUp(mouseButton(button), x, y);
+    }
+    void CancelPicking() override { m_canvas->CancelPicking(); }
+    QString Title() const override { return m_canvas->Title; }
+
+private:
+    std::unique_ptr<TFilmCanvas> m_canvas;
+};
+
+} // namespace
+
+std::unique_ptr<TDocumentFilm> CreateDocumentFilm(const QString& fileName) {
+    return std::make_unique<CanvasFilm>(TFilmCanvas::CreateFromFile(fileName));
+}
+
+} // namespace kinetra

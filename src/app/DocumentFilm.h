@@ -1,0 +1,39 @@
+#pragma once
+
+#include "film/FilmMaster.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+
+namespace kinetra {
+
+// The film a document window shows: what the master moves, plus the picture, the mouse and the
+// settings the window and its view need. The film canvas is adapted to it; tests use lighter
+// films.
+class TDocumentFilm : public TMasteredFilm {
+public:
+    // The off-screen picture, drawn at (0, 0).
+    virtual const QImage& Picture() const = 0;
+    // New pixel size: layout and full redraw.
+    virtual void Resize(int width, int height) = 0;
+    virtual void MouseDown(Qt::MouseButton button, int x, int y) = 0;
+    virtual void MouseMove(int x, int y) = 0;
+    virtual void MouseUp(Qt::MouseButton button, int x, int y) = 0;
+    virtual void CancelPicking() = 0;
+    // The title the film file carries.
+    virtual QString Title() const = 0;
+    // Applies a display-settings file; throws when it cannot be read.
+    virtual void LoadFilmProperties(const QString& path) {
+        throw std::runtime_error("display settings files are not supported: " + path.toStdString());
+    }
+
+    // Set by the view: called when the picture changed.
+    std::function<void()> OnPictureChanged;
+    // Set by the document window: caption, position text and value text under the mouse.
+    std::function<void(const QString&, const QString&, const QString&)> OnPointInfo;
+};
+
+} // namespace kinetra

@@ -1,0 +1,51 @@
+#include "app/FilmView.h"
+
+#include "app/DocumentFilm.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace kinetra {
+
+TFilmView::TFilmView(TDocumentFilm& film, QWidget* parent)
+    : QWidget(parent)
+    , m_film(film) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setCursor(Qt::CrossCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    m_film.OnPictureChanged = [this] { update(); };
+}
+
+void TFilmView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QImage& picture = m_film.Picture();
+    painter.drawImage(0, 0, picture);
+    // Outside the picture (before the first layout) the window stays plain.
+    if (picture.width() < width())
+        painter.fillRect(picture.width(), 0, width() - picture.width(), height(), Qt::white);
+    if (picture.height() < height())
+        painter.fillRect(0, picture.height(), width(), height() - picture.height(), Qt::white);
+}
+
+void TFilmView::resizeEvent(QResizeEvent*) {
+    m_film.Resize(width(), height());
+    update();
+}
+
+void TFilmView::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    m_film.MouseDown(event->button(), p.x(), p.y());
+}
+
+void TFilmView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    m_film.MouseMove(p.x(), p.y());
+}
+
+void TFilmView::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    m_film.MouseUp(event->button(), p.x(), p.y());
+}
+
+} // namespace kinetra

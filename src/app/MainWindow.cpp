@@ -1,0 +1,560 @@
+#include "app/MainWindow.h"
+
+#include "app/DocumentFilm.h"
+#include "app/FilmControl.h"
+#include "app/Instruction.h"
+#include "app/MDIChild.h"
+#include "app/UiText.h"
+#include "app/UserDialogs.h"
+#include "film/FilmDataSource.h"
+#include "film/FilmMaster.h"
+#include "film/FilmTexts.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+#include <exception>
+
+namespace kinetra {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char* const kTagProperty = "kinetraTag";
+
+int tagOf(const QAction* action) {
+    return action->property(kTagProperty).toInt();
+}
+
+// The file itself, or one in the same folder whose name differs only in letter case.
+QString findIgnoringCase(const QString& path) {
+    const QFileInfo info(path);
+    if (info.exists())
+        return path;
+    const QDir dir = info.absoluteDir();
+    const QStringList entries = dir.entryList(QDir::Files);
+    for (const QString& entry : entries)
+        if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    return {};
+}
+
+QString withExtension(const QString& path, const QString& extension) {
+    const QFileInfo info(path);
+    const QString base = info.completeBaseName();
+    const QString dir = info.path();
+    return (dir == u"." && !path.startsWith(u"./") ? QString() : dir + u'/') + base + extension;
+}
+
+// Help topics are HTML pages "<topic>.html" in the help folder next to the program, or in the
+// source tree's docs/help for a build that is not installed.
+QString helpPage(int topic) {
+    const QString name = QStringLiteral("%1.html").arg(topic);
+    QStringList folders;
+    if (!qEnvironmentVariableIsEmpty("KINETRA_HELP_DIR"))
+        folders << qEnvironmentVariable("KINETRA_HELP_DIR");
+    const QString appDir = QCoreApplication::applicationDirPath();
+    folders << appDir + u"/../share/kinetra/help"_s << appDir + u"/../../docs/help"_s
+            << appDir + u"/../docs/help"_s;
+    for (const QString& folder : folders) {
+        const QString candidate = QDir(folder).filePath(name);
+        if (QFileInfo::exists(candidate))
+            return QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
+    }
+    return {};
+}
+
+} // namespace
+
+TFormMainKinetra::TFormMainKinetra(TFilmMaster& master, FilmFactory factory, QStringList parameters,
+                                   QWidget* parent)
+    : QMainWindow(parent)
+    , m_master(master)
+    , m_factory(std::move(factory))
+    , m_parameters(std::move(parameters)) {
+    setObjectName(QStringLiteral("TFormMainKinetra"));
+    setWindowTitle(QStringLiteral("TAVO® Kinetra"));
+    m_master.OnStateChange = [this](TFilmMaster*, int positionState, int activity) {
+        StateChanged(positionState, activity);
+    };
+    setAcceptDrops(true);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+
+    m_mdiArea = new QMdiArea(this);
+    setCentralWidget(m_mdiArea);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this,
+            [this] { StateChanged(m_positionState, Activity); });
+
+    m_filmControl = new TFilmControl(m_master, this);
+    m_master.OnPanelUpdate = [this](int positionState, int activity) {
+        m_filmControl->UpdateButtons(positionState, activity);
+    };
+
+    // The film texts first, so that the panel, the dialogs and the pictures use them.
+    TranslateFilmTexts(TranslateUiText);
+    m_filmControl->Translate();
+    OpenFilter = FilmText(QStringLiteral("All TAVO-Films")) + u"|*.fid;*.dat;*.fex|"_s +
+                 FilmText(QStringLiteral("TAVO-Film.Document")) + u" (*.fid)|*.fid|"_s +
+                 QStringLiteral("TAVO-Membrane-Results") + u" (*.dat)|*.dat|"_s +
+                 FilmText(QStringLiteral("TAVO 3.x Film-Export")) + u" (*.fex)|*.fex"_s;
+
+    InstDir = ReadInstDir();
+    ProgramDefaultPropertiesFile =
+        withExtension(QCoreApplication::applicationFilePath(), u".kfg"_s);
+    InstallDefaultPropertiesFile = InstDir + u"TAVO5/Kinetra.kfg"_s;
+
+    buildCommands();
+    buildMenus();
+    buildStatusBar();
+
+    // Another application becoming active stops a play.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state != Qt::ApplicationActive)
+                    m_master.Stop();
+            });
+}
+
+TFormMainKinetra::~TFormMainKinetra() {
+    m_master.OnStateChange = nullptr;
+    m_master.OnPanelUpdate = nullptr;
+    // The document windows go before the panel and the master's listeners.
+    for (TMDIChild* child : Children())
+        delete child;
+}
+
+QAction* TFormMainKinetra::addCommand(const QString& name, const QString& caption,
+                                      const QString& shortcut, int tag, const QString& hint) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    action->setProperty(kTagProperty, tag);
+    if (!shortcut.isEmpty())
+        action->setShortcut(QKeySequence(shortcut));
+    const qsizetype bar = hint.indexOf(u'|');
+    action->setToolTip(bar < 0 ? hint : hint.left(bar));
+    action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+    addAction(action);
+    return action;
+}
+
+void TFormMainKinetra::buildCommands() {
+    connect(addCommand(u"actOpen"_s, u"&Open"_s, u"Ctrl+O"_s, 0, u"Open|Open a file"_s),
+            &QAction::triggered, this, &TFormMainKinetra::openCommand);
+    connect(addCommand(u"actClose"_s, u"&Close"_s, {}, 1, u"Close|Close current file"_s),
+            &QAction::triggered, this, [this] {
+                if (TMDIChild* child = ActiveChild())
+                    child->close();
+            });
+    connect(addCommand(u"actExit"_s, u"E&xit"_s, {}, 0, u"Exit|Exit application"_s),
+            &QAction::triggered, this, &QWidget::close);
+    connect(addCommand(u"actCascade"_s, u"&Cascade"_s, {}, 0, u"Cascade"_s), &QAction::triggered,
+            m_mdiArea, &QMdiArea::cascadeSubWindows);
+    connect(addCommand(u"actTileHorizontally"_s, u"Tile &Horizontally"_s, {}, 0,
+                       u"Tile Horizontally"_s),
+            &QAction::triggered, this, &TFormMainKinetra::TileHorizontally);
+    connect(addCommand(u"actTileVertically"_s, u"Tile &Vertically"_s, {}, 0, u"Tile Vertically"_s),
+            &QAction::triggered, this, &TFormMainKinetra::TileVertically);
+    connect(addCommand(u"actMinimizeAll"_s, u"&Minimize All"_s, {}, 0, u"Minimize All"_s),
+            &QAction::triggered, this, &TFormMainKinetra::MinimizeAll);
+    connect(addCommand(u"actArrangeAll"_s, u"&Arrange All"_s, {}, 0, u"Arrange All"_s),
+            &QAction::triggered, this, &TFormMainKinetra::ArrangeAll);
+
+    QAction* show = addCommand(u"mniShowFilmControl"_s, u"Show Film-Control"_s, {}, 0, {});
+    show->setCheckable(true);
+    connect(show, &QAction::triggered, this,
+            [this](bool checked) { m_filmControl->setVisible(checked); });
+    connect(m_filmControl, &QDockWidget::visibilityChanged, this,
+            [this, show] { show->setChecked(!m_filmControl->isHidden()); });
+
+    // The keys of the film control panel.
+    const struct {
+        const char16_t* name;
+        const char16_t* key;
+        int tag;
+    } playCommands[] = {
+        {u"actPlayReset", u"F4", 4},        {u"actPlayBackward", u"F5", 5},
+        {u"actPlayBackwardStep", u"F6", 6}, {u"actPlayForwardStep", u"F7", 7},
+        {u"actPlayForward", u"F8", 8},
+    };
+    for (const auto& command : playCommands) {
+        QAction* action = addCommand(QString::fromUtf16(command.name), {},
+                                     QString::fromUtf16(command.key), command.tag, {});
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        const int tag = command.tag;
+        connect(action, &QAction::triggered, this,
+                [this, tag] { m_filmControl->HandleCommand(tag); });
+    }
+}
+
+void TFormMainKinetra::buildMenus() {
+    QMenu* file = menuBar()->addMenu(u"&File"_s);
+    file->setStatusTip(u"File related commands"_s);
+    file->addAction(Command(u"actOpen"_s));
+    file->addAction(Command(u"actClose"_s));
+    file->addSeparator();
+    file->addAction(Command(u"actExit"_s));
+    connect(file, &QMenu::aboutToShow, this, &TFormMainKinetra::updateFileItems);
+
+    m_windowMenu = menuBar()->addMenu(u"&Window"_s);
+    m_windowMenu->setStatusTip(u"Window related commands"_s);
+    m_windowMenu->addAction(Command(u"mniShowFilmControl"_s));
+    m_windowMenu->addSeparator();
+    for (const char16_t* name : {u"actCascade", u"actTileHorizontally", u"actTileVertically",
+                                 u"actMinimizeAll", u"actArrangeAll"})
+        m_windowMenu->addAction(Command(QString::fromUtf16(name)));
+    m_windowListSeparator = m_windowMenu->addSeparator();
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &TFormMainKinetra::fillWindowMenu);
+
+    m_toolBar = addToolBar(u"Tools"_s);
+    m_toolBar->setObjectName(u"ToolBar"_s);
+    m_toolBar->setIconSize(QSize(20, 20));
+    m_toolBar->setFloatable(false);
+    m_toolBar->addAction(Command(u"actOpen"_s));
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(Command(u"actCascade"_s));
+    m_toolBar->addAction(Command(u"actTileHorizontally"_s));
+    m_toolBar->addAction(Command(u"actTileVertically"_s));
+}
+
+void TFormMainKinetra::buildStatusBar() {
+    const int widths[5] = {230, 15, 120, 15, 50};
+    for (int i = 0; i < 5; ++i) {
+        auto* panel = new QLabel(this);
+        panel->setFixedWidth(widths[i]);
+        // Panels 1 and 3 are spacers without a bevel.
+        panel->setFrameStyle(i % 2 == 1 ? QFrame::NoFrame : QFrame::Panel | QFrame::Sunken);
+        statusBar()->addWidget(panel);
+        m_statusPanels[i] = panel;
+    }
+}
+
+QAction* TFormMainKinetra::Command(const QString& name) const {
+    return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+}
+
+TMDIChild* TFormMainKinetra::ActiveChild() const {
+    return qobject_cast<TMDIChild*>(m_mdiArea->currentSubWindow());
+}
+
+std::vector<TMDIChild*> TFormMainKinetra::Children() const {
+    std::vector<TMDIChild*> children;
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList())
+        if (auto* child = qobject_cast<TMDIChild*>(window))
+            children.push_back(child);
+    return children;
+}
+
+TMDIChild* TFormMainKinetra::FindFilmWindow(const QString& caseID) const {
+    if (caseID.isEmpty())
+        return nullptr;
+    TMDIChild* found = nullptr;
+    for (TMDIChild* child : Children())
+        if (child->CaseID == caseID)
+            found = child; // the last one in the window list wins
+    return found;
+}
+
+std::unique_ptr<TDocumentFilm> TFormMainKinetra::CreateFilmCanvas(const QString& fileName) {
+    std::unique_ptr<TDocumentFilm> film;
+    QString error;
+    if (!QFileInfo::exists(fileName)) {
+        error = u"File not found"_s;
+    } else {
+        for (int attempt = 0; attempt < 2 && !film; ++attempt) {
+            if (attempt > 0)
+                QThread::msleep(200); // a writer may still hold the file
+            try {
+                film = m_factory(fileName);
+                error.clear();
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            }
+        }
+        if (film && (!film->FilmSource() || !film->FilmSource()->Valid))
+            film.reset();
+    }
+    if (!film) {
+        QString text;
+        if (QFileInfo(fileName).suffix().toLower() == u"dat")
+            text = u"Error: "_s + error;
+        else
+            text = FormatUiText(FilmText(u"unable to open File%s%s"_s), {u"\n"_s, fileName});
+        UserDialogs().ShowMessage(this, text);
+    }
+    return film;
+}
+
+void TFormMainKinetra::OpenFilm(const QString& fileName, const QString& caseID) {
+    m_master.Stop();
+    if (m_master.Playing) {
+        // A play loop runs further down this call stack and cannot end before this call returns:
+        // open once the loop has ended.
+        QTimer::singleShot(20, this, [this, fileName, caseID] { OpenFilm(fileName, caseID); });
+        return;
+    }
+    if (TMDIChild* existing = FindFilmWindow(caseID)) {
+        if (existing->isMinimized())
+            existing->showNormal();
+        m_mdiArea->setActiveSubWindow(existing);
+        bringToFront();
+        return;
+    }
+    std::unique_ptr<TDocumentFilm> film = CreateFilmCanvas(fileName);
+    if (!film)
+        return;
+    auto* child = new TMDIChild(m_master, std::move(film), fileName, caseID);
+    child->OnHelp = [this](int request) { HelpRequest(request); };
+    child->Canvas().OnPointInfo = [this](const QString& caption, const QString& position,
+                                         const QString& value) {
+        m_statusPanels[0]->setText(caption);
+        m_statusPanels[2]->setText(position);
+        m_statusPanels[4]->setText(value);
+    };
+    m_mdiArea->addSubWindow(child);
+    child->show();
+    child->ApplyDefaultClientSize();
+    m_mdiArea->setActiveSubWindow(child);
+    loadDisplayProperties(*child);
+    m_master.Notify(kIdle);
+    bringToFront();
+}
+
+void TFormMainKinetra::loadDisplayProperties(TMDIChild& child) {
+    const QStringList candidates = {withExtension(child.FileName, u".kfg"_s),
+                                    ProgramDefaultPropertiesFile, InstallDefaultPropertiesFile};
+    for (const QString& candidate : candidates) {
+        const QString path = findIgnoringCase(candidate);
+        if (path.isEmpty())
+            continue;
+        try {
+            child.Canvas().LoadFilmProperties(path);
+            return;
+        } catch (const std::exception&) {
+            // A settings file that does not load counts as absent.
+        }
+    }
+}
+
+void TFormMainKinetra::CloseFilm(const QString&, const QString& caseID) {
+    TMDIChild* child = FindFilmWindow(caseID);
+    if (child && !m_master.Playing)
+        child->close();
+}
+
+void TFormMainKinetra::HandleForwardedCommandLine(const QString& text) {
+    const TInstruction instruction = ParseForwardedCommandLine(text);
+    switch (instruction.Action) {
+    case TInstruction::Open:
+        OpenFilm(instruction.FileName, instruction.CaseID);
+        break;
+    case TInstruction::NewData:
+    case TInstruction::Closed:
+        CloseFilm(instruction.FileName, instruction.CaseID);
+        break;
+    case TInstruction::None:
+        break;
+    }
+}
+
+void TFormMainKinetra::StateChanged(int positionState, int activity) {
+    Activity = activity;
+    m_positionState = positionState;
+    const bool enabled = activity == kIdle && ActiveChild() != nullptr;
+    for (QAction* action : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const int tag = tagOf(action);
+        if (tag == 1 || tag == 2)
+            action->setEnabled(enabled);
+    }
+    if (QAction* mean = Command(u"actMeanUpTo"_s))
+        mean->setEnabled(enabled && positionState != kAllAtEnd);
+    updateFileItems();
+    const bool playing = activity == kPlayingForward || activity == kPlayingBackward;
+    for (TMDIChild* child : Children())
+        child->SetResizeLocked(playing);
+}
+
+void TFormMainKinetra::updateFileItems() {
+    // The items that save or export a film by its kind come with their commands.
+}
+
+void TFormMainKinetra::HelpRequest(int request) {
+    int topic = 0;
+    if (request == 1)
+        topic = 5050;
+    else if (request == 0)
+        topic = 5060;
+    else
+        return;
+    const QString page = helpPage(topic);
+    if (page.isEmpty())
+        return;
+    UserDialogs().OpenDocument(QUrl::fromLocalFile(page));
+}
+
+void TFormMainKinetra::openCommand() {
+    const QStringList files = UserDialogs().OpenFileNames(this, u"Open Tavo®-Film"_s, OpenFilter);
+    for (const QString& file : files)
+        OpenFilm(file, {});
+}
+
+void TFormMainKinetra::fillWindowMenu() {
+    const QList<QAction*> actions = m_windowMenu->actions();
+    const qsizetype start = actions.indexOf(m_windowListSeparator);
+    for (qsizetype i = start + 1; i < actions.size(); ++i) {
+        m_windowMenu->removeAction(actions[i]);
+        delete actions[i];
+    }
+    const std::vector<TMDIChild*> children = Children();
+    m_windowListSeparator->setVisible(!children.empty());
+    int number = 1;
+    for (TMDIChild* child : children) {
+        QAction* entry = m_windowMenu->addAction(
+            QStringLiteral("&%1 %2").arg(number++).arg(child->windowTitle()));
+        entry->setCheckable(true);
+        entry->setChecked(child == ActiveChild());
+        connect(entry, &QAction::triggered, this, [this, child] {
+            if (child->isMinimized())
+                child->showNormal();
+            m_mdiArea->setActiveSubWindow(child);
+        });
+    }
+}
+
+void TFormMainKinetra::TileVertically() {
+    // Side by side, each the full height.
+    std::vector<TMDIChild*> windows;
+    for (TMDIChild* child : Children())
+        if (!child->isMinimized())
+            windows.push_back(child);
+    if (windows.empty())
+        return;
+    const QRect area = m_mdiArea->viewport()->rect();
+    const int width = area.width() / static_cast<int>(windows.size());
+    for (size_t i = 0; i < windows.size(); ++i) {
+        windows[i]->showNormal();
+        windows[i]->setGeometry(static_cast<int>(i) * width, 0, width, area.height());
+    }
+}
+
+void TFormMainKinetra::TileHorizontally() {
+    // One above the other, each the full width.
+    std::vector<TMDIChild*> windows;
+    for (TMDIChild* child : Children())
+        if (!child->isMinimized())
+            windows.push_back(child);
+    if (windows.empty())
+        return;
+    const QRect area = m_mdiArea->viewport()->rect();
+    const int height = area.height() / static_cast<int>(windows.size());
+    for (size_t i = 0; i < windows.size(); ++i) {
+        windows[i]->showNormal();
+        windows[i]->setGeometry(0, static_cast<int>(i) * height, area.width(), height);
+    }
+}
+
+void TFormMainKinetra::MinimizeAll() {
+    for (TMDIChild* child : Children())
+        child->showMinimized();
+    ArrangeAll();
+}
+
+void TFormMainKinetra::ArrangeAll() {
+    // Minimised windows in a row along the bottom edge.
+    const QRect area = m_mdiArea->viewport()->rect();
+    int x = 0;
+    int y = area.bottom();
+    for (TMDIChild* child : Children()) {
+        if (!child->isMinimized())
+            continue;
+        const QSize size = child->size();
+        if (x > 0 && x + size.width() > area.width()) {
+            x = 0;
+            y -= size.height();
+        }
+        child->move(x, y - size.height() + 1);
+        x += size.width();
+    }
+}
+
+void TFormMainKinetra::bringToFront() {
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void TFormMainKinetra::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_firstShow) {
+        m_firstShow = false;
+        // After the window is on screen, so that the films open into a laid-out frame.
+        QTimer::singleShot(0, this, &TFormMainKinetra::firstShow);
+    }
+}
+
+void TFormMainKinetra::firstShow() {
+    StateChanged(m_master.PositionState(), kIdle);
+    m_filmControl->setFloating(true);
+    addDockWidget(Qt::RightDockWidgetArea, m_filmControl);
+    m_filmControl->setFloating(false);
+    m_filmControl->DockEnded(Qt::RightDockWidgetArea, false);
+    m_master.Notify(kIdle);
+    m_filmControl->UpdateButtons(m_master.PositionState(), kIdle);
+
+    TInstruction instruction;
+    ParseInstruction(m_parameters, instruction);
+    QCoreApplication::processEvents();
+    if (!instruction.CaseID.isEmpty()) {
+        OpenFilm(instruction.FileName, instruction.CaseID);
+    } else {
+        for (const QString& parameter : m_parameters)
+            if (!parameter.isEmpty() && !IsSwitch(parameter))
+                OpenFilm(parameter, {});
+    }
+    if (Children().size() > 1)
+        TileVertically();
+    emit FirstShown();
+}
+
+void TFormMainKinetra::closeEvent(QCloseEvent* event) {
+    m_master.Stop();
+    event->accept();
+}
+
+void TFormMainKinetra::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TFormMainKinetra::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    OpenDroppedFiles(urls);
+}
+
+void TFormMainKinetra::OpenDroppedFiles(const QList<QUrl>& urls) {
+    for (const QUrl& url : urls)
+        if (url.isLocalFile())
+            OpenFilm(QDir::toNativeSeparators(url.toLocalFile()), {});
+}
+
+} // namespace kinetra

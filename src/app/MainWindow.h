@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+
+namespace kinetra {
+
+class TDocumentFilm;
+class TFilmControl;
+class TFilmMaster;
+class TMDIChild;
+
+// The main window: an MDI frame holding one document window per film, with the menus, the tool
+// bar, the five-panel status bar, the film control panel and the commands acting on the active
+// film. Every way of opening or closing a film ends in OpenFilm or CloseFilm.
+class TFormMainKinetra : public QMainWindow {
+    Q_OBJECT
+public:
+    // Makes the film shown for a file; throws an error with a text when it cannot be opened.
+    using FilmFactory = std::function<std::unique_ptr<TDocumentFilm>(const QString& fileName)>;
+
+    // `parameters` are the command-line parameters opened at the first show. The window listens
+    // to `master`, which must outlive it.
+    TFormMainKinetra(TFilmMaster& master, FilmFactory factory, QStringList parameters = {},
+                     QWidget* parent = nullptr);
+    ~TFormMainKinetra() override;
+
+    void OpenFilm(const QString& fileName, const QString& caseID);
+    void CloseFilm(const QString& fileName, const QString& caseID);
+    TMDIChild* FindFilmWindow(const QString& caseID) const;
+    // The film for a file, or null after the message that it cannot be opened.
+    std::unique_ptr<TDocumentFilm> CreateFilmCanvas(const QString& fileName);
+    void HandleForwardedCommandLine(const QString& text);
+    // Dropped files: OpenFilm for every local file, without a case identifier.
+    void OpenDroppedFiles(const QList<QUrl>& urls);
+    // The listener of the film master: enables the commands by the activity.
+    void StateChanged(int positionState, int activity);
+    // Help requests: 1 a document window (topic 5050), 0 the film properties dialog (5060).
+    void HelpRequest(int request);
+
+    TMDIChild* ActiveChild() const;
+    std::vector<TMDIChild*> Children() const;
+    QMdiArea* MdiArea() const { return m_mdiArea; }
+    TFilmControl* FilmControl() const { return m_filmControl; }
+    // A command by its object name ("actOpen", "actClose", ...); null when not built.
+    QAction* Command(const QString& name) const;
+    QLabel* StatusPanel(int index) const { return m_statusPanels[index]; }
+
+    // Arrangement of the document windows.
+    void TileVertically();
+    void TileHorizontally();
+    void MinimizeAll();
+    void ArrangeAll();
+
+    QString InstDir;
+    QString ProgramDefaultPropertiesFile;
+    QString InstallDefaultPropertiesFile;
+    // The open dialog's filter, "text|patterns|..."
+    QString OpenFilter;
+    int Activity = 2;
+
+signals:
+    // The first show has been handled: the command line's films are open.
+    void FirstShown();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QAction* addCommand(const QString& name, const QString& caption, const QString& shortcut,
+                        int tag, const QString& hint);
+    void buildCommands();
+    void buildMenus();
+    void buildStatusBar();
+    void firstShow();
+    void openCommand();
+    void updateFileItems();
+    void fillWindowMenu();
+    void bringToFront();
+    // The display settings of a new film, from the first file of the fallback order that loads.
+    void loadDisplayProperties(TMDIChild& child);
+
+    TFilmMaster& m_master;
+    FilmFactory m_factory;
+    QStringList m_parameters;
+    bool m_firstShow = true;
+    int m_positionState = 1;
+    QMdiArea* m_mdiArea = nullptr;
+    TFilmControl* m_filmControl = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QAction* m_windowListSeparator = nullptr;
+    QLabel* m_statusPanels[5] = {};
+};
+
+} // namespace kinetra

@@ -1,0 +1,104 @@
+#include "app/UserDialogs.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include <QUrl>
+
+#include <cstdio>
+
+namespace kinetra {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class WidgetDialogs : public TUserDialogs {
+public:
+    void ShowMessage(QWidget* parent, const QString& text) override {
+        QMessageBox::information(parent, QStringLiteral("Kinetra"), text);
+    }
+    bool ConfirmOkCancel(QWidget* parent, const QString& caption, const QString& text) override {
+        return QMessageBox::question(parent, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
+                                     QMessageBox::Ok) == QMessageBox::Ok;
+    }
+    QStringList OpenFileNames(QWidget* parent, const QString& title,
+                              const QString& filter) override {
+        QFileDialog dialog(parent, title);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog.setNameFilters(QtNameFilters(filter).split(QStringLiteral(";;")));
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return dialog.selectedFiles();
+    }
+    bool OpenDocument(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+};
+
+std::unique_ptr<TUserDialogs>& current() {
+    static std::unique_ptr<TUserDialogs> dialogs = std::make_unique<WidgetDialogs>();
+    return dialogs;
+}
+
+void echo(const QString& kind, const QString& text) {
+    QString line = kind + u": "_s + text;
+    line.replace(u'\n', u' ').replace(u'\r', u' ');
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+TUserDialogs& UserDialogs() {
+    return *current();
+}
+
+std::unique_ptr<TUserDialogs> SetUserDialogs(std::unique_ptr<TUserDialogs> dialogs) {
+    std::unique_ptr<TUserDialogs> previous = std::move(current());
+    current() = std::move(dialogs);
+    return previous;
+}
+
+QString QtNameFilters(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString patterns = QString(parts[i + 1]).replace(u';', u' ');
+        QString text = parts[i];
+        // Qt reads the patterns from the last parentheses: a text that shows them already keeps
+        // them, others get them appended.
+        if (!text.contains(u'('))
+            text += u" ("_s + patterns + u')';
+        else
+            text = text.left(text.lastIndexOf(u'(')) + u'(' + patterns + u')';
+        filters << text;
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+void TRecordingDialogs::ShowMessage(QWidget*, const QString& text) {
+    Messages << text;
+    if (EchoToStdout)
+        echo(QStringLiteral("MESSAGE"), text);
+}
+
+bool TRecordingDialogs::ConfirmOkCancel(QWidget*, const QString&, const QString& text) {
+    Messages << text;
+    if (EchoToStdout)
+        echo(QStringLiteral("QUESTION"), text);
+    return ConfirmAnswer;
+}
+
+QStringList TRecordingDialogs::OpenFileNames(QWidget*, const QString&, const QString&) {
+    return FilesToOpen;
+}
+
+bool TRecordingDialogs::OpenDocument(const QUrl& url) {
+    Documents << url.toString();
+    if (EchoToStdout)
+        echo(QStringLiteral("DOCUMENT"), url.toString());
+    return true;
+}
+
+} // namespace kinetra

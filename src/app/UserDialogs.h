@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QUrl;
+class QWidget;
+
+namespace kinetra {
+
+// Every message box and file dialog of the viewer goes through here, so that tests replace them
+// with a recorder and never block on a modal dialog.
+class TUserDialogs {
+public:
+    virtual ~TUserDialogs() = default;
+    // An information message with an OK button.
+    virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+    // OK and Cancel; true on OK.
+    virtual bool ConfirmOkCancel(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // The open dialog with multiple selection; `filter` in the "text|patterns|..." form.
+    virtual QStringList OpenFileNames(QWidget* parent, const QString& title,
+                                      const QString& filter) = 0;
+    // Opens a document (a help page) with the desktop's handler; false when that failed.
+    virtual bool OpenDocument(const QUrl& url) = 0;
+};
+
+// The dialogs in use: real dialogs unless replaced.
+TUserDialogs& UserDialogs();
+// Replaces the dialogs in use; returns the ones replaced.
+std::unique_ptr<TUserDialogs> SetUserDialogs(std::unique_ptr<TUserDialogs> dialogs);
+
+// Turns "text|patterns|text|patterns" (patterns separated by ";") into a Qt name filter list.
+QString QtNameFilters(const QString& filter);
+
+// Records what would have been shown and answers from preset values.
+class TRecordingDialogs : public TUserDialogs {
+public:
+    void ShowMessage(QWidget* parent, const QString& text) override;
+    bool ConfirmOkCancel(QWidget* parent, const QString& caption, const QString& text) override;
+    QStringList OpenFileNames(QWidget* parent, const QString& title,
+                              const QString& filter) override;
+    bool OpenDocument(const QUrl& url) override;
+
+    QStringList Messages;      // texts of messages and questions, in order
+    bool ConfirmAnswer = true; // the answer to every question
+    QStringList FilesToOpen;   // what the open dialog returns
+    QStringList Documents;     // documents asked to open
+    // When set, every message is also written to standard output (for process tests).
+    bool EchoToStdout = false;
+};
+
+} // namespace kinetra

@@ -1,0 +1,93 @@
+#include "app/CanvasFilm.h"
+#include "app/Instruction.h"
+#include "app/MDIChild.h"
+#include "app/MainWindow.h"
+#include "app/UserDialogs.h"
+#include "common/PropTrans.h"
+#include "common/Version.h"
+#include "film/FilmMaster.h"
+#include "platform/CommonServices.h"
+#include "platform/SettingsStore.h"
+#include "platform/SingleInstance.h"
+
+#include "app/FilmControl.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace kinetra;
+
+namespace {
+
+// With $KINETRA_TEST_ECHO set, messages are written to standard output instead of shown, and the
+// open document windows are listed after the start and after every forwarded command line, so
+// that tests can drive the real program.
+bool testEcho() {
+    return !qEnvironmentVariableIsEmpty("KINETRA_TEST_ECHO");
+}
+
+void printWindows(const TFormMainKinetra& window) {
+    // Closed windows go with the deferred deletes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList entries;
+    for (const TMDIChild* child : window.Children())
+        entries << child->CaseID + u'=' + child->FileName;
+    const QString line =
+        QStringLiteral("WINDOWS %1: %2").arg(entries.size()).arg(entries.join(QStringLiteral(";")));
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kinetra"));
+    QApplication::setApplicationVersion(VersionText());
+
+    QStringList parameters = QApplication::arguments();
+    parameters.removeFirst();
+    bool noMutex = false;
+    for (const QString& parameter : parameters)
+        noMutex = noMutex || IsNoMutexSwitch(parameter);
+
+    SingleInstance instance;
+    if (instance.Start(parameters, noMutex) != SingleInstance::StartRole::First)
+        return 0;
+
+    if (testEcho()) {
+        auto recorder = std::make_unique<TRecordingDialogs>();
+        recorder->EchoToStdout = true;
+        SetUserDialogs(std::move(recorder));
+    }
+
+    SetLogMissingTexts(false);
+    StartCommonServices(SettingsStore());
+
+    TFilmMaster& master = TFilmMaster::Instance();
+    TFormMainKinetra window(master, CreateDocumentFilm, parameters);
+    master.OnStepError = [&window](const QString& text) {
+        UserDialogs().ShowMessage(&window, text);
+    };
+    instance.SetHandler([&window](const QString& text) {
+        window.HandleForwardedCommandLine(text);
+        if (testEcho())
+            printWindows(window);
+    });
+    if (testEcho())
+        QObject::connect(&window, &TFormMainKinetra::FirstShown, &window,
+                         [&window] { printWindows(window); });
+    // $KINETRA_PLAY starts playing the films forward once they are open (the demo uses it).
+    if (!qEnvironmentVariableIsEmpty("KINETRA_PLAY"))
+        QObject::connect(&window, &TFormMainKinetra::FirstShown, &window, [&window] {
+            QTimer::singleShot(500, &window, [&window] { window.FilmControl()->HandleCommand(8); });
+        });
+    window.show();
+    const int result = QApplication::exec();
+    master.OnStepError = nullptr;
+    StopCommonServices();
+    return result;
+}

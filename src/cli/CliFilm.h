@@ -1,0 +1,33 @@
+#pragma once
+
+#include "film/FilmDataSource.h"
+#include "film/HeadlessFilmOwner.h"
+
+#include <QJsonValue>
+
+#include <memory>
+
+namespace kinetra {
+
+// A film opened for a command-line job, with the owner that gives its display settings.
+struct CliFilm {
+    std::unique_ptr<THeadlessFilmOwner> owner;
+    std::unique_ptr<TFilmDataSource> source;
+};
+
+// Opens the film at `path` with the reader its extension selects. Throws CliError naming the file
+// and the reason when it cannot be opened.
+CliFilm OpenCliFilm(const QString& path, bool absoluteYears = false);
+
+// Index of the step in Values, -1 when the reader cannot tell.
+int CliFilmStep(const TFilmDataSource& source);
+
+// A film value for JSON: the shortest decimal that reads back to the same single; null when the
+// value is not finite.
+QJsonValue JsonFloat(float value);
+QJsonValue JsonDouble(double value);
+
+// A number as text for readable output, independent of the locale.
+QString CliNumber(double value);
+
+} // namespace kinetra

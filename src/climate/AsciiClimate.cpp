@@ -1,0 +1,48 @@
+#include "climate/AsciiClimate.h"
+
+namespace kinetra {
+
+void TAsciiClimate::OpenFile() {
+    if (!m_file.load(m_FileName))
+        fail(kClimateOpen);
+}
+
+ClimateLine TAsciiClimate::recordLine() {
+    ClimateLine line;
+    if (!m_file.nextLine(line))
+        fail(kClimateRecord);
+    return line;
+}
+
+void TAsciiClimate::setHeaderLines(int lines) {
+    m_HeaderSize = lines;
+    m_file.skipHeader(lines);
+}
+
+void TAsciiClimate::Rewind() {
+    TClimateReader::Rewind();
+    m_file.rewind();
+}
+
+double TAsciiClimate::number(ClimateLine& line) {
+    double value = 0;
+    if (!line.number(value))
+        fail(kClimateRecord);
+    return value;
+}
+
+int TAsciiClimate::integer(ClimateLine& line) {
+    int value = 0;
+    if (!line.integer(value))
+        fail(kClimateRecord);
+    return value;
+}
+
+int TAsciiClimate::fixedInteger(const ClimateLine& line, int first, int last) {
+    int value = 0;
+    if (!ClimateLine::parseFixedInteger(line.columns(first, last), value))
+        fail(kClimateRecord);
+    return value;
+}
+
+} // namespace kinetra

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "climate/AsciiClimate.h"
+
+namespace kinetra {
+
+// Climate with alternatives (".WET"): 21 header lines, then records with five further
+// temperatures, measured radiation and driving rain on the surface and the wind-direction
+// frequencies of 16 sectors. Its settings choose which of them the operations give.
+class TORBClimate : public TAsciiClimate {
+public:
+    TORBClimate(const QString& fileName, const ClimateSettings& settings);
+
+    double RelHumidity() override;
+    double Temperature() override;
+    double DirectOnSurface() override;
+    double DiffuseOnSurface() override;
+    double ReflectedOnSurface() override;
+    double CounterRadiation() override;
+    double TerrestrialRadiation() override;
+    double ReflectedLongWave() override;
+    double DrivingRain() override;
+    double HeatTransferCoefficient() override;
+    bool HasLongWave() override { return false; }
+
+protected:
+    void ReadHeader() override;
+    void ReadRecord() override;
+    double HorizontalCounterRadiation() override;
+    void CheckSettings() override;
+
+private:
+    // Sum of the frequencies of the sectors the wind blows onto the surface from, each weighted
+    // by its windward cosine when `weighted`.
+    double windwardFrequency(bool weighted) const;
+
+    int m_temperatureColumn = 0;
+    bool m_humidityConversion = false;
+    QString m_constantRelHumidityText;
+    double m_constantRelHumidity = 0; // fraction
+    int m_radiationMode = 0;
+    int m_rainMode = 0;
+    double m_temperatures[5] = {};    // T1..T5, °C
+    double m_measuredRadiation = 0;   // W/m² on the surface
+    double m_measuredDrivingRain = 0; // on the surface
+    int m_frequencies[16] = {};       // of the sectors k * 22.5°, k = 1..16
+    double m_windwardFrequencySum = 0;
+};
+
+} // namespace kinetra

@@ -1,0 +1,207 @@
+#include "FIDWriter.h"
+#include "QtPrinters.h"
+
+#include "common/FilmCalendar.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kinetra;
+using kinetra::test::FIDFilm;
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+CliRun runCli(const QStringList& arguments) {
+    QProcess process;
+    // A zone with daylight saving: film dates know none, so no hour may be refused.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(KINETRA_CLI), arguments);
+    process.waitForFinished(30'000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QJsonObject json(const CliRun& run) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+    return document.object();
+}
+
+double date(int y, int m, int d, int h = 0) {
+    return EncodeDate({y, m, d, h, 0, 0, 0});
+}
+
+class FilmCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_film.SetLayers({{QStringLiteral("Plaster"), 2, 2, 1200, 0x00C0C0C0},
+                          {QStringLiteral("Brick"), 6, 3, 1800, 0x00204080}});
+        m_film.Title = QStringLiteral("North wall");
+        m_film.Location = QStringLiteral("Holzkirchen");
+        m_film.StartDate = date(2004, 2, 28);
+        for (int k = 0; k <= 48; ++k)
+            m_film.AddStep(k * 1.5, 20.1f + k, 10, 50).back() = 0.25f * k;
+        m_film.TotalHours = 72;
+        m_path = m_dir.filePath(QStringLiteral("wall.fid"));
+        test::WriteFIDFile(m_path, m_film);
+    }
+
+    QTemporaryDir m_dir;
+    FIDFilm m_film;
+    QString m_path;
+};
+
+} // namespace
+
+TEST_F(FilmCommands, InfoJsonHasTheModelFields) {
+    const CliRun run = runCli({QStringLiteral("info"), m_path, QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject info = json(run);
+    EXPECT_EQ(info[u"FileName"].toString(), m_path);
+    EXPECT_EQ(info[u"Title"].toString(), QStringLiteral("North wall"));
+    EXPECT_EQ(info[u"Location"].toString(), QStringLiteral("Holzkirchen"));
+    EXPECT_TRUE(info[u"Valid"].toBool());
+    EXPECT_TRUE(info[u"HasLayerData"].toBool());
+    EXPECT_EQ(info[u"ElementCount"].toInt(), 5);
+    EXPECT_EQ(info[u"LayerCount"].toInt(), 2);
+    EXPECT_EQ(info[u"LastStep"].toInt(), 48);
+    EXPECT_EQ(info[u"HeatFluxScale"].toDouble(), 0);
+    EXPECT_EQ(info[u"MoistureFluxScale"].toDouble(), 0);
+    EXPECT_EQ(info[u"StartDate"].toDouble(), date(2004, 2, 28));
+    EXPECT_EQ(info[u"TotalHours"].toDouble(), 72);
+    EXPECT_EQ(info[u"TimeStep"].toDouble(), 1.5);
+    EXPECT_EQ(info[u"Centres"].toArray(), (QJsonArray{0, 1.5, 3, 5, 7}));
+    EXPECT_EQ(info[u"Boundaries"].toArray(), (QJsonArray{0, 1, 2, 4, 6, 7}));
+    EXPECT_EQ(info[u"ElementDensity"].toArray(), (QJsonArray{1200, 1200, 1800, 1800, 1800}));
+    const QJsonArray layers = info[u"Layers"].toArray();
+    ASSERT_EQ(layers.size(), 2);
+    const QJsonObject brick = layers[1].toObject();
+    EXPECT_EQ(brick[u"Name"].toString(), QStringLiteral("Brick"));
+    EXPECT_EQ(brick[u"Thickness"].toDouble(), 5);
+    EXPECT_EQ(brick[u"BulkDensity"].toDouble(), 1800);
+    EXPECT_EQ(brick[u"ElementCount"].toInt(), 3);
+    EXPECT_EQ(brick[u"Color"].toInteger(), 0x00204080);
+    const QJsonObject axes = info[u"Axes"].toObject();
+    for (const char* name :
+         {"Position", "Temperature", "WaterContent", "RelativeHumidity", "VapourPressure"})
+        EXPECT_TRUE(axes[QLatin1StringView(name)].toObject().contains(u"Increment")) << name;
+    EXPECT_EQ(axes[u"Temperature"].toObject()[u"Minimum"].toDouble(), -20);
+    EXPECT_EQ(axes[u"Position"].toObject()[u"Maximum"].toDouble(), 7);
+
+    const CliRun text = runCli({QStringLiteral("info"), m_path});
+    ASSERT_EQ(text.exitCode, 0);
+    EXPECT_TRUE(text.out.contains("North wall"));
+    EXPECT_TRUE(text.out.contains("Brick"));
+}
+
+TEST_F(FilmCommands, ValuesByStepAndDate) {
+    struct Case {
+        QStringList arguments;
+        int step;
+        double currentDate;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--step"), QStringLiteral("0")}, 0, date(2001, 2, 28)},
+        {{QStringLiteral("--step"), QStringLiteral("3")}, 3, date(2001, 2, 28, 4) + 0.5 / 24},
+        // Beyond the end: forward stepping stops at the last record.
+        {{QStringLiteral("--step"), QStringLiteral("500")}, 48, date(2001, 3, 3)},
+        {{QStringLiteral("--date"), QStringLiteral("2001-03-01T06:00")}, 20, date(2001, 3, 1, 6)},
+        {{QStringLiteral("--date"), QStringLiteral("2001-03-01T06:59")}, 20, date(2001, 3, 1, 6)},
+        // With absolute years the film hours skip 29 February 2004.
+        {{QStringLiteral("--date"), QStringLiteral("2004-03-01T06:00"),
+          QStringLiteral("--absolute-years")},
+         20,
+         date(2004, 3, 1, 6)},
+        {{QStringLiteral("--date"), QStringLiteral("1990-01-01T00:00")}, 0, date(2001, 2, 28)},
+        {{QStringLiteral("--date"), QStringLiteral("2001-03-25T02:30")}, 48, date(2001, 3, 3)},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = runCli(QStringList{QStringLiteral("values"), m_path} + c.arguments +
+                                  QStringList{QStringLiteral("--json")});
+        ASSERT_EQ(run.exitCode, 0) << c.arguments.join(u' ').toStdString() << run.err.toStdString();
+        const QJsonObject values = json(run);
+        EXPECT_EQ(values[u"Step"].toInt(), c.step) << c.arguments.join(u' ').toStdString();
+        EXPECT_NEAR(values[u"CurrentDate"].toDouble(), c.currentDate, 1e-6)
+            << c.arguments.join(u' ').toStdString();
+        const QJsonArray array = values[u"Values"].toArray();
+        ASSERT_EQ(array.size(), m_film.ValueCount());
+        for (int k = 0; k < m_film.ValueCount(); ++k)
+            EXPECT_EQ(float(array[k].toDouble()), m_film.Steps[c.step][k]) << k;
+    }
+    // Single values come out as their shortest decimal.
+    const CliRun run = runCli({QStringLiteral("values"), m_path, QStringLiteral("--step"),
+                               QStringLiteral("1"), QStringLiteral("--json")});
+    EXPECT_TRUE(run.out.contains("21.1")) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains("21.10000")) << run.out.toStdString();
+
+    const CliRun text =
+        runCli({QStringLiteral("values"), m_path, QStringLiteral("--step"), QStringLiteral("2")});
+    ASSERT_EQ(text.exitCode, 0);
+    EXPECT_TRUE(text.out.startsWith("Step 2, ")) << text.out.toStdString();
+}
+
+TEST_F(FilmCommands, ErrorsNameTheFileOrTheUsage) {
+    const QString missing = m_dir.filePath(QStringLiteral("missing.fid"));
+    const QString foreign = m_dir.filePath(QStringLiteral("foreign.fid"));
+    test::WriteBytes(foreign, QByteArray("\x05hello and more"));
+    FIDFilm newer = m_film;
+    newer.Identification = "@TAVO-SOFT:TAVOSIMULATION VERSION:3.3.5";
+    const QString newerPath = m_dir.filePath(QStringLiteral("newer.fid"));
+    test::WriteFIDFile(newerPath, newer);
+    const QString other = m_dir.filePath(QStringLiteral("notes.txt"));
+    test::WriteBytes(other, "x");
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        QString inError;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("info"), missing},
+         1,
+         QStringLiteral("File %1 does not exist.").arg(missing)},
+        {{QStringLiteral("info"), foreign},
+         1,
+         QStringLiteral("Unknown File ID: hello.\nCan not read file %1.").arg(foreign)},
+        {{QStringLiteral("values"), newerPath, QStringLiteral("--step"), QStringLiteral("0")},
+         1,
+         QStringLiteral("%1: Unknown file version: 3.3.5").arg(newerPath)},
+        {{QStringLiteral("info"), other}, 1, other},
+        {{QStringLiteral("info")}, 2, QStringLiteral("no film")},
+        {{QStringLiteral("info"), m_path, QStringLiteral("--csv")}, 2, QStringLiteral("--csv")},
+        {{QStringLiteral("values"), m_path}, 2, QStringLiteral("--step or --date")},
+        {{QStringLiteral("values"), m_path, QStringLiteral("--step"), QStringLiteral("1"),
+          QStringLiteral("--date"), QStringLiteral("2001-01-01T00:00")},
+         2,
+         QStringLiteral("--step or --date")},
+        {{QStringLiteral("values"), m_path, QStringLiteral("--step"), QStringLiteral("-1")},
+         2,
+         QStringLiteral("-1")},
+        {{QStringLiteral("values"), m_path, QStringLiteral("--date"),
+          QStringLiteral("2001-02-29T00:00")},
+         2,
+         QStringLiteral("2001-02-29T00:00")},
+        {{QStringLiteral("values"), m_path, QStringLiteral("--date")},
+         2,
+         QStringLiteral("needs a value")},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = runCli(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(run.err.contains(c.inError)) << c.arguments.join(u' ').toStdString() << "\n"
+                                                 << run.err.toStdString();
+    }
+}
