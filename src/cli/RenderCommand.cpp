@@ -23,7 +23,9 @@ struct RenderOptions {
     double date = 0;
     int width = kDefaultWidth;
     int height = kDefaultHeight;
+    bool hasSize = false;
     bool ip = false;
+    QString kfg;
 };
 
 QString takeValue(const QStringList& arguments, qsizetype& i) {
@@ -74,6 +76,9 @@ RenderOptions parseArguments(const QStringList& arguments) {
                 throw UsageError(QStringLiteral("--size %1: width and height must be 1 to %2")
                                      .arg(value)
                                      .arg(kMaxSide));
+            options.hasSize = true;
+        } else if (word == u"--kfg") {
+            options.kfg = takeValue(arguments, i);
         } else if (word == u"--ip") {
             options.ip = true;
         } else if (word == u"-o") {
@@ -110,7 +115,24 @@ int runRender(const QStringList& arguments) {
     TFilmDataSource& source = *canvas->Source;
     if (!source.Valid)
         throw CliError(QStringLiteral("%1: the film cannot be read").arg(options.film));
-    if (options.ip) {
+    // The settings first: their year handling decides which dates the film shows.
+    int width = options.width;
+    int height = options.height;
+    if (!options.kfg.isEmpty()) {
+        try {
+            canvas->LoadFilmProperties(options.kfg);
+        } catch (const std::exception& e) {
+            throw CliError(QString::fromUtf8(e.what()));
+        }
+        // The window size of the settings file, unless the command line gives one.
+        const TRecordedFilmWindow& window = canvas->RecordedWindow;
+        if (!options.hasSize && window.Width > 0 && window.Height > 0) {
+            width = window.Width;
+            height = window.Height;
+        }
+    }
+    // IP units asked for on top of SI settings: the film's default scales in IP.
+    if (options.ip && canvas->SIUnits()) {
         canvas->SetSIUnits(false);
         canvas->RestoreDefaultScales();
     }
@@ -124,12 +146,12 @@ int runRender(const QStringList& arguments) {
         for (int k = 0; k < options.step && !source.AtLimit(false); ++k)
             source.Next();
     }
-    canvas->Resize(options.width, options.height);
+    canvas->Resize(width, height);
     if (canvas->Bitmap.isNull())
         throw CliError(QStringLiteral("%1: no memory for a picture of %2 x %3 pixels")
                            .arg(options.output)
-                           .arg(options.width)
-                           .arg(options.height));
+                           .arg(width)
+                           .arg(height));
     if (!canvas->Bitmap.save(options.output))
         throw CliError(QStringLiteral("%1: the picture cannot be written").arg(options.output));
     return 0;
@@ -137,8 +159,8 @@ int runRender(const QStringList& arguments) {
 
 const CliCommandRegistration kRegistration{
     {QStringLiteral("render"),
-     QStringLiteral(
-         "FILM [--step K | --date YYYY-MM-DDThh:mm] [--size WxH] [--ip] -o OUT.png|OUT.bmp"),
+     QStringLiteral("FILM [--step K | --date YYYY-MM-DDThh:mm] [--size WxH] [--kfg FILE] [--ip] "
+                    "-o OUT.png|OUT.bmp"),
      runRender}};
 
 } // namespace

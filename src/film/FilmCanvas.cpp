@@ -6,6 +6,7 @@
 #include "film/FilmDataSourceFactory.h"
 #include "film/FilmLabels.h"
 #include "film/FilmPainting.h"
+#include "film/FilmSettingsFile.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -56,11 +57,10 @@ void TFilmCanvas::adoptSource(std::unique_ptr<TFilmDataSource> source) {
     Connector = std::make_unique<TEDIConnector>(Source->FileName);
     HeatGraph = std::make_unique<TFilmGraph>(this, 0);
     MoistureGraph = std::make_unique<TFilmGraph>(this, 1);
-    RadiationBar = std::make_unique<TFilmBar>(TranslateFilmText(QStringLiteral(" Radiation")));
-    RainBar = std::make_unique<TFilmBar>(
-        isResultFolder(*Source) ? TranslateFilmText(QStringLiteral("Long-Wave Radiation"))
-                                : TranslateFilmText(QStringLiteral("Rain")));
-    Calender = std::make_unique<TFilmCalender>();
+    RadiationBar = std::make_unique<TFilmBar>(this, TFilmBarKind::Radiation);
+    RainBar = std::make_unique<TFilmBar>(this, isResultFolder(*Source) ? TFilmBarKind::LongWave
+                                                                       : TFilmBarKind::Rain);
+    Calender = std::make_unique<TFilmCalender>(this);
     ZoomBox.OnDone = [this](const TPixelRect& rect, int direction) {
         ZoomRectDone(rect, direction);
     };
@@ -211,6 +211,8 @@ void TFilmCanvas::Relayout() {
     moistureFlux.UnitText = isResultFolder(*Source)
                                 ? QStringLiteral("µm")
                                 : FilmUnitLabel(kUnitRowMoistureFlux, m_siUnits, false);
+    RadiationBar->SetScaleForUnits();
+    RainBar->SetScaleForUnits();
 
     // 18.-21. The static picture.
     if (!Bitmap.isNull()) {
@@ -222,6 +224,10 @@ void TFilmCanvas::Relayout() {
             graph->DrawBackground(painter, true, true);
             graph->DrawLabels(painter);
         }
+        if (HeatGraph->Visible)
+            RadiationBar->DrawFrame(painter);
+        if (MoistureGraph->Visible)
+            RainBar->DrawFrame(painter);
         if (temperature.Visible || dewpoint.Visible)
             HeatGraph->LeftAxis->DrawTickLabels(painter);
         if (water.Visible)
@@ -232,6 +238,17 @@ void TFilmCanvas::Relayout() {
     }
     MeanStart = Source->CurrentDate();
     MeanCount = 1;
+
+    // 22. The calendar's place and its clock face.
+    {
+        const int textHeight = QFontMetrics(m_font).height();
+        Calender->Layout(textHeight);
+        if (!Bitmap.isNull()) {
+            QPainter painter(&Bitmap);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            Calender->DrawFace(painter);
+        }
+    }
 
     // 23. The current step.
     StepDrawn = false;
@@ -295,9 +312,22 @@ void TFilmCanvas::ShowStep(bool draw, TStepMove move) {
     HeatGraph->DrawStep(*painter);
     MoistureGraph->DrawStep(*painter);
     StepDrawn = true;
+    if (HeatGraph->Visible)
+        RadiationBar->DrawValue(*painter);
+    if (MoistureGraph->Visible)
+        RainBar->DrawValue(*painter);
+    Calender->DrawStep(*painter);
     painter.reset();
     if (OnBitmapChanged)
         OnBitmapChanged();
+}
+
+void TFilmCanvas::SaveFilmProperties(const QString& fileName) const {
+    kinetra::SaveFilmProperties(*this, fileName);
+}
+
+void TFilmCanvas::LoadFilmProperties(const QString& fileName) {
+    kinetra::LoadFilmProperties(*this, fileName);
 }
 
 void TFilmCanvas::ResetToStart() {

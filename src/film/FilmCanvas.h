@@ -8,6 +8,7 @@
 #include "film/FilmDataSource.h"
 #include "film/FilmGraph.h"
 #include "film/FilmOwner.h"
+#include "film/FilmWindow.h"
 #include "film/ZoomBox.h"
 
 #include <QFont>
@@ -111,6 +112,18 @@ public:
 
     QString HintText;
     TCanvasCursor Cursor = TCanvasCursor::Cross;
+
+    // --- display settings file (".kfg") -------------------------------------------------------
+    // The hosting document window (not owned); null headless. Settings files maximise it and set
+    // its client size; without it the canvas records what a file asked for in RecordedWindow.
+    TFilmWindow* Window = nullptr;
+    TRecordedFilmWindow RecordedWindow;
+    // Writes the 170-byte settings file (temporary file renamed over the target). Throws
+    // EFilmFile naming the file.
+    void SaveFilmProperties(const QString& fileName) const;
+    // Reads and applies a settings file, then Relayout. Throws EFilmFile naming the file when it
+    // cannot be read or ends early; settings read until then stay applied, no relayout happens.
+    void LoadFilmProperties(const QString& fileName);
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }

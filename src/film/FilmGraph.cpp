@@ -91,11 +91,14 @@ void TFilmGraph::drawGrid(QPainter& painter) const {
     const TFilmDataSource& source = *canvas.Source;
     const int bottom = Top + Height;
     painter.setPen(paint::Pen(kWinSilver));
-    if (canvas.GridFlags & kGridElements) {
+    if (canvas.GridFlags & kGridElements && bottom > Top) {
+        // One-pixel columns as rectangles: the same pixels as the lines (end row left out), but
+        // filled row-wise instead of blended pixel by pixel.
+        const QColor silver = ToQColor(kWinSilver);
         for (float b : source.Boundaries) {
             const int x =
                 canvas.ValueToX(FilmToDisplay(kQuantityLengthCm, canvas.SIUnits(), false, b));
-            paint::Line(painter, x, Top, x, bottom);
+            painter.fillRect(x, Top, 1, bottom - Top, silver);
         }
     }
     if (!canvas.ShowLayerThickness) {
@@ -155,6 +158,8 @@ void TFilmGraph::DrawStep(QPainter& painter) {
     DrawExtData(painter, false);
     painter.setClipping(false);
     drawFrame(painter);
+    if (FirstCurve->Flux)
+        FirstCurve->Flux->DrawStep(painter);
 }
 
 QPoint TFilmGraph::extDataPixel(double positionCm, double value) const {

@@ -134,6 +134,8 @@ void TFilmKurve::Reset() {
     RightMarker[0].setX(a / 3 + plotRight - 2);
     RightMarker[1].setX(plotRight + a - 2);
     RightMarker[2].setX(plotRight + a - 2);
+    if (Flux)
+        Flux->Reset();
     LoadStep();
     std::fill(Sums.begin(), Sums.end(), 0.0);
     LeftSum = 0;
@@ -178,6 +180,8 @@ void TFilmKurve::placeMarker(std::array<QPoint, 3>& marker, int y) const {
 }
 
 void TFilmKurve::LoadStep() {
+    if (Flux)
+        Flux->LoadStep();
     const TFilmCanvas& canvas = *Graph->Canvas;
     const TFilmDataSource& source = *canvas.Source;
     const std::vector<float>& r = source.Values;

@@ -1,7 +1,9 @@
 #include "FIDWriter.h"
 #include "QtPrinters.h"
+#include "film/FilmCanvas.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -103,4 +105,36 @@ TEST(RenderCommand, ErrorsNameTheFileAndUsageErrorsExitWithTwo) {
             EXPECT_TRUE(run.stderrText.contains(c.named)) << run.stderrText.toStdString();
         }
     }
+}
+
+TEST(RenderCommand, SettingsFileGivesTheSavedPicture) {
+    QTemporaryDir dir;
+    const QString film = writeWall(dir);
+    auto canvas = kinetra::TFilmCanvas::CreateFromFile(film);
+    canvas->SetSIUnits(false);
+    canvas->RestoreDefaultScales();
+    canvas->Calender->Visible = false;
+    canvas->ShowRadiationRain = false;
+    canvas->Resize(640, 480);
+    const QString kfg = dir.filePath(QStringLiteral("wall.kfg"));
+    canvas->SaveFilmProperties(kfg);
+
+    // Without --size the picture takes the size stored in the settings.
+    const QString out = dir.filePath(QStringLiteral("k.png"));
+    const CliRun run = runCli(
+        {QStringLiteral("render"), film, QStringLiteral("--kfg"), kfg, QStringLiteral("-o"), out});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText.toStdString();
+    const QImage image = QImage(out).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(image.size(), QSize(640, 480));
+    EXPECT_TRUE(image == canvas->Bitmap);
+
+    // A settings file that ends early is an error naming it.
+    QFile shortFile(dir.filePath(QStringLiteral("short.kfg")));
+    ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
+    shortFile.write(QByteArray(100, '\0'));
+    shortFile.close();
+    const CliRun bad = runCli({QStringLiteral("render"), film, QStringLiteral("--kfg"),
+                               shortFile.fileName(), QStringLiteral("-o"), out});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_TRUE(bad.stderrText.contains(shortFile.fileName())) << bad.stderrText.toStdString();
 }
