@@ -27,6 +27,11 @@ bool isResultFolder(const TFilmDataSource& source) {
 TFilmCanvas::TFilmCanvas()
     : m_alive(std::make_shared<bool>(true)) {
     m_controlFont = QGuiApplication::font();
+    // The layout's proportions were made for a narrow sans-serif face; the platform default
+    // (often DejaVu Sans) is so wide that labels run into each other. Arial's metrics, or
+    // Liberation Sans's, which match them, keep the picture the same everywhere those fonts are
+    // installed.
+    m_controlFont.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
     // Exact pixels: no grey edges from font smoothing, as everything else is drawn aliased.
     m_controlFont.setStyleStrategy(QFont::NoAntialias);
     m_font = m_controlFont;
