@@ -3,6 +3,7 @@
 #include "common/FilmCalendar.h"
 #include "film/FilmDataSource.h"
 #include "film/FilmDataSourceFactory.h"
+#include "film/FilmParameterLibrary.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +56,9 @@ TEST(DemoCommand, WritesFilmsThatOpenAndPlay) {
 
     const CliRun run = runCli({QStringLiteral("demo"), dir});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // The film exports need the film-parameter library.
+    qputenv("KINETRA_FILMPARAMETER_LIBRARY", KINETRA_PLUGIN_DIR);
+    ASSERT_TRUE(LoadFilmParameterLibrary(QString()));
 
     struct Expected {
         QString path; // opened by this path
@@ -66,6 +70,8 @@ TEST(DemoCommand, WritesFilmsThatOpenAndPlay) {
         {QStringLiteral("Demo Wall.fid"), 17520, 100, -1},
         {QStringLiteral("Demo Convergence.fid"), 48, 100, 12},
         {QStringLiteral("Demo Membrane Roof/Pointte1.dat"), 8760, 15, -1},
+        {QStringLiteral("Demo Wall.fex"), 2160, 100, -1},
+        {QStringLiteral("Demo Export.tmp"), 168, 100, -1},
     };
     for (const Expected& e : films) {
         SCOPED_TRACE(e.path.toStdString());
@@ -91,6 +97,8 @@ TEST(DemoCommand, WritesFilmsThatOpenAndPlay) {
     ASSERT_TRUE(wall->SeekDate(EncodeDate({2003, 1, 23, 6, 0, 0, 0})));
     EXPECT_LT(wall->Values[kFilmHeaderSlots], 0);
     EXPECT_TRUE(wall->FirstElementBelowZero());
+    // Both wall films find the sensors' data beside them.
+    EXPECT_TRUE(QFile::exists(QDir(dir).filePath(QStringLiteral("Demo Wall.measured.csv"))));
 }
 
 TEST(DemoCommand, RefusesToReplaceWhatIsNotItsOwnAndChecksItsArguments) {
