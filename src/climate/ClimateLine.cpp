@@ -38,10 +38,6 @@ QByteArrayView ClimateLine::token() {
     return QByteArrayView(start, m_pos - start);
 }
 
-bool ClimateLine::number(double& value) {
-    return parseNumber(token(), value);
-}
-
 bool ClimateLine::integer(int& value) {
     return parseInteger(token(), value);
 }
@@ -64,36 +60,45 @@ namespace {
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
-// The plain decimals of weather files ("-12.5", "1013"): with at most 15 digits the digits as an
-// integer and the power of ten are both exact, so one division rounds correctly, as from_chars
-// would. False for anything else, which takes the general path.
-bool parsePlainDecimal(QByteArrayView text, double& value) {
-    qsizetype i = 0;
-    const bool negative = text[0] == '-';
+// The plain decimals of weather files ("-12.5", "1013") from `p` on: with at most 15 digits the
+// digits as an integer and the power of ten are both exact, so one division rounds correctly, as
+// from_chars would. Returns where the number stops (at `end` or the first other character), or
+// nullptr when the text does not start as a plain decimal or has too many digits.
+const char* scanPlainDecimal(const char* p, const char* end, double& value) {
+    const bool negative = p != end && *p == '-';
     if (negative)
-        ++i;
+        ++p;
     std::int64_t digits = 0;
     int count = 0;
     int decimals = 0;
     bool point = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
+    for (; p != end; ++p) {
+        const char c = *p;
         if (c >= '0' && c <= '9') {
             if (++count > 15)
-                return false;
+                return nullptr;
             digits = digits * 10 + (c - '0');
             decimals += point ? 1 : 0;
         } else if ((c == '.' || c == ',') && !point) {
             point = true;
         } else {
-            return false;
+            break;
         }
     }
     if (count == 0)
-        return false;
+        return nullptr;
     value = double(digits) / kPowersOfTen[decimals];
     if (negative)
         value = -value;
+    return p;
+}
+
+bool parsePlainDecimal(QByteArrayView text, double& value) {
+    const char* end = text.data() + text.size();
+    double v = 0;
+    if (scanPlainDecimal(text.data(), end, v) != end)
+        return false;
+    value = v;
     return true;
 }
 
@@ -124,6 +129,20 @@ bool ClimateLine::parseNumber(QByteArrayView text, double& value) {
         return false;
     const auto [ptr, ec] = std::from_chars(buffer, buffer + n, value, std::chars_format::general);
     return ec == std::errc() && ptr == buffer + n;
+}
+
+bool ClimateLine::number(double& value) {
+    if (!skipBlanks())
+        return false;
+    // Most numbers are plain decimals ending at a blank: read them in the one pass.
+    double v = 0;
+    const char* stop = scanPlainDecimal(m_pos, m_end, v);
+    if (stop && (stop == m_end || isBlank(*stop))) {
+        m_pos = stop;
+        value = v;
+        return true;
+    }
+    return parseNumber(token(), value);
 }
 
 bool ClimateLine::parseInteger(QByteArrayView text, int& value) {

@@ -240,14 +240,27 @@ void TClimateReader::UpdateSun() {
     const double cosOmega = std::cos(omega);
     m_SinAltitude = m_SinLatitude * m_SinDeclination + cosOmega * m_CosLatitude * m_CosDeclination;
     m_CosAltitude = std::sqrt(std::max(0.0, 1 - m_SinAltitude * m_SinAltitude));
+    m_hourAngle = omega;
+    m_cosHourAngle = cosOmega;
+    m_azimuthPending = true;
+}
+
+double TClimateReader::Azimuth() const {
+    if (m_azimuthPending)
+        updateAzimuth();
+    return m_Azimuth;
+}
+
+void TClimateReader::updateAzimuth() const {
+    m_azimuthPending = false;
     if (std::fabs(m_CosAltitude) <= 0.001) {
         m_Azimuth = 0;
         return;
     }
     const double a =
-        (cosOmega * m_CosDeclination * m_SinLatitude - m_SinDeclination * m_CosLatitude) /
+        (m_cosHourAngle * m_CosDeclination * m_SinLatitude - m_SinDeclination * m_CosLatitude) /
         m_CosAltitude;
-    const double b = std::sin(omega) * m_CosDeclination / m_CosAltitude;
+    const double b = std::sin(m_hourAngle) * m_CosDeclination / m_CosAltitude;
     double angle = 0;
     if (std::fabs(a) >= 0.001 || std::fabs(b) >= 0.001) {
         angle = std::fabs(a) <= std::fabs(b) ? 90 - std::atan(std::fabs(a) / std::fabs(b)) / kDegree
@@ -261,13 +274,17 @@ void TClimateReader::UpdateSun() {
 }
 
 double TClimateReader::CosIncidence() const {
-    return std::cos(m_Orientation - m_Azimuth) * m_CosAltitude * m_SinInclination +
+    return std::cos(m_Orientation - Azimuth()) * m_CosAltitude * m_SinInclination +
            m_SinAltitude * m_CosInclination;
 }
 
 double TClimateReader::baseDirectOnSurface() {
     double normal = m_SinAltitude > 0.1 ? m_DirectHorizontal / m_SinAltitude : 0;
     normal = std::min(normal, 1200.0);
+    // Without a positive beam (also NaN) the result is 0 whatever the incidence: the sun's
+    // azimuth is not needed.
+    if (!(normal > 0))
+        return 0;
     return std::max(0.0, normal * std::max(0.0, CosIncidence()));
 }
 
@@ -287,11 +304,19 @@ double TClimateReader::ReflectedOnSurface() {
 double TClimateReader::HorizontalCounterRadiation() {
     const double t = m_Temperature;
     const double phi = m_RelHumidity;
+    if (t == m_counterTemperature && phi == m_counterRelHumidity &&
+        m_CloudIndex == m_counterCloudIndex)
+        return m_counterValue;
     const double dew = DewPoint(phi, t) + 273.15;
     const double air = t + 273.15;
-    return m_CloudIndex * kSigma * dew * dew * dew * dew +
-           (1 - m_CloudIndex) * kSigma * air * air * air * air *
-               (0.79 - 0.174 * std::pow(10.0, -0.041 * SaturationPressure(t) * phi / 100));
+    m_counterValue =
+        m_CloudIndex * kSigma * dew * dew * dew * dew +
+        (1 - m_CloudIndex) * kSigma * air * air * air * air *
+            (0.79 - 0.174 * std::pow(10.0, -0.041 * SaturationPressure(t) * phi / 100));
+    m_counterTemperature = t;
+    m_counterRelHumidity = phi;
+    m_counterCloudIndex = m_CloudIndex;
+    return m_counterValue;
 }
 
 double TClimateReader::CounterRadiation() {

@@ -5,6 +5,7 @@
 #include "climate/ClimateSettings.h"
 #include "climate/ClimateSource.h"
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -99,7 +100,7 @@ public:
     double SkyViewFactor() const { return m_SkyViewFactor; }
     double Orientation() const { return m_Orientation; }
     double SinAltitude() const { return m_SinAltitude; }
-    double Azimuth() const { return m_Azimuth; } // rad, 0 south, positive west
+    double Azimuth() const; // rad, 0 south, positive west
     double SinDeclination() const { return m_SinDeclination; }
     double SolarTimeCorrection() const { return m_SolarTimeCorrection; } // h
     double CosIncidence() const; // cos of the angle between sun and normal, not clipped
@@ -188,9 +189,22 @@ protected:
     double m_CosDeclination = 1;
     double m_SinAltitude = 0;
     double m_CosAltitude = 1;
-    double m_Azimuth = 0;
 
 private:
+    void updateAzimuth() const;
+
+    // The azimuth costs an arctangent and only sunlit hours need it: UpdateSun leaves the hour
+    // angle, and the first use computes it.
+    mutable double m_Azimuth = 0;
+    mutable bool m_azimuthPending = false;
+    double m_hourAngle = 0;
+    double m_cosHourAngle = 1;
+    // CounterRadiation and ReflectedLongWave of one hour need the same value: the last one and
+    // what it was computed from.
+    double m_counterTemperature = std::numeric_limits<double>::quiet_NaN();
+    double m_counterRelHumidity = 0;
+    double m_counterCloudIndex = 0;
+    double m_counterValue = 0;
     double m_startDays = 0; // the calculation start in days since 1899-12-30
     bool m_opened = false;
 };

@@ -1,7 +1,5 @@
 #include "climate/EPWClimate.h"
 
-#include <cstring>
-
 namespace kinetra {
 
 namespace {
@@ -57,14 +55,16 @@ void TEPWClimate::ReadRecord() {
         const char* pos = text.data();
         const char* const end = pos + text.size();
         int count = 0;
-        while (count < kFieldCount) {
-            const auto* comma = static_cast<const char*>(std::memchr(pos, ',', end - pos));
-            const char* fieldEnd = comma ? comma : end;
-            fields[count++] = QByteArrayView(pos, fieldEnd - pos);
-            if (!comma)
-                break;
-            pos = comma + 1;
+        // Fields are a few characters long: a plain loop beats a library search per field.
+        const char* fieldStart = pos;
+        for (; pos != end && count < kFieldCount; ++pos) {
+            if (*pos == ',') {
+                fields[count++] = QByteArrayView(fieldStart, pos - fieldStart);
+                fieldStart = pos + 1;
+            }
         }
+        if (count < kFieldCount)
+            fields[count++] = QByteArrayView(fieldStart, end - fieldStart);
         if (count < kFieldCount || !ClimateLine::parseInteger(fields[1], month) ||
             !ClimateLine::parseInteger(fields[2], day) ||
             !ClimateLine::parseInteger(fields[3], hour))
