@@ -7,27 +7,17 @@ namespace kinetra {
 
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 QByteArrayView trimmed(QByteArrayView text) {
     qsizetype b = 0;
     qsizetype e = text.size();
-    while (b < e && isBlank(text[b]))
+    while (b < e && ClimateLine::isBlank(text[b]))
         ++b;
-    while (e > b && isBlank(text[e - 1]))
+    while (e > b && ClimateLine::isBlank(text[e - 1]))
         --e;
     return text.sliced(b, e - b);
 }
 
 } // namespace
-
-bool ClimateLine::skipBlanks() {
-    while (m_pos < m_end && isBlank(*m_pos))
-        ++m_pos;
-    return m_pos < m_end;
-}
 
 QByteArrayView ClimateLine::token() {
     if (!skipBlanks())
@@ -36,10 +26,6 @@ QByteArrayView ClimateLine::token() {
     while (m_pos < m_end && !isBlank(*m_pos))
         ++m_pos;
     return QByteArrayView(start, m_pos - start);
-}
-
-bool ClimateLine::integer(int& value) {
-    return parseInteger(token(), value);
 }
 
 QByteArrayView ClimateLine::field(int width) {
@@ -56,47 +42,10 @@ QByteArrayView ClimateLine::columns(int first, int last) const {
 
 namespace {
 
-// Exact powers of ten of a double.
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-// The plain decimals of weather files ("-12.5", "1013") from `p` on: with at most 15 digits the
-// digits as an integer and the power of ten are both exact, so one division rounds correctly, as
-// from_chars would. Returns where the number stops (at `end` or the first other character), or
-// nullptr when the text does not start as a plain decimal or has too many digits.
-const char* scanPlainDecimal(const char* p, const char* end, double& value) {
-    const bool negative = p != end && *p == '-';
-    if (negative)
-        ++p;
-    std::int64_t digits = 0;
-    int count = 0;
-    int decimals = 0;
-    bool point = false;
-    for (; p != end; ++p) {
-        const char c = *p;
-        if (c >= '0' && c <= '9') {
-            if (++count > 15)
-                return nullptr;
-            digits = digits * 10 + (c - '0');
-            decimals += point ? 1 : 0;
-        } else if ((c == '.' || c == ',') && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (count == 0)
-        return nullptr;
-    value = double(digits) / kPowersOfTen[decimals];
-    if (negative)
-        value = -value;
-    return p;
-}
-
 bool parsePlainDecimal(QByteArrayView text, double& value) {
     const char* end = text.data() + text.size();
     double v = 0;
-    if (scanPlainDecimal(text.data(), end, v) != end)
+    if (ClimateLine::scanPlainDecimal(text.data(), end, v) != end)
         return false;
     value = v;
     return true;
@@ -129,20 +78,6 @@ bool ClimateLine::parseNumber(QByteArrayView text, double& value) {
         return false;
     const auto [ptr, ec] = std::from_chars(buffer, buffer + n, value, std::chars_format::general);
     return ec == std::errc() && ptr == buffer + n;
-}
-
-bool ClimateLine::number(double& value) {
-    if (!skipBlanks())
-        return false;
-    // Most numbers are plain decimals ending at a blank: read them in the one pass.
-    double v = 0;
-    const char* stop = scanPlainDecimal(m_pos, m_end, v);
-    if (stop && (stop == m_end || isBlank(*stop))) {
-        m_pos = stop;
-        value = v;
-        return true;
-    }
-    return parseNumber(token(), value);
 }
 
 bool ClimateLine::parseInteger(QByteArrayView text, int& value) {
