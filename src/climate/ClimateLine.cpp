@@ -1,7 +1,9 @@
 #include "climate/ClimateLine.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 namespace kinetra {
 
@@ -118,6 +120,40 @@ QList<QByteArrayView> ClimateLine::split(QByteArrayView text, char separator) {
     }
     fields.append(text.sliced(start));
     return fields;
+}
+
+int ClimateLine::splitFields(QByteArrayView text, char separator, QByteArrayView* fields,
+                             int maxFields) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const char* fieldStart = p;
+    int count = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time: the bytes equal to the separator get their high bit set, exactly
+        // (no carry crosses a byte), and the lowest set bit is the first of them.
+        constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+        const std::uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(separator);
+        for (; end - p >= 8 && count < maxFields; p += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t x = word ^ pattern;
+            std::uint64_t found = ~(((x & kLow7) + kLow7) | x | kLow7);
+            for (; found != 0 && count < maxFields; found &= found - 1) {
+                const char* at = p + std::countr_zero(found) / 8;
+                fields[count++] = QByteArrayView(fieldStart, at - fieldStart);
+                fieldStart = at + 1;
+            }
+        }
+    }
+    for (; p != end && count < maxFields; ++p) {
+        if (*p == separator) {
+            fields[count++] = QByteArrayView(fieldStart, p - fieldStart);
+            fieldStart = p + 1;
+        }
+    }
+    if (count < maxFields)
+        fields[count++] = QByteArrayView(fieldStart, end - fieldStart);
+    return count;
 }
 
 QList<QByteArrayView> ClimateLine::splitBlanks(QByteArrayView text) {

@@ -73,6 +73,10 @@ public:
     static bool parseFixedInteger(QByteArrayView text, int& value);
     // Fields of a line separated by `separator`; a separator inside double quotes does not split.
     static QList<QByteArrayView> split(QByteArrayView text, char separator);
+    // The first fields of `text` separated by `separator` (no quoting), at most `maxFields`: the
+    // last one runs to the next separator or the end. Returns how many were found.
+    static int splitFields(QByteArrayView text, char separator, QByteArrayView* fields,
+                           int maxFields);
     // Fields separated by runs of blanks.
     static QList<QByteArrayView> splitBlanks(QByteArrayView text);
 

@@ -52,19 +52,7 @@ void TEPWClimate::ReadRecord() {
     do {
         const ClimateLine line = recordLine();
         const QByteArrayView text = line.whole();
-        const char* pos = text.data();
-        const char* const end = pos + text.size();
-        int count = 0;
-        // Fields are a few characters long: a plain loop beats a library search per field.
-        const char* fieldStart = pos;
-        for (; pos != end && count < kFieldCount; ++pos) {
-            if (*pos == ',') {
-                fields[count++] = QByteArrayView(fieldStart, pos - fieldStart);
-                fieldStart = pos + 1;
-            }
-        }
-        if (count < kFieldCount)
-            fields[count++] = QByteArrayView(fieldStart, end - fieldStart);
+        const int count = ClimateLine::splitFields(text, ',', fields, kFieldCount);
         if (count < kFieldCount || !ClimateLine::parseInteger(fields[1], month) ||
             !ClimateLine::parseInteger(fields[2], day) ||
             !ClimateLine::parseInteger(fields[3], hour))
