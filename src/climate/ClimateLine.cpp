@@ -93,6 +93,32 @@ bool ClimateLine::parseInteger(QByteArrayView text, int& value) {
 }
 
 bool ClimateLine::parseFixedInteger(QByteArrayView text, int& value) {
+    // Blanks, a minus and up to nine digits in the one pass; anything else the general way.
+    {
+        bool negative = false;
+        bool sign = false;
+        int digits = 0;
+        int v = 0;
+        bool plain = true;
+        for (char c : text) {
+            if (isBlank(c))
+                continue;
+            if (c >= '0' && c <= '9' && digits < 9) {
+                v = v * 10 + (c - '0');
+                ++digits;
+            } else if (c == '-' && !sign && digits == 0) {
+                negative = true;
+                sign = true;
+            } else {
+                plain = false;
+                break;
+            }
+        }
+        if (plain && digits > 0) {
+            value = negative ? -v : v;
+            return true;
+        }
+    }
     char buffer[32];
     qsizetype n = 0;
     for (char c : text) {

@@ -84,9 +84,16 @@ void TTAClimate::ReadColumns() {
     const int count = ClimateLine::splitFields(line.whole(), '\t', m_fields.data(), m_columnCount);
     if (count < m_columnCount)
         fail(kClimateRecord);
-    for (int column = 0; column < m_columnCount; ++column)
-        if (!ClimateLine::parseNumber(m_fields[column], m_values[column]))
+    for (int column = 0; column < m_columnCount; ++column) {
+        const QByteArrayView field = m_fields[column];
+        const char* const end = field.data() + field.size();
+        // Plain decimals without blanks directly; the rest the general way.
+        if (!field.isEmpty() &&
+            ClimateLine::scanPlainDecimal(field.data(), end, m_values[column]) == end)
+            continue;
+        if (!ClimateLine::parseNumber(field, m_values[column]))
             fail(kClimateRecord);
+    }
 }
 
 } // namespace kinetra
