@@ -1,9 +1,9 @@
 // Reading a year of hourly climate (8760 records) with every value on a vertical wall, per
 // format, against plain line reading of the same text file measured in the same run.
 
+#include "ClimateFileWriters.h"
 #include "climate/ORNLClimate.h"
 #include "climate/OpenClimateFile.h"
-#include "ClimateFileWriters.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <numbers>
@@ -55,8 +56,43 @@ QString climateFile(const QString& name) {
     return files[name] = path;
 }
 
+// CPU time of this thread in seconds: the machine may be shared.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Baselines: the lines of the same file, as a program reading it line by line gets them, with
+// QFile::readLine (a new QByteArray a line) and with std::getline (one reused string).
+std::int64_t linesQFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    std::int64_t n = 0;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        benchmark::DoNotOptimize(line.data());
+        ++n;
+    }
+    return n;
+}
+
+std::int64_t linesGetline(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    std::int64_t n = 0;
+    while (std::getline(in, line)) {
+        benchmark::DoNotOptimize(line.data());
+        ++n;
+    }
+    return n;
+}
+
 void readYear(benchmark::State& state, const char* name) {
     const QString path = climateFile(QString::fromLatin1(name));
+    const std::string stdPath = path.toStdString();
+    const bool text = QByteArrayView(name) != "year.tbc";
     ClimateSettings settings;
     settings.Inclination = std::numbers::pi / 2;
     settings.RainCoefficient2 = 0.2;
@@ -65,7 +101,13 @@ void readYear(benchmark::State& state, const char* name) {
     settings.LongWaveReflectance = 0.1;
     settings.CloudIndex = 0.5;
     std::int64_t records = 0;
+    // Reader and baselines take turns in every iteration, so a change of the machine's load
+    // touches all of them alike.
+    double readerSeconds = 0;
+    double qfileSeconds = 0;
+    double getlineSeconds = 0;
     for (auto _ : state) {
+        const double start = cpuSeconds();
         const std::shared_ptr<IClimateSource> source = OpenClimateFile(path, settings);
         double sum = 0;
         while (!source->AtEnd()) {
@@ -78,74 +120,78 @@ void readYear(benchmark::State& state, const char* name) {
             ++records;
         }
         benchmark::DoNotOptimize(sum);
+        readerSeconds += cpuSeconds() - start;
+        if (text) {
+            state.PauseTiming();
+            const double t0 = cpuSeconds();
+            benchmark::DoNotOptimize(linesQFile(path));
+            const double t1 = cpuSeconds();
+            benchmark::DoNotOptimize(linesGetline(stdPath));
+            const double t2 = cpuSeconds();
+            qfileSeconds += t1 - t0;
+            getlineSeconds += t2 - t1;
+            state.ResumeTiming();
+        }
     }
     state.SetItemsProcessed(records);
+    if (text && readerSeconds > 0) {
+        // >= 1: the reader is at least as fast as reading the lines of the same file.
+        state.counters["qfile_ratio"] = qfileSeconds / readerSeconds;
+        state.counters["getline_ratio"] = getlineSeconds / readerSeconds;
+    }
 }
 
-// Baselines: the lines of the same file, with QFile::readLine and with std::getline.
 void readLinesQFile(benchmark::State& state, const char* name) {
     const QString path = climateFile(QString::fromLatin1(name));
     std::int64_t lines = 0;
-    for (auto _ : state) {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        std::int64_t n = 0;
-        while (!file.atEnd()) {
-            const QByteArray line = file.readLine();
-            benchmark::DoNotOptimize(line.data());
-            ++n;
-        }
-        lines += n;
-    }
+    for (auto _ : state)
+        lines += linesQFile(path);
     state.SetItemsProcessed(lines);
 }
 
 void readLinesGetline(benchmark::State& state, const char* name) {
     const std::string path = climateFile(QString::fromLatin1(name)).toStdString();
     std::int64_t lines = 0;
-    for (auto _ : state) {
-        std::ifstream in(path, std::ios::binary);
-        std::string line;
-        while (std::getline(in, line)) {
-            benchmark::DoNotOptimize(line.data());
-            ++lines;
-        }
-    }
+    for (auto _ : state)
+        lines += linesGetline(path);
     state.SetItemsProcessed(lines);
 }
 
 const char* const kTextFiles[] = {"year.epw", "year.iwc", "year.try", "year.dat",
                                   "year.wet", "year.kli", "year.tac"};
 
-// Keeps the time per iteration of every run, to print the ratios at the end.
+// Keeps the ratios and times of every run, to print a summary at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            m_seconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        for (const Run& run : runs) {
+            m_runs[run.benchmark_name()] = run;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void printRatios() const {
         std::printf("\nRead time of a year with all surface values against line reading of the "
-                    "same file (>= 1: the reader is at least as fast as reading the lines):\n");
+                    "same file, measured in turns in the same iterations (>= 1: the reader is at "
+                    "least as fast as reading the lines):\n");
         for (const char* file : kTextFiles) {
-            const std::string f(file);
-            const auto reader = m_seconds.find("read/" + f);
-            const auto qfile = m_seconds.find("lines_qfile/" + f);
-            const auto getline = m_seconds.find("lines_getline/" + f);
-            if (reader == m_seconds.end() || qfile == m_seconds.end() || getline == m_seconds.end())
+            const auto reader = m_runs.find("read/" + std::string(file));
+            if (reader == m_runs.end())
+                continue;
+            const auto& counters = reader->second.counters;
+            const auto qfile = counters.find("qfile_ratio");
+            const auto getline = counters.find("getline_ratio");
+            if (qfile == counters.end() || getline == counters.end())
                 continue;
             std::printf("  %-9s  QFile::readLine / reader %.2f   std::getline / reader %.2f\n",
-                        file, qfile->second / reader->second, getline->second / reader->second);
+                        file, double(qfile->second), double(getline->second));
         }
-        if (const auto tbc = m_seconds.find("read/year.tbc"); tbc != m_seconds.end())
+        if (const auto tbc = m_runs.find("read/year.tbc"); tbc != m_runs.end())
             std::printf("  year.tbc   %.2f million records per second (target 1)\n",
-                        8760 / (tbc->second * 1e-9) / 1e6);
+                        8760 / (tbc->second.GetAdjustedCPUTime() * 1e-9) / 1e6);
     }
 
 private:
-    // CPU time per iteration in the runs' time unit (ns): the machine may be shared.
-    std::map<std::string, double> m_seconds;
+    std::map<std::string, Run> m_runs;
 };
 
 } // namespace

@@ -24,20 +24,6 @@ void TAsciiClimate::Rewind() {
     m_file.rewind();
 }
 
-double TAsciiClimate::number(ClimateLine& line) {
-    double value = 0;
-    if (!line.number(value))
-        fail(kClimateRecord);
-    return value;
-}
-
-int TAsciiClimate::integer(ClimateLine& line) {
-    int value = 0;
-    if (!line.integer(value))
-        fail(kClimateRecord);
-    return value;
-}
-
 int TAsciiClimate::fixedInteger(const ClimateLine& line, int first, int last) {
     int value = 0;
     if (!ClimateLine::parseFixedInteger(line.columns(first, last), value))

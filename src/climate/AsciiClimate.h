@@ -26,8 +26,18 @@ protected:
     // Sets HeaderSize and where every rewind goes back to.
     void setHeaderLines(int lines);
     // Number readers of the records: a failure is a record error naming the record count.
-    double number(ClimateLine& line);
-    int integer(ClimateLine& line);
+    double number(ClimateLine& line) {
+        double value = 0;
+        if (!line.number(value))
+            fail(kClimateRecord);
+        return value;
+    }
+    int integer(ClimateLine& line) {
+        int value = 0;
+        if (!line.integer(value))
+            fail(kClimateRecord);
+        return value;
+    }
     int fixedInteger(const ClimateLine& line, int first, int last);
 
     ClimateText m_file;

@@ -46,12 +46,15 @@ ClimateDateParts DecodeClimateDate(ClimateDate value) {
     if (!(value >= 0 && value <= kLargestClimateDate))
         return p;
     const double whole = std::floor(value);
-    const long long b = (long long)whole;
-    const int d = int((b + 306) % 365) + 59;
-    const int e = int(std::floor((d + 64) / 30.6001));
+    // Below 2^31 by the bound above, so plain int arithmetic; 30.6001 as the fraction
+    // 306001/10000. For these day numbers neither quotient comes near an integer, so the integer
+    // divisions give the floors of the decimal ones.
+    const int b = int(whole) + 306;
+    const int d = b % 365 + 59;
+    const int e = (d + 64) * 10000 / 306001;
     p.month = e > 13 ? e - 13 : e - 1;
-    p.day = d - int(std::floor(e * 30.6001)) + 64;
-    p.year = int((b + 306) / 365);
+    p.day = d - e * 306001 / 10000 + 64;
+    p.year = b / 365;
     if (p.month > 2)
         p.year -= 1;
     p.hours = (value - whole) * 24;

@@ -1,33 +1,25 @@
 #include "climate/ClimateLine.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 namespace kinetra {
 
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 QByteArrayView trimmed(QByteArrayView text) {
     qsizetype b = 0;
     qsizetype e = text.size();
-    while (b < e && isBlank(text[b]))
+    while (b < e && ClimateLine::isBlank(text[b]))
         ++b;
-    while (e > b && isBlank(text[e - 1]))
+    while (e > b && ClimateLine::isBlank(text[e - 1]))
         --e;
     return text.sliced(b, e - b);
 }
 
 } // namespace
-
-bool ClimateLine::skipBlanks() {
-    while (m_pos < m_end && isBlank(*m_pos))
-        ++m_pos;
-    return m_pos < m_end;
-}
 
 QByteArrayView ClimateLine::token() {
     if (!skipBlanks())
@@ -36,14 +28,6 @@ QByteArrayView ClimateLine::token() {
     while (m_pos < m_end && !isBlank(*m_pos))
         ++m_pos;
     return QByteArrayView(start, m_pos - start);
-}
-
-bool ClimateLine::number(double& value) {
-    return parseNumber(token(), value);
-}
-
-bool ClimateLine::integer(int& value) {
-    return parseInteger(token(), value);
 }
 
 QByteArrayView ClimateLine::field(int width) {
@@ -60,40 +44,12 @@ QByteArrayView ClimateLine::columns(int first, int last) const {
 
 namespace {
 
-// Exact powers of ten of a double.
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-// The plain decimals of weather files ("-12.5", "1013"): with at most 15 digits the digits as an
-// integer and the power of ten are both exact, so one division rounds correctly, as from_chars
-// would. False for anything else, which takes the general path.
 bool parsePlainDecimal(QByteArrayView text, double& value) {
-    qsizetype i = 0;
-    const bool negative = text[0] == '-';
-    if (negative)
-        ++i;
-    std::int64_t digits = 0;
-    int count = 0;
-    int decimals = 0;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            if (++count > 15)
-                return false;
-            digits = digits * 10 + (c - '0');
-            decimals += point ? 1 : 0;
-        } else if ((c == '.' || c == ',') && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    if (count == 0)
+    const char* end = text.data() + text.size();
+    double v = 0;
+    if (ClimateLine::scanPlainDecimal(text.data(), end, v) != end)
         return false;
-    value = double(digits) / kPowersOfTen[decimals];
-    if (negative)
-        value = -value;
+    value = v;
     return true;
 }
 
@@ -137,6 +93,32 @@ bool ClimateLine::parseInteger(QByteArrayView text, int& value) {
 }
 
 bool ClimateLine::parseFixedInteger(QByteArrayView text, int& value) {
+    // Blanks, a minus and up to nine digits in the one pass; anything else the general way.
+    {
+        bool negative = false;
+        bool sign = false;
+        int digits = 0;
+        int v = 0;
+        bool plain = true;
+        for (char c : text) {
+            if (isBlank(c))
+                continue;
+            if (c >= '0' && c <= '9' && digits < 9) {
+                v = v * 10 + (c - '0');
+                ++digits;
+            } else if (c == '-' && !sign && digits == 0) {
+                negative = true;
+                sign = true;
+            } else {
+                plain = false;
+                break;
+            }
+        }
+        if (plain && digits > 0) {
+            value = negative ? -v : v;
+            return true;
+        }
+    }
     char buffer[32];
     qsizetype n = 0;
     for (char c : text) {
@@ -164,6 +146,40 @@ QList<QByteArrayView> ClimateLine::split(QByteArrayView text, char separator) {
     }
     fields.append(text.sliced(start));
     return fields;
+}
+
+int ClimateLine::splitFields(QByteArrayView text, char separator, QByteArrayView* fields,
+                             int maxFields) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const char* fieldStart = p;
+    int count = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time: the bytes equal to the separator get their high bit set, exactly
+        // (no carry crosses a byte), and the lowest set bit is the first of them.
+        constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+        const std::uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(separator);
+        for (; end - p >= 8 && count < maxFields; p += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t x = word ^ pattern;
+            std::uint64_t found = ~(((x & kLow7) + kLow7) | x | kLow7);
+            for (; found != 0 && count < maxFields; found &= found - 1) {
+                const char* at = p + std::countr_zero(found) / 8;
+                fields[count++] = QByteArrayView(fieldStart, at - fieldStart);
+                fieldStart = at + 1;
+            }
+        }
+    }
+    for (; p != end && count < maxFields; ++p) {
+        if (*p == separator) {
+            fields[count++] = QByteArrayView(fieldStart, p - fieldStart);
+            fieldStart = p + 1;
+        }
+    }
+    if (count < maxFields)
+        fields[count++] = QByteArrayView(fieldStart, end - fieldStart);
+    return count;
 }
 
 QList<QByteArrayView> ClimateLine::splitBlanks(QByteArrayView text) {

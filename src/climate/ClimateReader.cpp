@@ -114,6 +114,9 @@ void TClimateReader::SetHeight(double height) {
 void TClimateReader::SetLatitude(double latitude) {
     if (latitude == m_Latitude)
         return;
+    // The pending sun position belongs to the old latitude.
+    if (m_azimuthPending)
+        updateAzimuth();
     m_Latitude = latitude;
     m_CosLatitude = std::cos(latitude * kDegree);
     m_SinLatitude = std::sin(latitude * kDegree);
@@ -135,7 +138,19 @@ void TClimateReader::SetInclination(double inclination) {
 
 void TClimateReader::setWindDirectionDegrees(double degrees) {
     m_WindDirection = degrees * kDegree;
-    m_WindwardCosine = -std::cos(m_Orientation - m_WindDirection);
+    if (!(degrees >= 0 && degrees <= 360) || degrees != std::floor(degrees)) {
+        m_WindwardCosine = -std::cos(m_Orientation - m_WindDirection);
+        return;
+    }
+    if (!(m_windCosinesOrientation == m_Orientation)) {
+        std::fill(std::begin(m_windCosines), std::end(m_windCosines),
+                  std::numeric_limits<double>::quiet_NaN());
+        m_windCosinesOrientation = m_Orientation;
+    }
+    double& cosine = m_windCosines[int(degrees)];
+    if (std::isnan(cosine))
+        cosine = -std::cos(m_Orientation - m_WindDirection);
+    m_WindwardCosine = cosine;
 }
 
 void TClimateReader::setHourStampFromDate(int month, int day, double hour) {
@@ -237,17 +252,43 @@ void TClimateReader::UpdateSun() {
     const double dayFraction = m_CurrentDate - std::floor(m_CurrentDate);
     // CurrentDate is the end of the record's hour; the sun is taken at its middle.
     const double omega = (dayFraction * 24 + m_SolarTimeCorrection - 12.5) * 15 * kDegree;
-    const double cosOmega = std::cos(omega);
+    m_hourAngle = omega;
+    m_altitudePending = true;
+    m_azimuthPending = true;
+}
+
+double TClimateReader::SinAltitude() const {
+    if (m_altitudePending)
+        updateAltitude();
+    return m_SinAltitude;
+}
+
+void TClimateReader::updateAltitude() const {
+    m_altitudePending = false;
+    const double cosOmega = std::cos(m_hourAngle);
     m_SinAltitude = m_SinLatitude * m_SinDeclination + cosOmega * m_CosLatitude * m_CosDeclination;
     m_CosAltitude = std::sqrt(std::max(0.0, 1 - m_SinAltitude * m_SinAltitude));
+    m_cosHourAngle = cosOmega;
+}
+
+double TClimateReader::Azimuth() const {
+    if (m_azimuthPending)
+        updateAzimuth();
+    return m_Azimuth;
+}
+
+void TClimateReader::updateAzimuth() const {
+    m_azimuthPending = false;
+    if (m_altitudePending)
+        updateAltitude();
     if (std::fabs(m_CosAltitude) <= 0.001) {
         m_Azimuth = 0;
         return;
     }
     const double a =
-        (cosOmega * m_CosDeclination * m_SinLatitude - m_SinDeclination * m_CosLatitude) /
+        (m_cosHourAngle * m_CosDeclination * m_SinLatitude - m_SinDeclination * m_CosLatitude) /
         m_CosAltitude;
-    const double b = std::sin(omega) * m_CosDeclination / m_CosAltitude;
+    const double b = std::sin(m_hourAngle) * m_CosDeclination / m_CosAltitude;
     double angle = 0;
     if (std::fabs(a) >= 0.001 || std::fabs(b) >= 0.001) {
         angle = std::fabs(a) <= std::fabs(b) ? 90 - std::atan(std::fabs(a) / std::fabs(b)) / kDegree
@@ -261,13 +302,21 @@ void TClimateReader::UpdateSun() {
 }
 
 double TClimateReader::CosIncidence() const {
-    return std::cos(m_Orientation - m_Azimuth) * m_CosAltitude * m_SinInclination +
+    const double azimuth = Azimuth(); // also the altitude
+    return std::cos(m_Orientation - azimuth) * m_CosAltitude * m_SinInclination +
            m_SinAltitude * m_CosInclination;
 }
 
 double TClimateReader::baseDirectOnSurface() {
-    double normal = m_SinAltitude > 0.1 ? m_DirectHorizontal / m_SinAltitude : 0;
+    // Without a positive horizontal beam (also NaN) the result is 0 whatever the sun's position
+    // and the incidence: neither is computed.
+    if (!(m_DirectHorizontal > 0))
+        return 0;
+    const double sinAltitude = SinAltitude();
+    double normal = sinAltitude > 0.1 ? m_DirectHorizontal / sinAltitude : 0;
     normal = std::min(normal, 1200.0);
+    if (!(normal > 0))
+        return 0;
     return std::max(0.0, normal * std::max(0.0, CosIncidence()));
 }
 
@@ -287,11 +336,19 @@ double TClimateReader::ReflectedOnSurface() {
 double TClimateReader::HorizontalCounterRadiation() {
     const double t = m_Temperature;
     const double phi = m_RelHumidity;
+    if (t == m_counterTemperature && phi == m_counterRelHumidity &&
+        m_CloudIndex == m_counterCloudIndex)
+        return m_counterValue;
     const double dew = DewPoint(phi, t) + 273.15;
     const double air = t + 273.15;
-    return m_CloudIndex * kSigma * dew * dew * dew * dew +
-           (1 - m_CloudIndex) * kSigma * air * air * air * air *
-               (0.79 - 0.174 * std::pow(10.0, -0.041 * SaturationPressure(t) * phi / 100));
+    m_counterValue =
+        m_CloudIndex * kSigma * dew * dew * dew * dew +
+        (1 - m_CloudIndex) * kSigma * air * air * air * air *
+            (0.79 - 0.174 * std::pow(10.0, -0.041 * SaturationPressure(t) * phi / 100));
+    m_counterTemperature = t;
+    m_counterRelHumidity = phi;
+    m_counterCloudIndex = m_CloudIndex;
+    return m_counterValue;
 }
 
 double TClimateReader::CounterRadiation() {

@@ -5,6 +5,7 @@
 #include "climate/ClimateSettings.h"
 #include "climate/ClimateSource.h"
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -98,8 +99,8 @@ public:
     double WindwardCosine() const { return m_WindwardCosine; }
     double SkyViewFactor() const { return m_SkyViewFactor; }
     double Orientation() const { return m_Orientation; }
-    double SinAltitude() const { return m_SinAltitude; }
-    double Azimuth() const { return m_Azimuth; } // rad, 0 south, positive west
+    double SinAltitude() const;
+    double Azimuth() const; // rad, 0 south, positive west
     double SinDeclination() const { return m_SinDeclination; }
     double SolarTimeCorrection() const { return m_SolarTimeCorrection; } // h
     double CosIncidence() const; // cos of the angle between sun and normal, not clipped
@@ -186,11 +187,31 @@ protected:
     double m_SinLatitude = 0;
     double m_SinDeclination = 0;
     double m_CosDeclination = 1;
-    double m_SinAltitude = 0;
-    double m_CosAltitude = 1;
-    double m_Azimuth = 0;
+    mutable double m_SinAltitude = 0;
+    mutable double m_CosAltitude = 1;
 
 private:
+    void updateAltitude() const;
+    void updateAzimuth() const;
+
+    // The sun's position costs a cosine, and the azimuth an arctangent and a sine more; hours
+    // without direct radiation need neither. UpdateSun leaves the hour angle, and the first use
+    // computes them.
+    double m_hourAngle = 0;
+    mutable double m_cosHourAngle = 1;
+    mutable double m_Azimuth = 0;
+    mutable bool m_altitudePending = false;
+    mutable bool m_azimuthPending = false;
+    // Files give wind directions in whole degrees: the windward cosines of 0..360° for the
+    // orientation they were computed for (NaN: not yet).
+    double m_windCosines[361];
+    double m_windCosinesOrientation = std::numeric_limits<double>::quiet_NaN();
+    // CounterRadiation and ReflectedLongWave of one hour need the same value: the last one and
+    // what it was computed from.
+    double m_counterTemperature = std::numeric_limits<double>::quiet_NaN();
+    double m_counterRelHumidity = 0;
+    double m_counterCloudIndex = 0;
+    double m_counterValue = 0;
     double m_startDays = 0; // the calculation start in days since 1899-12-30
     bool m_opened = false;
 };

@@ -1,7 +1,5 @@
 #include "climate/EPWClimate.h"
 
-#include <cstring>
-
 namespace kinetra {
 
 namespace {
@@ -54,17 +52,7 @@ void TEPWClimate::ReadRecord() {
     do {
         const ClimateLine line = recordLine();
         const QByteArrayView text = line.whole();
-        const char* pos = text.data();
-        const char* const end = pos + text.size();
-        int count = 0;
-        while (count < kFieldCount) {
-            const auto* comma = static_cast<const char*>(std::memchr(pos, ',', end - pos));
-            const char* fieldEnd = comma ? comma : end;
-            fields[count++] = QByteArrayView(pos, fieldEnd - pos);
-            if (!comma)
-                break;
-            pos = comma + 1;
-        }
+        const int count = ClimateLine::splitFields(text, ',', fields, kFieldCount);
         if (count < kFieldCount || !ClimateLine::parseInteger(fields[1], month) ||
             !ClimateLine::parseInteger(fields[2], day) ||
             !ClimateLine::parseInteger(fields[3], hour))

@@ -111,13 +111,18 @@ double TORBClimate::ReflectedLongWave() {
     return m_radiationMode == 2 ? 0 : TAsciiClimate::ReflectedLongWave();
 }
 
-double TORBClimate::windwardFrequency(bool weighted) const {
+double TORBClimate::windwardFrequency(bool weighted) {
+    if (!(m_sectorOrientation == m_Orientation)) {
+        for (int k = 1; k <= 16; ++k)
+            m_sectorCosines[k - 1] = -std::cos(m_Orientation - k * std::numbers::pi / 8);
+        m_sectorOrientation = m_Orientation;
+    }
     double sum = 0;
-    for (int k = 1; k <= 16; ++k) {
-        const double c = -std::cos(m_Orientation - k * std::numbers::pi / 8);
+    for (int k = 0; k < 16; ++k) {
+        const double c = m_sectorCosines[k];
         // A sector along the wall is not windward, though its cosine may round to +1e-16.
         if (c > 1e-10)
-            sum += (weighted ? c : 1.0) * m_frequencies[k - 1];
+            sum += (weighted ? c : 1.0) * m_frequencies[k];
     }
     return sum;
 }

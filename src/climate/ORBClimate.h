@@ -2,6 +2,8 @@
 
 #include "climate/AsciiClimate.h"
 
+#include <limits>
+
 namespace kinetra {
 
 // Climate with alternatives (".WET"): 21 header lines, then records with five further
@@ -32,7 +34,7 @@ protected:
 private:
     // Sum of the frequencies of the sectors the wind blows onto the surface from, each weighted
     // by its windward cosine when `weighted`.
-    double windwardFrequency(bool weighted) const;
+    double windwardFrequency(bool weighted);
 
     int m_temperatureColumn = 0;
     bool m_humidityConversion = false;
@@ -45,6 +47,10 @@ private:
     double m_measuredDrivingRain = 0; // on the surface
     int m_frequencies[16] = {};       // of the sectors k * 22.5°, k = 1..16
     double m_windwardFrequencySum = 0;
+    // The sectors' windward cosines and the orientation they are for: two uses an hour would
+    // otherwise take 32 cosines.
+    double m_sectorCosines[16] = {};
+    double m_sectorOrientation = std::numeric_limits<double>::quiet_NaN();
 };
 
 } // namespace kinetra

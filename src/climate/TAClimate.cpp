@@ -80,19 +80,20 @@ void TTAClimate::ReadColumns() {
     ClimateLine line;
     if (!m_text.nextLine(line))
         fail(kClimateRecord);
-    const QByteArrayView text = line.whole();
-    qsizetype start = 0;
-    int column = 0;
-    for (qsizetype i = 0; i <= text.size() && column < m_columnCount; ++i) {
-        if (i == text.size() || text[i] == '\t') {
-            if (!ClimateLine::parseNumber(text.sliced(start, i - start), m_values[column]))
-                fail(kClimateRecord);
-            ++column;
-            start = i + 1;
-        }
-    }
-    if (column < m_columnCount)
+    m_fields.resize(m_columnCount);
+    const int count = ClimateLine::splitFields(line.whole(), '\t', m_fields.data(), m_columnCount);
+    if (count < m_columnCount)
         fail(kClimateRecord);
+    for (int column = 0; column < m_columnCount; ++column) {
+        const QByteArrayView field = m_fields[column];
+        const char* const end = field.data() + field.size();
+        // Plain decimals without blanks directly; the rest the general way.
+        if (!field.isEmpty() &&
+            ClimateLine::scanPlainDecimal(field.data(), end, m_values[column]) == end)
+            continue;
+        if (!ClimateLine::parseNumber(field, m_values[column]))
+            fail(kClimateRecord);
+    }
 }
 
 } // namespace kinetra

@@ -22,6 +22,7 @@ protected:
 
 private:
     ClimateText m_text;
+    std::vector<QByteArrayView> m_fields; // of the record being read, one a column
 };
 
 } // namespace kinetra
