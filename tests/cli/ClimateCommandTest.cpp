@@ -1,5 +1,5 @@
-#include "QtPrinters.h"
 #include "ClimateFileWriters.h"
+#include "QtPrinters.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

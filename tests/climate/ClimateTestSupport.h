@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ClimateFileWriters.h"
 #include "climate/ClimateError.h"
 #include "climate/ClimateSettings.h"
-#include "ClimateFileWriters.h"
 
 #include <QTemporaryDir>
 
