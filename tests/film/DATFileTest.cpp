@@ -1,5 +1,6 @@
 #include "DATFolderBuilder.h"
 #include "QtPrinters.h"
+#include "TestFilmOwner.h"
 
 #include "common/FilmCalendar.h"
 #include "film/DATBCFile.h"
@@ -7,7 +8,6 @@
 #include "film/DATFile.h"
 #include "film/FilmCanvas.h"
 #include "film/FilmDataSourceFactory.h"
-#include "film/FilmOwner.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,13 +23,7 @@ using kinetra::test::DATFolderBuilder;
 
 namespace {
 
-struct Owner : TFilmOwner {
-    bool absolute = false;
-    QString title;
-    bool AbsoluteYears() const override { return absolute; }
-    bool SIUnits() const override { return true; }
-    void SetTitle(const QString& t) override { title = t; }
-};
+using Owner = kinetra::test::TestFilmOwner;
 
 double date(int y, int m, int d, int h = 0) {
     return EncodeDate({y, m, d, h, 0, 0, 0});

@@ -1,13 +1,13 @@
 #include "FEXWriter.h"
 #include "FileBytes.h"
 #include "QtPrinters.h"
+#include "TestFilmOwner.h"
 
 #include "common/FilmCalendar.h"
 #include "common/NumberFormat.h"
 #include "film/ExtDataLibrary.h"
 #include "film/FEXFile.h"
 #include "film/FilmDataSourceFactory.h"
-#include "film/FilmOwner.h"
 #include "film/FilmParameterLibrary.h"
 
 #include <QDir>
@@ -24,12 +24,7 @@ using kinetra::test::FEXFilm;
 
 namespace {
 
-struct Owner : TFilmOwner {
-    QString title;
-    bool AbsoluteYears() const override { return true; }
-    bool SIUnits() const override { return true; }
-    void SetTitle(const QString& t) override { title = t; }
-};
+using Owner = kinetra::test::TestFilmOwner;
 
 TFilmParameterLibrary& library() {
     auto& lib = TFilmParameterLibrary::Instance();
@@ -74,6 +69,7 @@ TEST_F(FEXFileTest, HeaderRecordsAndRainPerHour) {
         step.fluxes = {1, 2, 3, 4, 5, 6};
     }
     Owner owner;
+    owner.absolute = true;
     TFEXFile fex(&owner, write("wall.fex", film));
     ASSERT_TRUE(fex.Valid);
     EXPECT_EQ(owner.title, QStringLiteral("Wall ä"));
@@ -239,6 +235,7 @@ TEST_F(FEXFileTest, SeekDateWalksIrregularSteps) {
     for (float t : times)
         film.addStep(t);
     Owner owner; // absolute years: dates as stored
+    owner.absolute = true;
     TFEXFile fex(&owner, write("irregular.fex", film));
     ASSERT_EQ(fex.TimeStep, 1);
     struct Case {
@@ -268,6 +265,7 @@ TEST_F(FEXFileTest, TmpFilesWithTheIdentificationAreFEXFilms) {
     film.addStep(0);
     film.addStep(1);
     Owner owner;
+    owner.absolute = true;
     const auto source = CreateFilmDataSource(&owner, write("run.tmp", film));
     ASSERT_NE(dynamic_cast<TFEXFile*>(source.get()), nullptr);
     EXPECT_TRUE(source->Valid);

@@ -1,11 +1,11 @@
 #include "FIDWriter.h"
 #include "QtPrinters.h"
+#include "TestFilmOwner.h"
 
 #include "common/FilmCalendar.h"
 #include "film/FIDFile.h"
 #include "film/FilmDataSourceFactory.h"
 #include "film/FilmErrors.h"
-#include "film/FilmOwner.h"
 #include "film/Reader1D.h"
 
 #include <QFile>
@@ -22,13 +22,7 @@ using kinetra::test::PatchValue;
 
 namespace {
 
-struct Owner : TFilmOwner {
-    bool absolute = false;
-    QString title;
-    bool AbsoluteYears() const override { return absolute; }
-    bool SIUnits() const override { return true; }
-    void SetTitle(const QString& t) override { title = t; }
-};
+using Owner = kinetra::test::TestFilmOwner;
 
 double date(int y, int m, int d, int h = 0) {
     return EncodeDate({y, m, d, h, 0, 0, 0});

@@ -1,10 +1,10 @@
 #include "MemoryFilm.h"
 #include "QtPrinters.h"
+#include "TestFilmOwner.h"
 
 #include "common/FilmCalendar.h"
 #include "common/NumberFormat.h"
 #include "film/FilmDataSourceFactory.h"
-#include "film/FilmOwner.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,14 +16,7 @@ using kinetra::test::MemoryFilm;
 
 namespace {
 
-struct Owner : TFilmOwner {
-    bool absolute = false;
-    bool si = true;
-    QString title;
-    bool AbsoluteYears() const override { return absolute; }
-    bool SIUnits() const override { return si; }
-    void SetTitle(const QString& t) override { title = t; }
-};
+using Owner = kinetra::test::TestFilmOwner;
 
 double date(int y, int m, int d, int h = 0) {
     return EncodeDate({y, m, d, h, 0, 0, 0});
