@@ -9,6 +9,7 @@
 #include "film/FilmDataSource.h"
 #include "film/FilmKind.h"
 #include "film/FilmMaster.h"
+#include "film/FilmParameterLibrary.h"
 #include "film/FilmTexts.h"
 
 #include <QAction>
@@ -119,6 +120,8 @@ TFormMainKinetra::TFormMainKinetra(TFilmMaster& master, FilmFactory factory, QSt
                  FilmText(QStringLiteral("TAVO 3.x Film-Export")) + u" (*.fex)|*.fex"_s;
 
     InstDir = ReadInstDir();
+    // Needed only for FEX films; without it they cannot be opened, which their opening reports.
+    LoadFilmParameterLibrary(InstDir);
     ProgramDefaultPropertiesFile =
         withExtension(QCoreApplication::applicationFilePath(), u".kfg"_s);
     InstallDefaultPropertiesFile = InstDir + u"TAVO5/Kinetra.kfg"_s;
