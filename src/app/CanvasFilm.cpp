@@ -47,7 +47,21 @@ public:
             if (OnPointInfo)
                 OnPointInfo(caption, position, value);
         };
+        m_canvas->OnCursorChanged = [this](TCanvasCursor cursor) {
+            if (OnCursorChanged)
+                OnCursorChanged(cursor == TCanvasCursor::HandPoint ? Qt::PointingHandCursor
+                                                                   : Qt::CrossCursor);
+        };
+        m_canvas->OnHint = [this](const QString& text, QPoint at) {
+            if (OnHint)
+                OnHint(text, at);
+        };
+        m_canvas->OnFocusRequest = [this] {
+            if (OnFocusRequest)
+                OnFocusRequest();
+        };
     }
+    ~CanvasFilm() override { m_canvas->Window = nullptr; }
 
     void ShowStep(bool draw, TFilmMove move) override { m_canvas->ShowStep(draw, stepMove(move)); }
     void ResetToStart() override {
@@ -71,6 +85,16 @@ public:
     }
     void CancelPicking() override { m_canvas->CancelPicking(); }
     QString Title() const override { return m_canvas->Title; }
+    void LoadFilmProperties(const QString& path) override {
+        m_canvas->LoadFilmProperties(path);
+        // The window may have kept its size (or the file none): the picture shows the settings.
+        if (OnPictureChanged)
+            OnPictureChanged();
+    }
+    void SaveFilmProperties(const QString& path) const override {
+        m_canvas->SaveFilmProperties(path);
+    }
+    void SetFilmWindow(TFilmWindow* window) override { m_canvas->Window = window; }
 
 private:
     std::unique_ptr<TFilmCanvas> m_canvas;

@@ -2,6 +2,8 @@
 
 #include "film/FilmMaster.h"
 
+#include <QPoint>
+
 #include <QImage>
 #include <QString>
 
@@ -9,6 +11,8 @@
 #include <stdexcept>
 
 namespace kinetra {
+
+class TFilmWindow;
 
 // The film a document window shows: what the master moves, plus the picture, the mouse and the
 // settings the window and its view need. The film canvas is adapted to it; tests use lighter
@@ -25,15 +29,26 @@ public:
     virtual void CancelPicking() = 0;
     // The title the film file carries.
     virtual QString Title() const = 0;
-    // Applies a display-settings file; throws when it cannot be read.
+    // Applies a display-settings file; throws an error naming the file when it cannot be read.
     virtual void LoadFilmProperties(const QString& path) {
         throw std::runtime_error("display settings files are not supported: " + path.toStdString());
     }
+    // Writes the display settings to a file; throws an error naming the file when that fails.
+    virtual void SaveFilmProperties(const QString& path) const {
+        throw std::runtime_error("display settings files are not supported: " + path.toStdString());
+    }
+    // The document window a settings file maximises and sizes (not owned); null: none.
+    virtual void SetFilmWindow(TFilmWindow*) {}
 
     // Set by the view: called when the picture changed.
     std::function<void()> OnPictureChanged;
     // Set by the document window: caption, position text and value text under the mouse.
     std::function<void(const QString&, const QString&, const QString&)> OnPointInfo;
+    // Set by the view: the cursor wanted over the picture, a hint near the mouse (empty: none;
+    // picture pixels) and a request for the input focus.
+    std::function<void(Qt::CursorShape)> OnCursorChanged;
+    std::function<void(const QString&, QPoint)> OnHint;
+    std::function<void()> OnFocusRequest;
 };
 
 } // namespace kinetra

@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace kinetra {
 
@@ -15,6 +16,15 @@ TFilmView::TFilmView(TDocumentFilm& film, QWidget* parent)
     setCursor(Qt::CrossCursor);
     setFocusPolicy(Qt::StrongFocus);
     m_film.OnPictureChanged = [this] { update(); };
+    m_film.OnCursorChanged = [this](Qt::CursorShape shape) { setCursor(shape); };
+    // The hint follows the mouse while a position is picked, so it is a tool tip beside it.
+    m_film.OnHint = [this](const QString& text, QPoint at) {
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(mapToGlobal(at), QString(text).remove(u'\r'), this);
+    };
+    m_film.OnFocusRequest = [this] { setFocus(Qt::MouseFocusReason); };
 }
 
 void TFilmView::paintEvent(QPaintEvent*) {

@@ -23,11 +23,18 @@ TMDIChild::TMDIChild(TFilmMaster& master, std::unique_ptr<TDocumentFilm> film,
     setWidget(m_view);
     setWindowTitle(CaptionText());
     m_master.AddCanvas(m_film.get());
-    // Losing activation ends a pick that waits for the mouse.
+    m_film->SetFilmWindow(this);
     connect(this, &QMdiSubWindow::windowStateChanged, this,
             [this](Qt::WindowStates oldState, Qt::WindowStates newState) {
+                // Losing activation ends a pick that waits for the mouse.
                 if ((oldState & Qt::WindowActive) && !(newState & Qt::WindowActive))
                     m_film->CancelPicking();
+                if ((oldState & Qt::WindowMaximized) && !(newState & Qt::WindowMaximized) &&
+                    !(newState & Qt::WindowMinimized) && m_normalClientSize.isValid()) {
+                    const QSize client = m_normalClientSize;
+                    m_normalClientSize = QSize();
+                    resizeClient(client);
+                }
             });
 }
 
@@ -35,7 +42,11 @@ TMDIChild::~TMDIChild() {
     // The base class reports state changes while it goes, after the film is gone.
     disconnect(this, &QMdiSubWindow::windowStateChanged, nullptr, nullptr);
     m_master.RemoveCanvas(m_film.get());
+    m_film->SetFilmWindow(nullptr);
     m_film->OnPictureChanged = nullptr;
+    m_film->OnCursorChanged = nullptr;
+    m_film->OnHint = nullptr;
+    m_film->OnFocusRequest = nullptr;
     m_film->OnPointInfo = nullptr;
     // The main window re-evaluates its commands without this film.
     if (m_master.OnStateChange)
@@ -51,9 +62,36 @@ QString TMDIChild::CaptionText() const {
 
 void TMDIChild::ApplyDefaultClientSize() {
     const int clientHeight = kClientHeight;
-    const int clientWidth = static_cast<int>(clientHeight / 0.7);
+    resizeClient(QSize(static_cast<int>(clientHeight / 0.7), clientHeight));
+}
+
+void TMDIChild::resizeClient(QSize client) {
     const QMargins frame = contentsMargins();
-    resize(clientWidth + frame.left() + frame.right(), clientHeight + frame.top() + frame.bottom());
+    resize(client.width() + frame.left() + frame.right(),
+           client.height() + frame.top() + frame.bottom());
+}
+
+bool TMDIChild::IsMaximized() const {
+    return isMaximized();
+}
+
+void TMDIChild::SetMaximized(bool maximized) {
+    if (maximized == isMaximized())
+        return;
+    if (maximized)
+        showMaximized();
+    else
+        showNormal();
+}
+
+void TMDIChild::SetClientSize(int width, int height) {
+    if (m_locked || m_master.Playing || width <= 0 || height <= 0)
+        return;
+    if (isMaximized()) {
+        m_normalClientSize = QSize(width, height);
+        return;
+    }
+    resizeClient(QSize(width, height));
 }
 
 void TMDIChild::SetResizeLocked(bool locked) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "film/FilmWindow.h"
+
 #include <QMdiSubWindow>
 
 #include <functional>
@@ -12,8 +14,8 @@ class TFilmMaster;
 class TFilmView;
 
 // A document window: hosts one film (owned) in its view and registers it with the master for
-// as long as the window lives.
-class TMDIChild : public QMdiSubWindow {
+// as long as the window lives. Settings files maximise it and set its client size.
+class TMDIChild : public QMdiSubWindow, public TFilmWindow {
     Q_OBJECT
 public:
     static constexpr int kClientHeight = 600;
@@ -35,6 +37,12 @@ public:
     // While a film plays the window keeps its size.
     void SetResizeLocked(bool locked);
 
+    bool IsMaximized() const override;
+    void SetMaximized(bool maximized) override;
+    // The size of the film's view; refused while a film plays. A maximised window takes it as
+    // its normal size, used when it is restored.
+    void SetClientSize(int width, int height) override;
+
     // Help request 1 (F1); set by the main window.
     std::function<void(int request)> OnHelp;
 
@@ -43,12 +51,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void resizeClient(QSize client);
+
     TFilmMaster& m_master;
     std::unique_ptr<TDocumentFilm> m_film;
     TFilmView* m_view = nullptr;
     QSize m_minimum;
     QSize m_maximum;
     bool m_locked = false;
+    QSize m_normalClientSize; // applied when a maximised window is restored; empty: none
 };
 
 } // namespace kinetra

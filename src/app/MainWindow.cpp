@@ -7,7 +7,9 @@
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
 #include "film/FilmDataSource.h"
+#include "film/FilmKind.h"
 #include "film/FilmMaster.h"
+#include "film/FilmParameterLibrary.h"
 #include "film/FilmTexts.h"
 
 #include <QAction>
@@ -118,6 +120,8 @@ TFormMainKinetra::TFormMainKinetra(TFilmMaster& master, FilmFactory factory, QSt
                  FilmText(QStringLiteral("TAVO 3.x Film-Export")) + u" (*.fex)|*.fex"_s;
 
     InstDir = ReadInstDir();
+    // Needed only for FEX films; without it they cannot be opened, which their opening reports.
+    LoadFilmParameterLibrary(InstDir);
     ProgramDefaultPropertiesFile =
         withExtension(QCoreApplication::applicationFilePath(), u".kfg"_s);
     InstallDefaultPropertiesFile = InstDir + u"TAVO5/Kinetra.kfg"_s;
@@ -178,6 +182,11 @@ void TFormMainKinetra::buildCommands() {
     connect(addCommand(u"actArrangeAll"_s, u"&Arrange All"_s, {}, 0, u"Arrange All"_s),
             &QAction::triggered, this, &TFormMainKinetra::ArrangeAll);
 
+    connect(addCommand(u"mniSaveForActiveFilm"_s, u"for active film"_s, u"Ctrl+S"_s, 0, {}),
+            &QAction::triggered, this, &TFormMainKinetra::SavePropertiesForActiveFilm);
+    connect(addCommand(u"mniSaveAsDefault"_s, u"as default properties"_s, u"Ctrl+Alt+S"_s, 0, {}),
+            &QAction::triggered, this, &TFormMainKinetra::SavePropertiesAsDefault);
+
     QAction* show = addCommand(u"mniShowFilmControl"_s, u"Show Film-Control"_s, {}, 0, {});
     show->setCheckable(true);
     connect(show, &QAction::triggered, this,
@@ -210,6 +219,11 @@ void TFormMainKinetra::buildMenus() {
     file->setStatusTip(u"File related commands"_s);
     file->addAction(Command(u"actOpen"_s));
     file->addAction(Command(u"actClose"_s));
+    file->addSeparator();
+    m_savePropertiesMenu = file->addMenu(u"Save active properties"_s);
+    m_savePropertiesMenu->menuAction()->setObjectName(u"mniSaveProperties"_s);
+    m_savePropertiesMenu->addAction(Command(u"mniSaveForActiveFilm"_s));
+    m_savePropertiesMenu->addAction(Command(u"mniSaveAsDefault"_s));
     file->addSeparator();
     file->addAction(Command(u"actExit"_s));
     connect(file, &QMenu::aboutToShow, this, &TFormMainKinetra::updateFileItems);
@@ -386,6 +400,10 @@ void TFormMainKinetra::StateChanged(int positionState, int activity) {
     }
     if (QAction* mean = Command(u"actMeanUpTo"_s))
         mean->setEnabled(enabled && positionState != kAllAtEnd);
+    if (m_savePropertiesMenu)
+        m_savePropertiesMenu->menuAction()->setEnabled(enabled);
+    if (QAction* asDefault = Command(u"mniSaveAsDefault"_s))
+        asDefault->setEnabled(enabled);
     updateFileItems();
     const bool playing = activity == kPlayingForward || activity == kPlayingBackward;
     for (TMDIChild* child : Children())
@@ -393,7 +411,43 @@ void TFormMainKinetra::StateChanged(int positionState, int activity) {
 }
 
 void TFormMainKinetra::updateFileItems() {
-    // The items that save or export a film by its kind come with their commands.
+    const TMDIChild* child = ActiveChild();
+    const bool ready = child && Activity == kIdle;
+    const TFilmKind kind = child ? FilmKind(child->Canvas().FilmSource()) : OtherFilm;
+    // Only a FID film has a settings file of its own beside it.
+    if (QAction* forFilm = Command(u"mniSaveForActiveFilm"_s))
+        forFilm->setEnabled(ready && kind == FidFilm);
+}
+
+void TFormMainKinetra::SavePropertiesForActiveFilm() {
+    TMDIChild* child = ActiveChild();
+    if (!child)
+        return;
+    const TFilmDataSource* source = child->Canvas().FilmSource();
+    const QString path = withExtension(source ? source->FileName : child->FileName, u".kfg"_s);
+    try {
+        child->Canvas().SaveFilmProperties(path);
+    } catch (const std::exception& e) {
+        UserDialogs().ShowMessage(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    UserDialogs().ShowMessage(this, FilmText(u"Properties of active film saved in file:"_s) +
+                                        u'\n' + path);
+}
+
+void TFormMainKinetra::SavePropertiesAsDefault() {
+    TMDIChild* child = ActiveChild();
+    if (!child)
+        return;
+    const QString text = FilmText(u"Save active properties as default properties ?"_s) + u'\n' +
+                         TranslateUiText(u"File:"_s) + u' ' + InstallDefaultPropertiesFile;
+    if (!UserDialogs().ConfirmOkCancel(this, u"Kinetra"_s, text))
+        return;
+    try {
+        child->Canvas().SaveFilmProperties(InstallDefaultPropertiesFile);
+    } catch (const std::exception& e) {
+        UserDialogs().ShowMessage(this, QString::fromUtf8(e.what()));
+    }
 }
 
 void TFormMainKinetra::HelpRequest(int request) {

@@ -49,6 +49,10 @@ public:
     void StateChanged(int positionState, int activity);
     // Help requests: 1 a document window (topic 5050), 0 the film properties dialog (5060).
     void HelpRequest(int request);
+    // The display settings of the active film beside its file (".kfg"), with a message where.
+    void SavePropertiesForActiveFilm();
+    // The display settings of the active film as the installation default, after asking.
+    void SavePropertiesAsDefault();
 
     TMDIChild* ActiveChild() const;
     std::vector<TMDIChild*> Children() const;
@@ -104,6 +108,7 @@ private:
     TFilmControl* m_filmControl = nullptr;
     QToolBar* m_toolBar = nullptr;
     QMenu* m_windowMenu = nullptr;
+    QMenu* m_savePropertiesMenu = nullptr;
     QAction* m_windowListSeparator = nullptr;
     QLabel* m_statusPanels[5] = {};
 };

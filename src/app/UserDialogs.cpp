@@ -83,8 +83,9 @@ void TRecordingDialogs::ShowMessage(QWidget*, const QString& text) {
         echo(QStringLiteral("MESSAGE"), text);
 }
 
-bool TRecordingDialogs::ConfirmOkCancel(QWidget*, const QString&, const QString& text) {
+bool TRecordingDialogs::ConfirmOkCancel(QWidget*, const QString& caption, const QString& text) {
     Messages << text;
+    Captions << caption;
     if (EchoToStdout)
         echo(QStringLiteral("QUESTION"), text);
     return ConfirmAnswer;

@@ -44,6 +44,7 @@ public:
     bool OpenDocument(const QUrl& url) override;
 
     QStringList Messages;      // texts of messages and questions, in order
+    QStringList Captions;      // captions of the questions, in order
     bool ConfirmAnswer = true; // the answer to every question
     QStringList FilesToOpen;   // what the open dialog returns
     QStringList Documents;     // documents asked to open

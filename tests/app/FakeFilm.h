@@ -4,6 +4,7 @@
 
 #include "MemoryFilm.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include <memory>
@@ -11,7 +12,8 @@
 namespace kinetra::test {
 
 // A document film over an in-memory film: the picture is a plain colour, settings files are
-// recorded (a file whose name contains "bad" fails to load).
+// recorded (a file whose name contains "bad" fails to load; saving writes the file, or fails
+// naming it when FailSaving is set).
 class FakeFilm : public TDocumentFilm {
 public:
     FakeFilm(const QString& fileName, int steps) {
@@ -45,10 +47,22 @@ public:
             throw std::runtime_error("cannot read");
     }
 
+    void SaveFilmProperties(const QString& path) const override {
+        if (FailSaving)
+            throw std::runtime_error("cannot write " + path.toStdString());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot open " + path.toStdString());
+        file.write("settings");
+        PropertiesSaved << path;
+    }
+
     int Step() const { return m_source.Position - 1; }
     MemoryFilm& Source() { return m_source; }
 
     QStringList PropertiesTried;
+    mutable QStringList PropertiesSaved;
+    bool FailSaving = false;
     int CancelledPicks = 0;
 
 private:

@@ -257,3 +257,77 @@ TEST_F(MainWindowFixture, StatusBarHasFivePanels) {
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(window->StatusPanel(i)->width(), widths[i]);
 }
+
+TEST_F(MainWindowFixture, SavePropertiesItemsFollowTheFilmKindAndActivity) {
+    QAction* forFilm = window->Command(QStringLiteral("mniSaveForActiveFilm"));
+    QAction* asDefault = window->Command(QStringLiteral("mniSaveAsDefault"));
+    ASSERT_NE(forFilm, nullptr);
+    ASSERT_NE(asDefault, nullptr);
+    EXPECT_EQ(forFilm->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    EXPECT_EQ(asDefault->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+S")));
+    window->StateChanged(kAllAtStart, kIdle);
+    EXPECT_FALSE(forFilm->isEnabled());
+    EXPECT_FALSE(asDefault->isEnabled());
+
+    const struct {
+        const char* name;
+        bool forActiveFilm;
+    } cases[] = {{"wall.fid", true},
+                 {"WALL.FID", true},
+                 {"export.fex", false},
+                 {"scratch.tmp", false},
+                 {"Pointte1.dat", false}};
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        window->OpenFilm(file(name), {});
+        ASSERT_EQ(window->ActiveChild()->FileName, dir.filePath(name));
+        EXPECT_EQ(forFilm->isEnabled(), c.forActiveFilm) << c.name;
+        EXPECT_TRUE(asDefault->isEnabled()) << c.name;
+        window->StateChanged(kPositionBetween, kPlayingForward);
+        EXPECT_FALSE(forFilm->isEnabled()) << c.name;
+        EXPECT_FALSE(asDefault->isEnabled()) << c.name;
+        window->StateChanged(kPositionBetween, kIdle);
+        EXPECT_EQ(forFilm->isEnabled(), c.forActiveFilm) << c.name;
+    }
+    // Switching the active window re-evaluates the item.
+    window->MdiArea()->setActiveSubWindow(window->Children()[0]);
+    EXPECT_TRUE(forFilm->isEnabled());
+}
+
+TEST_F(MainWindowFixture, SavePropertiesForActiveFilmWritesBesideTheFilm) {
+    const QString film = file(QStringLiteral("wall.fid"));
+    window->OpenFilm(film, {});
+    FakeFilm* opened = lastFilm;
+    window->Command(QStringLiteral("mniSaveForActiveFilm"))->trigger();
+    const QString path = dir.filePath(QStringLiteral("wall.kfg"));
+    EXPECT_EQ(opened->PropertiesSaved, QStringList{path});
+    EXPECT_EQ(dialogs->Messages,
+              QStringList{QStringLiteral("Properties of active film saved in file:\n") + path});
+
+    // A failed save is one message naming the file, not a success.
+    dialogs->Messages.clear();
+    opened->FailSaving = true;
+    window->SavePropertiesForActiveFilm();
+    EXPECT_EQ(dialogs->Messages, QStringList{QStringLiteral("cannot write ") + path});
+}
+
+TEST_F(MainWindowFixture, DefaultPropertiesAreWrittenOnlyAfterOk) {
+    window->OpenFilm(file(QStringLiteral("wall.fid")), {});
+    FakeFilm* opened = lastFilm;
+    const QString question = QStringLiteral("Save active properties as default properties ?\n"
+                                            "File: ") +
+                             window->InstallDefaultPropertiesFile;
+    dialogs->ConfirmAnswer = false;
+    window->Command(QStringLiteral("mniSaveAsDefault"))->trigger();
+    EXPECT_EQ(dialogs->Messages, QStringList{question});
+    EXPECT_EQ(dialogs->Captions, QStringList{QStringLiteral("Kinetra")});
+    EXPECT_TRUE(opened->PropertiesSaved.isEmpty());
+    EXPECT_FALSE(QFile::exists(window->InstallDefaultPropertiesFile));
+
+    dialogs->Messages.clear();
+    dialogs->ConfirmAnswer = true;
+    window->Command(QStringLiteral("mniSaveAsDefault"))->trigger();
+    EXPECT_EQ(dialogs->Messages, QStringList{question});
+    EXPECT_EQ(opened->PropertiesSaved, QStringList{window->InstallDefaultPropertiesFile});
+    EXPECT_TRUE(QFile::exists(window->InstallDefaultPropertiesFile));
+}

@@ -5,6 +5,7 @@
 #include "app/UserDialogs.h"
 #include "common/PropTrans.h"
 #include "common/Version.h"
+#include "film/ExtDataLibrary.h"
 #include "film/FilmMaster.h"
 #include "platform/CommonServices.h"
 #include "platform/SettingsStore.h"
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
 
     SetLogMissingTexts(false);
     StartCommonServices(SettingsStore());
+    // Measured data beside the films, when the library is installed; a failure is silent.
+    LoadExtDataLibrary();
 
     TFilmMaster& master = TFilmMaster::Instance();
     TFormMainKinetra window(master, CreateDocumentFilm, parameters);
