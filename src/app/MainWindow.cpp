@@ -494,23 +494,16 @@ void TFormMainKinetra::fillWindowMenu() {
 }
 
 void TFormMainKinetra::TileVertically() {
-    // Side by side, each the full height.
-    std::vector<TMDIChild*> windows;
-    for (TMDIChild* child : Children())
-        if (!child->isMinimized())
-            windows.push_back(child);
-    if (windows.empty())
-        return;
-    const QRect area = m_mdiArea->viewport()->rect();
-    const int width = area.width() / static_cast<int>(windows.size());
-    for (size_t i = 0; i < windows.size(); ++i) {
-        windows[i]->showNormal();
-        windows[i]->setGeometry(static_cast<int>(i) * width, 0, width, area.height());
-    }
+    tile(Qt::Horizontal);
 }
 
 void TFormMainKinetra::TileHorizontally() {
-    // One above the other, each the full width.
+    tile(Qt::Vertical);
+}
+
+void TFormMainKinetra::tile(Qt::Orientation direction) {
+    // Side by side (horizontal direction) each the full height, or one above the other each the
+    // full width.
     std::vector<TMDIChild*> windows;
     for (TMDIChild* child : Children())
         if (!child->isMinimized())
@@ -518,10 +511,15 @@ void TFormMainKinetra::TileHorizontally() {
     if (windows.empty())
         return;
     const QRect area = m_mdiArea->viewport()->rect();
-    const int height = area.height() / static_cast<int>(windows.size());
-    for (size_t i = 0; i < windows.size(); ++i) {
-        windows[i]->showNormal();
-        windows[i]->setGeometry(0, static_cast<int>(i) * height, area.width(), height);
+    const int count = static_cast<int>(windows.size());
+    const bool sideBySide = direction == Qt::Horizontal;
+    const int share = (sideBySide ? area.width() : area.height()) / count;
+    for (int i = 0; i < count; ++i) {
+        windows[size_t(i)]->showNormal();
+        if (sideBySide)
+            windows[size_t(i)]->setGeometry(i * share, 0, share, area.height());
+        else
+            windows[size_t(i)]->setGeometry(0, i * share, area.width(), share);
     }
 }
 

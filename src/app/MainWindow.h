@@ -86,6 +86,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void tile(Qt::Orientation direction);
     QAction* addCommand(const QString& name, const QString& caption, const QString& shortcut,
                         int tag, const QString& hint);
     void buildCommands();
