@@ -114,8 +114,9 @@ TEST(ClimateLine, NumbersEqualTheExactParserBitForBit) {
         ClimateLine line(lineText.data(), lineText.data() + lineText.size());
         double read = 0;
         const bool inLine = line.number(read);
-        if (!text.empty() && text.find(' ') == std::string::npos)
-            ASSERT_EQ(inLine, readable && !text.empty());
+        if (!text.empty() && text.find(' ') == std::string::npos) {
+            ASSERT_EQ(inLine, readable);
+        }
         if (!readable)
             continue;
         EXPECT_EQ(std::bit_cast<std::uint64_t>(parsed), std::bit_cast<std::uint64_t>(expected));
