@@ -8,9 +8,6 @@ namespace {
 
 constexpr int kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 
-// Far beyond any weather file; keeps the integer arithmetic of the decoding in range.
-constexpr double kLargestClimateDate = 365.0 * 1'000'000;
-
 } // namespace
 
 ClimateDateResult EncodeClimateDate(int day, int month, int year, double hours) {

@@ -27,6 +27,10 @@ struct ClimateDateParts {
     double hours = -1; // 0 <= hours < 24
 };
 
+// Dates beyond this are not valid: far beyond any weather file, it keeps the decoding's integer
+// arithmetic in range.
+inline constexpr ClimateDate kLargestClimateDate = 365.0 * 1'000'000;
+
 ClimateDateParts DecodeClimateDate(ClimateDate value);
 
 // Days before `month` (1..12) in a 365-day year.

@@ -190,6 +190,7 @@ void TClimateReader::Rewind() {
     m_PreviousHourStamp = 0;
     m_SunDay = -1;
     m_DayOfYear = 0;
+    m_decodedDay = kNaN;
     m_CurrentDate = m_FileStart;
     m_HourStamp = 0;
     m_RecordNumber = 0;
@@ -225,16 +226,26 @@ bool TClimateReader::Next() {
     // Also catches a NaN step, which would otherwise pass unnoticed.
     if (!(m_TimeStep > 0))
         fail(kClimateTimeOrder);
-    const ClimateDateParts parts = DecodeClimateDate(m_CurrentDate);
-    if (!parts.valid)
-        fail(kClimateRecord);
-    m_Day = parts.day;
-    m_Month = parts.month;
-    m_Year = parts.year + m_RewindCount;
-    m_HourOfDay = parts.hours;
-    m_DayOfYear = DaysBeforeMonth(m_Month) + m_Day;
+    decodeCurrentDate();
     UpdateSun();
     return true;
+}
+
+void TClimateReader::decodeCurrentDate() {
+    const double whole = std::floor(m_CurrentDate);
+    // Hourly records: the calendar day changes every 24th record only.
+    if (!(whole == m_decodedDay)) {
+        const ClimateDateParts parts = DecodeClimateDate(m_CurrentDate);
+        if (!parts.valid)
+            fail(kClimateRecord);
+        m_decodedDay = whole + 1 <= kLargestClimateDate ? whole : kNaN;
+        m_Day = parts.day;
+        m_Month = parts.month;
+        m_decodedYear = parts.year;
+        m_DayOfYear = DaysBeforeMonth(m_Month) + m_Day;
+    }
+    m_Year = m_decodedYear + m_RewindCount;
+    m_HourOfDay = (m_CurrentDate - whole) * 24;
 }
 
 void TClimateReader::UpdateSun() {
@@ -265,7 +276,10 @@ double TClimateReader::SinAltitude() const {
 
 void TClimateReader::updateAltitude() const {
     m_altitudePending = false;
+    // One call gives both (the azimuth needs the sine, and every use of the altitude for the
+    // surface also takes the azimuth).
     const double cosOmega = std::cos(m_hourAngle);
+    m_sinHourAngle = std::sin(m_hourAngle);
     m_SinAltitude = m_SinLatitude * m_SinDeclination + cosOmega * m_CosLatitude * m_CosDeclination;
     m_CosAltitude = std::sqrt(std::max(0.0, 1 - m_SinAltitude * m_SinAltitude));
     m_cosHourAngle = cosOmega;
@@ -288,7 +302,7 @@ void TClimateReader::updateAzimuth() const {
     const double a =
         (m_cosHourAngle * m_CosDeclination * m_SinLatitude - m_SinDeclination * m_CosLatitude) /
         m_CosAltitude;
-    const double b = std::sin(m_hourAngle) * m_CosDeclination / m_CosAltitude;
+    const double b = m_sinHourAngle * m_CosDeclination / m_CosAltitude;
     double angle = 0;
     if (std::fabs(a) >= 0.001 || std::fabs(b) >= 0.001) {
         angle = std::fabs(a) <= std::fabs(b) ? 90 - std::atan(std::fabs(a) / std::fabs(b)) / kDegree

@@ -191,14 +191,19 @@ protected:
     mutable double m_CosAltitude = 1;
 
 private:
+    static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+    // Day, month, year, hour of day and day of the year of CurrentDate.
+    void decodeCurrentDate();
     void updateAltitude() const;
     void updateAzimuth() const;
 
-    // The sun's position costs a cosine, and the azimuth an arctangent and a sine more; hours
+    // The sun's position costs a sine and cosine, and the azimuth an arctangent more; hours
     // without direct radiation need neither. UpdateSun leaves the hour angle, and the first use
     // computes them.
     double m_hourAngle = 0;
     mutable double m_cosHourAngle = 1;
+    mutable double m_sinHourAngle = 0;
     mutable double m_Azimuth = 0;
     mutable bool m_altitudePending = false;
     mutable bool m_azimuthPending = false;
@@ -212,6 +217,9 @@ private:
     double m_counterRelHumidity = 0;
     double m_counterCloudIndex = 0;
     double m_counterValue = 0;
+    // The whole day number the calendar fields were last decoded from (NaN: none).
+    double m_decodedDay = kNaN;
+    int m_decodedYear = 0;
     double m_startDays = 0; // the calculation start in days since 1899-12-30
     bool m_opened = false;
 };
