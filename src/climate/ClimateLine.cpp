@@ -45,6 +45,8 @@ QByteArrayView ClimateLine::columns(int first, int last) const {
 namespace {
 
 bool parsePlainDecimal(QByteArrayView text, double& value) {
+    if (text.isEmpty())
+        return false;
     const char* end = text.data() + text.size();
     double v = 0;
     if (ClimateLine::scanPlainDecimal(text.data(), end, v) != end)
@@ -56,8 +58,11 @@ bool parsePlainDecimal(QByteArrayView text, double& value) {
 } // namespace
 
 bool ClimateLine::parseNumber(QByteArrayView text, double& value) {
+    // Most fields hold a plain decimal and nothing else.
+    if (parsePlainDecimal(text, value))
+        return true;
     text = trimmed(text);
-    if (!text.isEmpty() && parsePlainDecimal(text, value))
+    if (parsePlainDecimal(text, value))
         return true;
     if (text.isEmpty() || text.size() > 64)
         return false;
@@ -83,6 +88,17 @@ bool ClimateLine::parseNumber(QByteArrayView text, double& value) {
 }
 
 bool ClimateLine::parseInteger(QByteArrayView text, int& value) {
+    // Most fields hold up to nine digits and nothing else.
+    if (!text.isEmpty() && text.size() <= 9) {
+        int v = 0;
+        qsizetype i = 0;
+        for (; i < text.size() && isDigit(text[i]); ++i)
+            v = v * 10 + (text[i] - '0');
+        if (i == text.size()) {
+            value = v;
+            return true;
+        }
+    }
     text = trimmed(text);
     if (!text.isEmpty() && text[0] == '+')
         text = text.sliced(1);

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <bit>
 #include <cstdint>
 
 namespace kinetra {
@@ -19,11 +20,16 @@ public:
 
     // The next blank-separated number (free format); false when none follows or it is unreadable.
     bool number(double& value) {
-        if (!skipBlanks())
+        // The cursor is kept in a local: records hold dozens of numbers.
+        const char* p = m_pos;
+        while (p != m_end && isBlank(*p))
+            ++p;
+        m_pos = p;
+        if (p == m_end)
             return false;
         // Most numbers are plain decimals ending at a blank: read them in the one pass.
         double v = 0;
-        const char* stop = scanPlainDecimal(m_pos, m_end, v);
+        const char* stop = scanPlainDecimal(p, m_end, v);
         if (stop && (stop == m_end || isBlank(*stop))) {
             m_pos = stop;
             value = v;
@@ -33,16 +39,19 @@ public:
     }
     // The next blank-separated integer; false when none follows or it is not an integer.
     bool integer(int& value) {
-        if (!skipBlanks())
+        const char* p = m_pos;
+        while (p != m_end && isBlank(*p))
+            ++p;
+        m_pos = p;
+        if (p == m_end)
             return false;
         // Up to nine digits with an optional minus in the one pass; anything else the general way.
-        const char* p = m_pos;
         const bool negative = *p == '-';
-        if (negative)
-            ++p;
+        p += negative;
         const char* const digits = p;
+        const char* const limit = m_end - p > 9 ? p + 9 : m_end;
         int v = 0;
-        for (; p != m_end && p - digits < 9 && *p >= '0' && *p <= '9'; ++p)
+        for (; p != limit && isDigit(*p); ++p)
             v = v * 10 + (*p - '0');
         if (p != digits && (p == m_end || isBlank(*p))) {
             m_pos = p;
@@ -50,6 +59,20 @@ public:
             return true;
         }
         return parseInteger(token(), value);
+    }
+    // The next `count` blank-separated numbers or integers; false when one is missing or
+    // unreadable.
+    bool numbers(double* values, int count) {
+        for (int i = 0; i < count; ++i)
+            if (!number(values[i]))
+                return false;
+        return true;
+    }
+    bool integers(int* values, int count) {
+        for (int i = 0; i < count; ++i)
+            if (!integer(values[i]))
+                return false;
+        return true;
     }
     // The next `width` characters (fewer at the end of the line).
     QByteArrayView field(int width);
@@ -81,39 +104,40 @@ public:
     static QList<QByteArrayView> splitBlanks(QByteArrayView text);
 
     static bool isBlank(char c) { return c == ' ' || c == '\t'; }
-    // A plain decimal ("-12.5", "1013", a comma for the point) from `p` on: with at most 15
-    // digits the digits as an integer and the power of ten are both exact, so one division rounds
-    // correctly, as from_chars would. Returns where it stops (`end` or the first other
-    // character), or nullptr when the text does not start as one or has too many digits.
-    static const char* scanPlainDecimal(const char* p, const char* end, double& value) {
+    static bool isDigit(char c) { return unsigned(c - '0') < 10; }
+    // A plain decimal ("-12.5", "1013"; a comma for the point unless it separates fields)
+    // from `p` on: with at most 15 digits the digits as an integer and the power of ten are both
+    // exact, so one division rounds correctly, as from_chars would. Returns where it stops (`end`
+    // or the first other character), or nullptr when the text does not start as one or has too
+    // many digits.
+    static const char* scanPlainDecimal(const char* p, const char* end, double& value,
+                                        bool commaSeparates = false) {
         // Exact powers of ten of a double.
         static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         const bool negative = p != end && *p == '-';
-        if (negative)
-            ++p;
-        std::int64_t digits = 0;
-        int count = 0;
+        p += negative;
+        // Wrapping is harmless: more than 15 digits are refused below.
+        std::uint64_t digits = 0;
+        const char* const first = p;
+        for (; p != end && isDigit(*p); ++p)
+            digits = digits * 10 + unsigned(*p - '0');
+        int count = int(p - first);
         int decimals = 0;
-        bool point = false;
-        for (; p != end; ++p) {
-            const char c = *p;
-            if (c >= '0' && c <= '9') {
-                if (++count > 15)
-                    return nullptr;
-                digits = digits * 10 + (c - '0');
-                decimals += point ? 1 : 0;
-            } else if ((c == '.' || c == ',') && !point) {
-                point = true;
-            } else {
-                break;
-            }
+        if (p != end && (*p == '.' || (*p == ',' && !commaSeparates))) {
+            const char* const fraction = ++p;
+            for (; p != end && isDigit(*p); ++p)
+                digits = digits * 10 + unsigned(*p - '0');
+            decimals = int(p - fraction);
+            count += decimals;
         }
-        if (count == 0)
+        if (count == 0 || count > 15)
             return nullptr;
-        value = double(digits) / kPowersOfTen[decimals];
-        if (negative)
-            value = -value;
+        // The quotient is not negative, so setting the sign bit negates it exactly, without a
+        // branch on the sign (which follows the weather).
+        const double magnitude = double(digits) / kPowersOfTen[decimals];
+        value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) |
+                                      std::uint64_t(negative) << 63);
         return p;
     }
 

@@ -99,6 +99,36 @@ TEST(EPWClimate, LeapYearSkipsTheTwentyNinthOfFebruary) {
     EXPECT_EQ(reader->Year(), 2005);
 }
 
+TEST(EPWClimate, RecordFieldsInEveryFormOfNumber) {
+    ClimateFiles files;
+    QByteArray text = EpwText(ClimateYear(false, 3));
+    QList<QByteArray> lines = text.split('\n');
+    // Record 2: blanks round the fields, an exponent, a plus sign, and nothing after the wind
+    // speed. A comma never joins two fields into one decimal.
+    QList<QByteArray> fields = lines[9].split(',');
+    fields[3] = " 2 ";
+    fields[6] = " -3.25 ";
+    fields[8] = "85";
+    fields[9] = "101320";
+    fields[13] = "+50";
+    fields[15] = "2E1";
+    fields[20] = "90.";
+    fields[21] = "4.5";
+    lines[9] = fields.mid(0, 22).join(',');
+    auto reader = OpenClimateReader<TEPWClimate>(
+        files.write(QStringLiteral("forms.epw"), lines.join('\n')), {});
+    reader->Next();
+    reader->Next();
+    EXPECT_DOUBLE_EQ(reader->GetHourStamp(), 2);
+    EXPECT_EQ(reader->Temperature(), -3.25);
+    EXPECT_EQ(reader->RelHumidity(), 0.85);
+    EXPECT_EQ(reader->GetPressure(), 101320);
+    EXPECT_EQ(reader->DiffuseHorizontal(), 20);
+    EXPECT_EQ(reader->DirectHorizontal(), 30);
+    EXPECT_NEAR(reader->GetWindDirection(), kPi / 2, 1e-15);
+    EXPECT_EQ(reader->GetWindSpeed(), 4.5);
+}
+
 TEST(EPWClimate, RealFileHeaderDetails) {
     ClimateFiles files;
     // A quoted city with a comma, data period with blanks, non-ASCII comment bytes (written
