@@ -38,6 +38,14 @@ protected:
             fail(kClimateRecord);
         return value;
     }
+    void numbers(ClimateLine& line, double* values, int count) {
+        if (!line.numbers(values, count))
+            fail(kClimateRecord);
+    }
+    void integers(ClimateLine& line, int* values, int count) {
+        if (!line.integers(values, count))
+            fail(kClimateRecord);
+    }
     int fixedInteger(const ClimateLine& line, int first, int last);
 
     ClimateText m_file;

@@ -36,29 +36,43 @@ void TORBClimate::ReadHeader() {
 
 void TORBClimate::ReadRecord() {
     ClimateLine line = recordLine();
-    const int day = integer(line);
-    const int month = integer(line);
-    integer(line);
-    const int hour = integer(line);
-    m_Temperature = number(line);
-    for (double& t : m_temperatures)
-        t = number(line);
-    const double global = number(line);
-    m_DiffuseHorizontal = number(line);
-    m_measuredRadiation = number(line);
-    m_RelHumidity = number(line);
-    const double seaLevelPressure = number(line);
-    m_WindSpeed = number(line);
-    number(line);
-    m_Rain = number(line);
-    number(line);
-    m_measuredDrivingRain = number(line);
-    for (int& f : m_frequencies)
-        f = integer(line);
+    int date[4]; // day, month, an unused column, hour
+    integers(line, date, 4);
+    // T, T1..T5, global, diffuse, measured radiation, humidity, sea-level pressure, wind speed,
+    // an unused column, rain, an unused column, measured driving rain
+    double v[16];
+    numbers(line, v, 16);
+    int frequencies[16];
+    integers(line, frequencies, 16);
+    const int day = date[0];
+    const int month = date[1];
+    const int hour = date[3];
+    m_Temperature = v[0];
+    std::copy(v + 1, v + 6, m_temperatures);
+    const double global = v[6];
+    m_DiffuseHorizontal = v[7];
+    m_measuredRadiation = v[8];
+    m_RelHumidity = v[9];
+    m_seaLevelPressure = v[10];
+    m_WindSpeed = v[11];
+    m_Rain = v[13];
+    m_measuredDrivingRain = v[15];
+    std::copy(frequencies, frequencies + 16, m_frequencies);
     m_DirectHorizontal = global - m_DiffuseHorizontal;
     m_Temperature += m_TemperatureShift;
-    m_Pressure = ReduceToStation(m_RelHumidity, m_Temperature, m_Height, seaLevelPressure) * 100;
+    m_pressurePending = true;
+    m_windwardPending = true;
     setHourStampFromDate(month, day, hour);
+}
+
+double TORBClimate::GetPressure() const {
+    // Reduced to the station only when asked: the reduction costs two exponentials an hour.
+    if (m_pressurePending) {
+        m_stationPressure =
+            ReduceToStation(m_RelHumidity, m_Temperature, m_Height, m_seaLevelPressure) * 100;
+        m_pressurePending = false;
+    }
+    return m_stationPressure ? *m_stationPressure : TAsciiClimate::GetPressure();
 }
 
 double TORBClimate::Temperature() {
@@ -111,20 +125,28 @@ double TORBClimate::ReflectedLongWave() {
     return m_radiationMode == 2 ? 0 : TAsciiClimate::ReflectedLongWave();
 }
 
-double TORBClimate::windwardFrequency(bool weighted) {
+void TORBClimate::updateWindwardFrequencies() {
     if (!(m_sectorOrientation == m_Orientation)) {
         for (int k = 1; k <= 16; ++k)
             m_sectorCosines[k - 1] = -std::cos(m_Orientation - k * std::numbers::pi / 8);
         m_sectorOrientation = m_Orientation;
+        m_windwardPending = true;
     }
-    double sum = 0;
+    if (!m_windwardPending)
+        return;
+    double weighted = 0;
+    double plain = 0;
     for (int k = 0; k < 16; ++k) {
         const double c = m_sectorCosines[k];
         // A sector along the wall is not windward, though its cosine may round to +1e-16.
-        if (c > 1e-10)
-            sum += (weighted ? c : 1.0) * m_frequencies[k];
+        if (c > 1e-10) {
+            weighted += c * m_frequencies[k];
+            plain += m_frequencies[k];
+        }
     }
-    return sum;
+    m_weightedWindwardFrequency = weighted;
+    m_windwardFrequency = plain;
+    m_windwardPending = false;
 }
 
 double TORBClimate::DrivingRain() {
@@ -132,7 +154,8 @@ double TORBClimate::DrivingRain() {
         return m_measuredDrivingRain;
     if (m_rainMode == 2)
         return 0;
-    const double s = windwardFrequency(true) / 30;
+    updateWindwardFrequencies();
+    const double s = m_weightedWindwardFrequency / 30;
     m_WindwardCosine = s;
     return (m_RainCoefficient2 * m_WindSpeed * s + m_RainCoefficient1) * m_Rain;
 }
@@ -141,8 +164,8 @@ double TORBClimate::HeatTransferCoefficient() {
     const double windward = 1.6 * m_WindSpeed + 4.5 + 6.5;
     if (m_SinInclination <= 0.173648)
         return windward;
-    const double w = windwardFrequency(false);
-    m_windwardFrequencySum = w;
+    updateWindwardFrequencies();
+    const double w = m_windwardFrequency;
     return windward * w / 30 + (30 - w) * (0.33 * m_WindSpeed + 4.5 + 6.5) / 30;
 }
 

@@ -3,6 +3,7 @@
 #include "climate/AsciiClimate.h"
 
 #include <limits>
+#include <optional>
 
 namespace kinetra {
 
@@ -24,6 +25,7 @@ public:
     double DrivingRain() override;
     double HeatTransferCoefficient() override;
     bool HasLongWave() override { return false; }
+    double GetPressure() const override;
 
 protected:
     void ReadHeader() override;
@@ -32,9 +34,9 @@ protected:
     void CheckSettings() override;
 
 private:
-    // Sum of the frequencies of the sectors the wind blows onto the surface from, each weighted
-    // by its windward cosine when `weighted`.
-    double windwardFrequency(bool weighted);
+    // The sums of the frequencies of the sectors the wind blows onto the surface from, plain and
+    // weighted by their windward cosines, for the record and the orientation.
+    void updateWindwardFrequencies();
 
     int m_temperatureColumn = 0;
     bool m_humidityConversion = false;
@@ -46,11 +48,16 @@ private:
     double m_measuredRadiation = 0;   // W/m² on the surface
     double m_measuredDrivingRain = 0; // on the surface
     int m_frequencies[16] = {};       // of the sectors k * 22.5°, k = 1..16
-    double m_windwardFrequencySum = 0;
     // The sectors' windward cosines and the orientation they are for: two uses an hour would
     // otherwise take 32 cosines.
     double m_sectorCosines[16] = {};
     double m_sectorOrientation = std::numeric_limits<double>::quiet_NaN();
+    double m_windwardFrequency = 0;
+    double m_weightedWindwardFrequency = 0;
+    bool m_windwardPending = true;
+    double m_seaLevelPressure = 0;                   // hPa, of the record
+    mutable std::optional<double> m_stationPressure; // Pa; none before the first record
+    mutable bool m_pressurePending = false;
 };
 
 } // namespace kinetra

@@ -26,7 +26,8 @@ void exercise(kinetra::IClimateSource& source) {
         sink = sink + source.DirectOnSurface() + source.DiffuseOnSurface() +
                source.ReflectedOnSurface() + source.CounterRadiation() +
                source.TerrestrialRadiation() + source.ReflectedLongWave() + source.DrivingRain() +
-               source.HeatTransferCoefficient() + source.Temperature() + source.RelHumidity();
+               source.HeatTransferCoefficient() + source.Temperature() + source.RelHumidity() +
+               source.GetPressure();
         if (source.AtEnd())
             break;
     }
