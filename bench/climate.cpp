@@ -89,6 +89,26 @@ std::int64_t linesGetline(const std::string& path) {
     return n;
 }
 
+// Reads every record of the file: with all surface values, or stepping alone (the record's
+// temperature and humidity). Returns the record count.
+std::int64_t readRecords(const QString& path, const ClimateSettings& settings, bool surface) {
+    const std::shared_ptr<IClimateSource> source = OpenClimateFile(path, settings);
+    std::int64_t records = 0;
+    double sum = 0;
+    while (!source->AtEnd()) {
+        source->Next();
+        sum += source->Temperature() + source->RelHumidity();
+        if (surface)
+            sum += source->DirectOnSurface() + source->DiffuseOnSurface() +
+                   source->ReflectedOnSurface() + source->CounterRadiation() +
+                   source->TerrestrialRadiation() + source->ReflectedLongWave() +
+                   source->DrivingRain() + source->HeatTransferCoefficient();
+        ++records;
+    }
+    benchmark::DoNotOptimize(sum);
+    return records;
+}
+
 void readYear(benchmark::State& state, const char* name) {
     const QString path = climateFile(QString::fromLatin1(name));
     const std::string stdPath = path.toStdString();
@@ -104,40 +124,35 @@ void readYear(benchmark::State& state, const char* name) {
     // Reader and baselines take turns in every iteration, so a change of the machine's load
     // touches all of them alike.
     double readerSeconds = 0;
+    double steppingSeconds = 0;
     double qfileSeconds = 0;
     double getlineSeconds = 0;
     for (auto _ : state) {
         const double start = cpuSeconds();
-        const std::shared_ptr<IClimateSource> source = OpenClimateFile(path, settings);
-        double sum = 0;
-        while (!source->AtEnd()) {
-            source->Next();
-            sum += source->Temperature() + source->RelHumidity() + source->DirectOnSurface() +
-                   source->DiffuseOnSurface() + source->ReflectedOnSurface() +
-                   source->CounterRadiation() + source->TerrestrialRadiation() +
-                   source->ReflectedLongWave() + source->DrivingRain() +
-                   source->HeatTransferCoefficient();
-            ++records;
-        }
-        benchmark::DoNotOptimize(sum);
+        records += readRecords(path, settings, true);
         readerSeconds += cpuSeconds() - start;
+        state.PauseTiming();
+        const double t0 = cpuSeconds();
+        readRecords(path, settings, false);
+        const double t1 = cpuSeconds();
+        steppingSeconds += t1 - t0;
         if (text) {
-            state.PauseTiming();
-            const double t0 = cpuSeconds();
             benchmark::DoNotOptimize(linesQFile(path));
-            const double t1 = cpuSeconds();
-            benchmark::DoNotOptimize(linesGetline(stdPath));
             const double t2 = cpuSeconds();
-            qfileSeconds += t1 - t0;
-            getlineSeconds += t2 - t1;
-            state.ResumeTiming();
+            benchmark::DoNotOptimize(linesGetline(stdPath));
+            qfileSeconds += t2 - t1;
+            getlineSeconds += cpuSeconds() - t2;
         }
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(records);
+    // The share of the time the surface values take: the stepping alone is the rest.
+    state.counters["surface_share"] = 1 - steppingSeconds / readerSeconds;
     if (text && readerSeconds > 0) {
         // >= 1: the reader is at least as fast as reading the lines of the same file.
         state.counters["qfile_ratio"] = qfileSeconds / readerSeconds;
         state.counters["getline_ratio"] = getlineSeconds / readerSeconds;
+        state.counters["qfile_ratio_stepping"] = qfileSeconds / steppingSeconds;
     }
 }
 
@@ -180,14 +195,21 @@ public:
             const auto& counters = reader->second.counters;
             const auto qfile = counters.find("qfile_ratio");
             const auto getline = counters.find("getline_ratio");
-            if (qfile == counters.end() || getline == counters.end())
+            const auto stepping = counters.find("qfile_ratio_stepping");
+            const auto surface = counters.find("surface_share");
+            if (qfile == counters.end() || getline == counters.end() ||
+                stepping == counters.end() || surface == counters.end())
                 continue;
-            std::printf("  %-9s  QFile::readLine / reader %.2f   std::getline / reader %.2f\n",
-                        file, double(qfile->second), double(getline->second));
+            std::printf("  %-9s  QFile::readLine / reader %.2f   std::getline / reader %.2f   "
+                        "(without surface values %.2f; they take %.0f%% of the time)\n",
+                        file, double(qfile->second), double(getline->second),
+                        double(stepping->second), 100 * double(surface->second));
         }
         if (const auto tbc = m_runs.find("read/year.tbc"); tbc != m_runs.end())
-            std::printf("  year.tbc   %.2f million records per second (target 1)\n",
-                        8760 / (tbc->second.GetAdjustedCPUTime() * 1e-9) / 1e6);
+            std::printf("  year.tbc   %.2f million records per second (target 1); surface values "
+                        "take %.0f%% of the time\n",
+                        8760 / (tbc->second.GetAdjustedCPUTime() * 1e-9) / 1e6,
+                        100 * double(tbc->second.counters.at("surface_share")));
     }
 
 private:
