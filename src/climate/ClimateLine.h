@@ -135,7 +135,9 @@ public:
             return nullptr;
         // The quotient is not negative, so setting the sign bit negates it exactly, without a
         // branch on the sign (which follows the weather).
-        const double magnitude = double(digits) / kPowersOfTen[decimals];
+        // Whole numbers are common and exact as they are: no division for them.
+        const double whole = double(digits);
+        const double magnitude = decimals == 0 ? whole : whole / kPowersOfTen[decimals];
         value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) |
                                       std::uint64_t(negative) << 63);
         return p;
