@@ -74,6 +74,27 @@ public:
                 return false;
         return true;
     }
+    // Fields separated by `separator` (no quoting), read in one pass. Passes over `count` fields,
+    // each followed by a separator; false when one is missing.
+    bool skipFields(char separator, int count);
+    // The next field as a number or integer (general forms too); unless it is the `last` one
+    // read, a separator must follow it.
+    bool numberField(char separator, double& value, bool last = false) {
+        // Most fields are plain decimals: read them in the one pass.
+        double v = 0;
+        const char* stop = scanPlainDecimal(m_pos, m_end, v, separator == ',');
+        if (stop && stop != m_end && *stop == separator) {
+            m_pos = stop + 1;
+            value = v;
+            return true;
+        }
+        QByteArrayView text;
+        return nextField(separator, last, text) && parseNumber(text, value);
+    }
+    bool integerField(char separator, int& value) {
+        QByteArrayView text;
+        return nextField(separator, false, text) && parseInteger(text, value);
+    }
     // The next `width` characters (fewer at the end of the line).
     QByteArrayView field(int width);
     // Skips blanks; false when the line ends.
@@ -133,11 +154,11 @@ public:
         }
         if (count == 0 || count > 15)
             return nullptr;
-        // The quotient is not negative, so setting the sign bit negates it exactly, without a
-        // branch on the sign (which follows the weather).
         // Whole numbers are common and exact as they are: no division for them.
         const double whole = double(digits);
         const double magnitude = decimals == 0 ? whole : whole / kPowersOfTen[decimals];
+        // The magnitude is not negative, so setting the sign bit negates it exactly, without a
+        // branch on the sign (which follows the weather).
         value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) |
                                       std::uint64_t(negative) << 63);
         return p;
@@ -145,6 +166,8 @@ public:
 
 private:
     QByteArrayView token();
+    // The text up to the next separator, or to the end of the line for the `last` field read.
+    bool nextField(char separator, bool last, QByteArrayView& text);
 
     const char* m_begin = nullptr;
     const char* m_pos = nullptr;

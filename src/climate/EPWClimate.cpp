@@ -1,7 +1,5 @@
 #include "climate/EPWClimate.h"
 
-#include <cstring>
-
 namespace kinetra {
 
 namespace {
@@ -13,58 +11,6 @@ QByteArray withoutBlanks(QByteArrayView text) {
             result.append(c);
     return result;
 }
-
-// A cursor on the comma-separated fields of a record line, read in one pass. Fields other than
-// plain numbers take the general parser.
-class FieldCursor {
-public:
-    explicit FieldCursor(QByteArrayView line)
-        : m_pos(line.data())
-        , m_end(line.data() + line.size()) {}
-
-    // Passes over `count` fields, each followed by a comma.
-    bool skip(int count) {
-        for (int i = 0; i < count; ++i) {
-            const auto* comma = static_cast<const char*>(std::memchr(m_pos, ',', m_end - m_pos));
-            if (!comma)
-                return false;
-            m_pos = comma + 1;
-        }
-        return true;
-    }
-    // The next field as a number; unless it is the `last` one read, a comma must follow it.
-    bool number(double& value, bool last = false) {
-        double v = 0;
-        const char* stop = ClimateLine::scanPlainDecimal(m_pos, m_end, v, true);
-        if (stop && stop != m_end && *stop == ',') {
-            m_pos = stop + 1;
-            value = v;
-            return true;
-        }
-        const QByteArrayView text = field(last);
-        return text.data() && ClimateLine::parseNumber(text, value);
-    }
-    bool integer(int& value) {
-        const QByteArrayView text = field(false);
-        return text.data() && ClimateLine::parseInteger(text, value);
-    }
-
-private:
-    // The next field, up to the comma (or the end of the line for the last one read); a null
-    // view when no comma follows a field that is not the last.
-    QByteArrayView field(bool last) {
-        const auto* comma = static_cast<const char*>(std::memchr(m_pos, ',', m_end - m_pos));
-        if (!comma && !last)
-            return {};
-        const char* start = m_pos;
-        const char* stop = comma ? comma : m_end;
-        m_pos = comma ? comma + 1 : m_end;
-        return QByteArrayView(start, stop - start);
-    }
-
-    const char* m_pos;
-    const char* m_end;
-};
 
 } // namespace
 
@@ -110,19 +56,21 @@ void TEPWClimate::ReadRecord() {
     double direction = 0;
     double speed = 0;
     for (;;) {
-        FieldCursor f(recordLine().whole());
-        if (!f.skip(1) || !f.integer(month) || !f.integer(day) || !f.integer(hour))
+        ClimateLine f = recordLine();
+        if (!f.skipFields(',', 1) || !f.integerField(',', month) || !f.integerField(',', day) ||
+            !f.integerField(',', hour))
             fail(kClimateRecord);
         // The calendar has no 29 February: its hours are passed over.
         if (month == 2 && day == 29) {
-            if (!f.skip(17))
+            if (!f.skipFields(',', 17))
                 fail(kClimateRecord);
             continue;
         }
-        if (!f.skip(2) || !f.number(temperature) || !f.skip(1) || !f.number(humidity) ||
-            !f.number(pressure) || !f.skip(2) || !f.number(infrared) || !f.number(global) ||
-            !f.skip(1) || !f.number(diffuse) || !f.skip(4) || !f.number(direction) ||
-            !f.number(speed, true))
+        if (!f.skipFields(',', 2) || !f.numberField(',', temperature) || !f.skipFields(',', 1) ||
+            !f.numberField(',', humidity) || !f.numberField(',', pressure) ||
+            !f.skipFields(',', 2) || !f.numberField(',', infrared) || !f.numberField(',', global) ||
+            !f.skipFields(',', 1) || !f.numberField(',', diffuse) || !f.skipFields(',', 4) ||
+            !f.numberField(',', direction) || !f.numberField(',', speed, true))
             fail(kClimateRecord);
         break;
     }
