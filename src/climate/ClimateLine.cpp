@@ -30,26 +30,6 @@ QByteArrayView ClimateLine::token() {
     return QByteArrayView(start, m_pos - start);
 }
 
-bool ClimateLine::skipFields(char separator, int count) {
-    for (int i = 0; i < count; ++i) {
-        const auto* next = static_cast<const char*>(std::memchr(m_pos, separator, m_end - m_pos));
-        if (!next)
-            return false;
-        m_pos = next + 1;
-    }
-    return true;
-}
-
-bool ClimateLine::nextField(char separator, bool last, QByteArrayView& text) {
-    const auto* next = static_cast<const char*>(std::memchr(m_pos, separator, m_end - m_pos));
-    if (!next && !last)
-        return false;
-    const char* stop = next ? next : m_end;
-    text = QByteArrayView(m_pos, stop - m_pos);
-    m_pos = next ? next + 1 : m_end;
-    return true;
-}
-
 QByteArrayView ClimateLine::field(int width) {
     const char* start = m_pos;
     m_pos = m_end - m_pos > width ? m_pos + width : m_end;

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace kinetra {
 
@@ -76,7 +77,16 @@ public:
     }
     // Fields separated by `separator` (no quoting), read in one pass. Passes over `count` fields,
     // each followed by a separator; false when one is missing.
-    bool skipFields(char separator, int count);
+    bool skipFields(char separator, int count) {
+        for (int i = 0; i < count; ++i) {
+            const auto* next =
+                static_cast<const char*>(std::memchr(m_pos, separator, m_end - m_pos));
+            if (!next)
+                return false;
+            m_pos = next + 1;
+        }
+        return true;
+    }
     // The next field as a number or integer (general forms too); unless it is the `last` one
     // read, a separator must follow it.
     bool numberField(char separator, double& value, bool last = false) {
@@ -167,7 +177,15 @@ public:
 private:
     QByteArrayView token();
     // The text up to the next separator, or to the end of the line for the `last` field read.
-    bool nextField(char separator, bool last, QByteArrayView& text);
+    bool nextField(char separator, bool last, QByteArrayView& text) {
+        const auto* next = static_cast<const char*>(std::memchr(m_pos, separator, m_end - m_pos));
+        if (!next && !last)
+            return false;
+        const char* stop = next ? next : m_end;
+        text = QByteArrayView(m_pos, stop - m_pos);
+        m_pos = next ? next + 1 : m_end;
+        return true;
+    }
 
     const char* m_begin = nullptr;
     const char* m_pos = nullptr;
