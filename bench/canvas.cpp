@@ -1,7 +1,7 @@
 // Steps per second of the film picture: ShowStep with and without drawing, for two canvas sizes
 // and element counts. Skipped steps measure moving and loading alone (reading an in-memory film
 // here, so they show the canvas's own cost on top of the reader).
-#include "film/FilmCanvas.h"
+#include "picture/FilmCanvas.h"
 
 #include "MemoryFilm.h"
 

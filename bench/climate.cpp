@@ -1,9 +1,9 @@
 // Reading a year of hourly climate (8760 records) with every value on a vertical wall, per
 // format, against plain line reading of the same text file measured in the same run.
 
-#include "ClimateFileWriters.h"
 #include "climate/ORNLClimate.h"
 #include "climate/OpenClimateFile.h"
+#include "writers/ClimateFileWriters.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,7 +18,7 @@
 #include <string>
 
 using namespace kinetra;
-using namespace kinetra::fixtures;
+using namespace kinetra;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Stepping through a result folder of a year (8760 hourly lines, 15 elements) against reading the
 // same tables' lines plainly: split at blanks, every field converted. Both run in the same
 // iteration; "ratio" is the stepping time over the plain reading time.
-#include "DATFolderBuilder.h"
+#include "writers/DATFolderBuilder.h"
 
 #include "film/DATFile.h"
 
@@ -24,7 +24,7 @@ struct Folder {
     std::vector<QByteArray> tables;
 
     Folder() {
-        opened = test::DATFolderBuilder(test::DATFolder::Small(3, 8760)).Write(dir.path());
+        opened = DATFolderBuilder(DATFolder::Small(3, 8760)).Write(dir.path());
         for (QStringView name :
              {kDATTemperatureFile, kDATHumidityFile, kDATMoistureFile, kDATCondensateFile,
               kDATHeatFluxFile, kDATExteriorClimateFile, kDATInteriorClimateFile}) {

@@ -1,15 +1,14 @@
 // Hours per second of the demo wall model against the cost of storing the same hours in a FID
 // film: the demo command computes two years while it writes, and the model should stay the
 // smaller share.
-#include "DemoWallModel.h"
-#include "FIDWriter.h"
+#include "demo/DemoWallModel.h"
+#include "writers/FIDWriter.h"
 
 #include "common/FilmCalendar.h"
 
 #include <benchmark/benchmark.h>
 
 using namespace kinetra;
-using namespace kinetra::test;
 
 namespace {
 

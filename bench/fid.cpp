@@ -1,6 +1,6 @@
 // FID films: opening costs the header only, stepping reads about as fast as plain sequential
 // reads, a seek after the time index is built costs one record read, and memory stays flat.
-#include "FIDWriter.h"
+#include "writers/FIDWriter.h"
 
 #include "film/FIDFile.h"
 
@@ -37,7 +37,7 @@ const QString& filmWithSteps(int steps) {
     auto found = paths.find(steps);
     if (found != paths.end())
         return found->second;
-    test::FIDFilm film;
+    FIDFilm film;
     film.SetLayers({{QStringLiteral("Plaster"), 1.5, 10},
                     {QStringLiteral("Brick"), 24, 30},
                     {QStringLiteral("Insulation"), 10, 10}});
@@ -50,7 +50,7 @@ const QString& filmWithSteps(int steps) {
             values[i] = float(k % 97) + float(i);
     };
     const QString path = dir.filePath(QStringLiteral("film%1.fid").arg(steps));
-    test::WriteFIDFile(path, film);
+    WriteFIDFile(path, film);
     return paths.emplace(steps, path).first->second;
 }
 

@@ -1,9 +1,9 @@
 // Playing films through the film master: a two-year hourly film at speed 100 against stepping the
 // same film without drawing, and the frame time at speed 70.
-#include "FIDWriter.h"
 #include "app/CanvasFilm.h"
 #include "film/FilmDataSource.h"
-#include "film/FilmMaster.h"
+#include "picture/FilmMaster.h"
+#include "writers/FIDWriter.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -16,7 +16,7 @@ using namespace kinetra;
 namespace {
 
 QString writeFilm(const QString& path, int steps) {
-    test::FIDFilm film;
+    FIDFilm film;
     film.SetLayers({{QStringLiteral("Plaster"), 1.5, 3, 1200, 0x00C0C0C0},
                     {QStringLiteral("Brick"), 24, 24, 1800, 0x003050B0},
                     {QStringLiteral("Insulation"), 10, 10, 30, 0x0080E0E0}});
@@ -32,7 +32,7 @@ QString writeFilm(const QString& path, int steps) {
     };
     film.TotalHours = steps - 1;
     film.StartDate = 36892;
-    test::WriteFIDFile(path, film);
+    WriteFIDFile(path, film);
     return path;
 }
 

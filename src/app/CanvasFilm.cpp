@@ -1,7 +1,7 @@
 #include "app/CanvasFilm.h"
 
-#include "film/FilmCanvas.h"
-#include "film/FilmMaster.h"
+#include "picture/FilmCanvas.h"
+#include "picture/FilmMaster.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "film/FilmMaster.h"
+#include "picture/FilmMaster.h"
 
 #include <QPoint>
 

@@ -1,7 +1,7 @@
 #include "app/FilmControl.h"
 
-#include "film/FilmMaster.h"
-#include "film/FilmTexts.h"
+#include "picture/FilmMaster.h"
+#include "picture/FilmTexts.h"
 
 #include <QLabel>
 #include <QPainter>

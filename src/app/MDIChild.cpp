@@ -3,7 +3,7 @@
 #include "app/DocumentFilm.h"
 #include "app/FilmView.h"
 #include "film/FilmDataSource.h"
-#include "film/FilmMaster.h"
+#include "picture/FilmMaster.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "film/FilmWindow.h"
+#include "picture/FilmWindow.h"
 
 #include <QMdiSubWindow>
 

@@ -8,9 +8,9 @@
 #include "app/UserDialogs.h"
 #include "film/FilmDataSource.h"
 #include "film/FilmKind.h"
-#include "film/FilmMaster.h"
 #include "film/FilmParameterLibrary.h"
-#include "film/FilmTexts.h"
+#include "picture/FilmMaster.h"
+#include "picture/FilmTexts.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,6 +1,6 @@
 #include "cli/CliApp.h"
 
-#include "DemoFilms.h"
+#include "demo/DemoFilms.h"
 
 #include <QDir>
 
@@ -13,13 +13,13 @@ namespace {
 int runDemo(const QStringList& arguments) {
     if (arguments.size() != 1 || arguments[0].startsWith(u'-'))
         throw UsageError(QStringLiteral("demo needs exactly one folder"));
-    std::vector<test::DemoFilm> written;
+    std::vector<DemoFilm> written;
     try {
-        written = test::WriteDemoFilms(arguments[0]);
+        written = WriteDemoFilms(arguments[0]);
     } catch (const std::runtime_error& e) {
         throw CliError(QString::fromLocal8Bit(e.what()));
     }
-    for (const test::DemoFilm& film : written)
+    for (const DemoFilm& film : written)
         std::printf("%s\n    %s\n", qPrintable(QDir::toNativeSeparators(film.path)),
                     qPrintable(film.description));
     return 0;

@@ -1,7 +1,7 @@
 #include "cli/CliApp.h"
 
 #include "common/FilmCalendar.h"
-#include "film/FilmCanvas.h"
+#include "picture/FilmCanvas.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -2,14 +2,14 @@
 // fallback order change the picture and the window, and the save commands write real files.
 #include "app/CanvasFilm.h"
 
-#include "FIDWriter.h"
 #include "QtPrinters.h"
 #include "app/FilmView.h"
 #include "app/MDIChild.h"
 #include "app/MainWindow.h"
 #include "app/UserDialogs.h"
-#include "film/FilmCanvas.h"
-#include "film/FilmMaster.h"
+#include "picture/FilmCanvas.h"
+#include "picture/FilmMaster.h"
+#include "writers/FIDWriter.h"
 
 #include <QApplication>
 #include <QFile>
@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 using namespace kinetra;
-using namespace kinetra::test;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/FilmControl.h"
 
-#include "film/FilmMaster.h"
+#include "picture/FilmMaster.h"
 
 #include <QLabel>
 #include <QSlider>

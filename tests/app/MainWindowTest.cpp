@@ -6,7 +6,7 @@
 #include "app/FilmView.h"
 #include "app/MDIChild.h"
 #include "app/UserDialogs.h"
-#include "film/FilmMaster.h"
+#include "picture/FilmMaster.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Runs the real viewer program: single instance, forwarded command lines, and a screenshot
 // under a virtual X server.
-#include "FIDWriter.h"
 #include "QtPrinters.h"
+#include "writers/FIDWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace kinetra::test;
+using namespace kinetra;
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "ClimateFileWriters.h"
 #include "QtPrinters.h"
+#include "writers/ClimateFileWriters.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace kinetra::fixtures;
+using namespace kinetra;
 
 namespace {
 

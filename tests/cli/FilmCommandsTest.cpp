@@ -1,5 +1,5 @@
-#include "FIDWriter.h"
 #include "QtPrinters.h"
+#include "writers/FIDWriter.h"
 
 #include "common/FilmCalendar.h"
 
@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 using namespace kinetra;
-using kinetra::test::FIDFilm;
 
 namespace {
 
@@ -57,7 +56,7 @@ protected:
             m_film.AddStep(k * 1.5, 20.1f + k, 10, 50).back() = 0.25f * k;
         m_film.TotalHours = 72;
         m_path = m_dir.filePath(QStringLiteral("wall.fid"));
-        test::WriteFIDFile(m_path, m_film);
+        WriteFIDFile(m_path, m_film);
     }
 
     QTemporaryDir m_dir;
@@ -157,13 +156,13 @@ TEST_F(FilmCommands, ValuesByStepAndDate) {
 TEST_F(FilmCommands, ErrorsNameTheFileOrTheUsage) {
     const QString missing = m_dir.filePath(QStringLiteral("missing.fid"));
     const QString foreign = m_dir.filePath(QStringLiteral("foreign.fid"));
-    test::WriteBytes(foreign, QByteArray("\x05hello and more"));
+    WriteBytes(foreign, QByteArray("\x05hello and more"));
     FIDFilm newer = m_film;
     newer.Identification = "@TAVO-SOFT:TAVOSIMULATION VERSION:3.3.5";
     const QString newerPath = m_dir.filePath(QStringLiteral("newer.fid"));
-    test::WriteFIDFile(newerPath, newer);
+    WriteFIDFile(newerPath, newer);
     const QString other = m_dir.filePath(QStringLiteral("notes.txt"));
-    test::WriteBytes(other, "x");
+    WriteBytes(other, "x");
     struct Case {
         QStringList arguments;
         int exitCode;

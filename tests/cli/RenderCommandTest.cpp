@@ -1,6 +1,6 @@
-#include "FIDWriter.h"
 #include "QtPrinters.h"
-#include "film/FilmCanvas.h"
+#include "picture/FilmCanvas.h"
+#include "writers/FIDWriter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-using kinetra::test::FIDFilm;
+using namespace kinetra;
 
 namespace {
 
@@ -41,7 +41,7 @@ QString writeWall(const QTemporaryDir& dir) {
     film.TotalHours = 3;
     film.StartDate = 36526;
     const QString path = dir.filePath(QStringLiteral("wall.fid"));
-    kinetra::test::WriteFIDFile(path, film);
+    WriteFIDFile(path, film);
     return path;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ClimateFileWriters.h"
 #include "climate/ClimateError.h"
 #include "climate/ClimateSettings.h"
+#include "writers/ClimateFileWriters.h"
 
 #include <QTemporaryDir>
 
@@ -17,7 +17,7 @@ class ClimateFiles {
 public:
     QString write(const QString& name, const QByteArray& bytes) {
         const QString path = m_dir.filePath(name);
-        EXPECT_TRUE(fixtures::WriteBytes(path, bytes)) << path.toStdString();
+        EXPECT_TRUE(WriteBytes(path, bytes)) << path.toStdString();
         return path;
     }
     QString path(const QString& name) const { return m_dir.filePath(name); }

@@ -11,7 +11,6 @@
 #include <numbers>
 
 using namespace kinetra;
-using namespace kinetra::fixtures;
 using namespace kinetra::test;
 
 namespace {

@@ -14,7 +14,6 @@
 #include <numbers>
 
 using namespace kinetra;
-using namespace kinetra::fixtures;
 using namespace kinetra::test;
 
 namespace {

@@ -1,12 +1,11 @@
-#include "DATFolderBuilder.h"
 #include "QtPrinters.h"
 #include "TestFilmOwner.h"
+#include "writers/DATFolderBuilder.h"
 
 #include "common/FilmCalendar.h"
 #include "film/DATBCFile.h"
 #include "film/DATErrors.h"
 #include "film/DATFile.h"
-#include "film/FilmCanvas.h"
 #include "film/FilmDataSourceFactory.h"
 
 #include <QDir>
@@ -18,8 +17,6 @@
 #include <functional>
 
 using namespace kinetra;
-using kinetra::test::DATFolder;
-using kinetra::test::DATFolderBuilder;
 
 namespace {
 
@@ -290,14 +287,6 @@ TEST_F(DATFileTest, FindsTablesWithoutRegardToCaseAndAcceptsBackslashes) {
     EXPECT_TRUE(dynamic_cast<TDATFile*>(film.get()));
     EXPECT_EQ(film->LastStep, 1);
     EXPECT_EQ(film->Values[kSlotAirTemperature1], -5);
-}
-
-TEST_F(DATFileTest, TheCanvasKnowsAResultFolderByItsReader) {
-    const auto canvas =
-        TFilmCanvas::CreateFromFile(write(DATFolderBuilder(DATFolder::Small(1, 2))));
-    EXPECT_EQ(canvas->Title, QStringLiteral("Membrane test"));
-    EXPECT_TRUE(canvas->RainBar->Caption.endsWith(u"Long-Wave Radiation"))
-        << canvas->RainBar->Caption.toStdString();
 }
 
 TEST_F(DATFileTest, OpeningErrorsNameTheFile) {

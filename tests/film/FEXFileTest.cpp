@@ -1,7 +1,7 @@
-#include "FEXWriter.h"
-#include "FileBytes.h"
 #include "QtPrinters.h"
 #include "TestFilmOwner.h"
+#include "writers/FEXWriter.h"
+#include "writers/FileBytes.h"
 
 #include "common/FilmCalendar.h"
 #include "common/NumberFormat.h"
@@ -20,7 +20,6 @@
 #include <stdexcept>
 
 using namespace kinetra;
-using kinetra::test::FEXFilm;
 
 namespace {
 
@@ -38,7 +37,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(library().IsLoaded()); }
     QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
     QString write(const char* name, const FEXFilm& film) const {
-        test::WriteFEXFilm(path(name), film);
+        WriteFEXFilm(path(name), film);
         return path(name);
     }
     QTemporaryDir m_dir;
@@ -193,9 +192,9 @@ TEST_F(FEXFileTest, CompanionLinesAreUsedCyclically) {
     film.addStep(0);
     // The companion is named by the file name up to its first "." and found in any case.
     const QString filmPath = write("wall.v2.fex", film);
-    test::WriteFEDFile(path("WALL.FED"), QStringLiteral("Holzkirchen"),
-                       {QStringLiteral("255 1200"), QStringLiteral("  65280   800  "),
-                        QStringLiteral("16711680 1200.5"), QStringLiteral("blue")});
+    WriteFEDFile(path("WALL.FED"), QStringLiteral("Holzkirchen"),
+                 {QStringLiteral("255 1200"), QStringLiteral("  65280   800  "),
+                  QStringLiteral("16711680 1200.5"), QStringLiteral("blue")});
     TFEXFile fex(nullptr, filmPath);
     EXPECT_TRUE(fex.HasLayerData);
     EXPECT_EQ(fex.Location, QStringLiteral("Holzkirchen"));
@@ -212,7 +211,7 @@ TEST_F(FEXFileTest, CompanionLinesAreUsedCyclically) {
     }
 
     // Without the "//" marker the lines are not used.
-    test::WriteBytes(path("WALL.FED"), "Location\r\nThere\r\n\r\n255 1200\r\n");
+    WriteBytes(path("WALL.FED"), "Location\r\nThere\r\n\r\n255 1200\r\n");
     TFEXFile unmarked(nullptr, filmPath);
     EXPECT_FALSE(unmarked.HasLayerData);
     EXPECT_TRUE(unmarked.Location.isEmpty());
@@ -221,7 +220,7 @@ TEST_F(FEXFileTest, CompanionLinesAreUsedCyclically) {
     EXPECT_EQ(unmarked.Layers[0].BulkDensity, 1.0);
 
     // Marked but without layer lines: the library's layers stay.
-    test::WriteBytes(path("WALL.FED"), "//\r\nHere");
+    WriteBytes(path("WALL.FED"), "//\r\nHere");
     TFEXFile noLines(nullptr, filmPath);
     EXPECT_TRUE(noLines.HasLayerData);
     EXPECT_EQ(noLines.Location, QStringLiteral("Here"));
@@ -315,7 +314,7 @@ TEST_F(FEXFileTest, DamagedFilmsFailWithTheFileName) {
     FEXFilm film = twoLayerFilm();
     film.addStep(0);
     film.addStep(1);
-    const QByteArray good = test::FEXFileBytes(film);
+    const QByteArray good = FEXFileBytes(film);
     const int recordsEnd = 30 + 2 * (3 * 7 + 7 + 6) * 4;
     QByteArray beyond = good;
     qToLittleEndian<qint32>(good.size() + 1, beyond.data() + 26);
@@ -330,29 +329,25 @@ TEST_F(FEXFileTest, DamagedFilmsFailWithTheFileName) {
     empty.layers.clear();
     FEXFilm crossing = film;
     crossing.centres = {0, 1, 2, 2, 3, 4, 5};
-    const QByteArray bad[] = {good.left(29),
-                              beyond,
-                              below,
-                              noStep,
-                              test::FEXFileBytes(lying),
-                              test::FEXFileBytes(empty),
-                              test::FEXFileBytes(crossing)};
+    const QByteArray bad[] = {
+        good.left(29),         beyond, below, noStep, FEXFileBytes(lying), FEXFileBytes(empty),
+        FEXFileBytes(crossing)};
     int i = 0;
     for (const QByteArray& bytes : bad) {
         const QString file = path("bad%1.fex").arg(i++);
-        test::WriteBytes(file, bytes);
+        WriteBytes(file, bytes);
         EXPECT_THROW(TFEXFile(nullptr, file), std::runtime_error) << i;
     }
     // Every cut through the parameter block is noticed.
     for (int size = recordsEnd; size < good.size(); size += 3) {
         QByteArray cut = good.left(size);
-        test::WriteBytes(path("cut.fex"), cut);
+        WriteBytes(path("cut.fex"), cut);
         EXPECT_THROW(TFEXFile(nullptr, path("cut.fex")), std::runtime_error) << size;
     }
     // Without the identification the film is simply not valid.
     QByteArray foreign = good;
     foreign[1] = 'X';
-    test::WriteBytes(path("foreign.fex"), foreign);
+    WriteBytes(path("foreign.fex"), foreign);
     EXPECT_FALSE(TFEXFile(nullptr, path("foreign.fex")).Valid);
     EXPECT_FALSE(TFEXFile(nullptr, path("none.fex")).Valid);
 }

@@ -1,6 +1,6 @@
-#include "FIDWriter.h"
 #include "QtPrinters.h"
 #include "TestFilmOwner.h"
+#include "writers/FIDWriter.h"
 
 #include "common/FilmCalendar.h"
 #include "film/FIDFile.h"
@@ -16,9 +16,6 @@
 #include <functional>
 
 using namespace kinetra;
-using kinetra::test::FIDFilm;
-using kinetra::test::FIDLayout;
-using kinetra::test::PatchValue;
 
 namespace {
 
@@ -56,12 +53,12 @@ protected:
     QString write(const FIDFilm& film, const QString& name = QStringLiteral("film.fid"),
                   FIDLayout* layout = nullptr) {
         const QString path = m_dir.filePath(name);
-        test::WriteFIDFile(path, film, layout);
+        WriteFIDFile(path, film, layout);
         return path;
     }
     QString writeBytes(const QByteArray& bytes, const QString& name = QStringLiteral("bad.fid")) {
         const QString path = m_dir.filePath(name);
-        test::WriteBytes(path, bytes);
+        WriteBytes(path, bytes);
         return path;
     }
     static float time(const TFilmDataSource& film) { return film.Values[kSlotTime]; }
@@ -221,7 +218,7 @@ TEST_F(FIDFileTest, PlayingEndsAtBothEnds) {
 TEST_F(FIDFileTest, IncompleteLastRecordIsIgnored) { // #12
     const FIDFilm film = hourlyFilm(3);
     FIDLayout layout;
-    QByteArray bytes = test::EncodeFIDFile(film, &layout);
+    QByteArray bytes = EncodeFIDFile(film, &layout);
     bytes.chop(layout.RecordSize / 2);
     TFIDFile fid(nullptr, writeBytes(bytes));
     ASSERT_TRUE(fid.Valid) << fid.OpenError().toStdString();
@@ -433,7 +430,7 @@ TEST_F(FIDFileTest, DamagedHeaderIsRefused) {
     };
     for (const auto& [name, patch] : cases) {
         FIDLayout layout;
-        QByteArray bytes = test::EncodeFIDFile(hourlyFilm(2), &layout);
+        QByteArray bytes = EncodeFIDFile(hourlyFilm(2), &layout);
         patch(bytes, layout);
         const QString path = writeBytes(bytes);
         TFIDFile fid(nullptr, path);
@@ -449,7 +446,7 @@ TEST_F(FIDFileTest, TruncatedHeaderIsRefused) {
     film.HasOptionalBlock = true;
     film.OptionalBlock.fill(QByteArray("12345"));
     FIDLayout layout;
-    const QByteArray bytes = test::EncodeFIDFile(film, &layout);
+    const QByteArray bytes = EncodeFIDFile(film, &layout);
     // Every field's first and last byte, and a sample of the bytes between.
     std::vector<qint64> sizes;
     for (qint64 size = 0; size < layout.FirstRecord + layout.RecordSize; size += 11)
@@ -472,7 +469,7 @@ TEST_F(FIDFileTest, TruncatedHeaderIsRefused) {
 }
 
 TEST_F(FIDFileTest, FactoryChoosesTheFidReader) {
-    const QByteArray bytes = test::EncodeFIDFile(hourlyFilm(2));
+    const QByteArray bytes = EncodeFIDFile(hourlyFilm(2));
     for (const char* name : {"a.fid", "B.FID", "c.tmp"}) {
         auto source = CreateFilmDataSource(&m_owner, writeBytes(bytes, QString::fromLatin1(name)));
         ASSERT_NE(dynamic_cast<TFIDFile*>(source.get()), nullptr) << name;

@@ -2,7 +2,7 @@
 // seeks the film. The input is laid over a small valid film (XOR, so zeros leave it intact; longer
 // inputs append), so that the fuzzer reaches the parameter block and the records soon. Cut films
 // are a unit test.
-#include "FEXWriter.h"
+#include "writers/FEXWriter.h"
 
 #include "film/FEXFile.h"
 #include "film/FilmParameterLibrary.h"
@@ -35,12 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FPLoad, FPGetStr, FPGetDouble, FPGetInt, FPGetLayerCount, FPGetLayer, FPSetXCenterVector);
     (void)linked;
     static const QByteArray valid = [] {
-        test::FEXFilm film;
+        FEXFilm film;
         film.layers = {{QStringLiteral("A"), 2, 2}, {QStringLiteral("B"), 4, 3}};
         film.addStep(0);
         film.addStep(0.5f).rain1 = 1;
         film.addStep(2);
-        return test::FEXFileBytes(film);
+        return FEXFileBytes(film);
     }();
     QByteArray bytes = valid;
     for (qsizetype i = 0; i < qsizetype(size); ++i) {

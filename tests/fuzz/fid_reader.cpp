@@ -4,7 +4,7 @@
 // An input whose first byte is odd describes a well-formed film (shape from the next bytes) and
 // damages it with the rest, read as (offset, value) pairs, so that the fuzzer gets past the
 // identification and the header length at once; other inputs are taken as the file itself.
-#include "FIDWriter.h"
+#include "writers/FIDWriter.h"
 
 #include "film/FIDFile.h"
 
@@ -18,8 +18,8 @@ namespace {
 
 QByteArray damagedFilm(const std::uint8_t* data, std::size_t size) {
     const auto byte = [&](std::size_t k) { return k < size ? data[k] : std::uint8_t(0); };
-    kinetra::test::FIDFilm film;
-    std::vector<kinetra::test::FIDFilm::Layer> layers;
+    FIDFilm film;
+    std::vector<FIDFilm::Layer> layers;
     for (int k = 0; k < 1 + byte(1) % 3; ++k)
         layers.push_back({QStringLiteral("L"), 1.0 + k, 1 + byte(2 + k) % 4});
     film.SetLayers(layers);
@@ -32,7 +32,7 @@ QByteArray damagedFilm(const std::uint8_t* data, std::size_t size) {
         film.AddStep(k * (byte(10) % 3));
     film.TotalHours = byte(11) % 8;
     film.StartDate = 37000 + byte(12);
-    QByteArray bytes = kinetra::test::EncodeFIDFile(film);
+    QByteArray bytes = EncodeFIDFile(film);
     for (std::size_t k = 13; k + 2 < size; k += 3) {
         const int offset = (data[k] | data[k + 1] << 8) % (bytes.size() + 1);
         if (offset == bytes.size())

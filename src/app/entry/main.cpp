@@ -6,7 +6,7 @@
 #include "common/PropTrans.h"
 #include "common/Version.h"
 #include "film/ExtDataLibrary.h"
-#include "film/FilmMaster.h"
+#include "picture/FilmMaster.h"
 #include "platform/CommonServices.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"

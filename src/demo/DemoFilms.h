@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace kinetra {
+
+// One film written by WriteDemoFilms: its path and a line that says what it shows.
+struct DemoFilm {
+    QString path;
+    QString description;
+};
+
+// Names of what WriteDemoFilms writes into a folder: film files and the result folder.
+QStringList DemoFilmNames();
+
+// Writes the demo films into `folder` (created when missing), overwriting only files of the
+// names above: the two-year wall film, a short film with a step that carries convergence
+// figures, and a membrane result folder. Throws std::runtime_error with a text that names the
+// file when something cannot be written.
+std::vector<DemoFilm> WriteDemoFilms(const QString& folder);
+
+} // namespace kinetra

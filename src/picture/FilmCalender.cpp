@@ -1,0 +1,164 @@
+#include "picture/FilmCalender.h"
+
+#include "common/FilmCalendar.h"
+#include "common/FilmDisplay.h"
+#include "common/NumberFormat.h"
+#include "picture/FilmCanvas.h"
+#include "picture/FilmLabels.h"
+#include "picture/FilmPainting.h"
+
+#include <cmath>
+
+namespace kinetra {
+
+TFilmCalender::TFilmCalender(TFilmCanvas* canvas)
+    : Canvas(canvas)
+    , DayColor(WinRgb(155, 207, 236))
+    , NightColor(WinRgb(26, 99, 138))
+    , RingColor(kWinSilver)
+    , ProgressColor(WinRgb(155, 207, 236)) {
+    Caption = TranslateFilmText(QStringLiteral("Date and Time"));
+}
+
+QPoint TFilmCalender::PointAt(double angle, double distance) const {
+    return QPoint(RoundEven(std::sin(angle) * distance) + Radius + Left,
+                  Radius + Top - RoundEven(std::cos(angle) * distance));
+}
+
+bool TFilmCalender::IsDay(double date) {
+    const double fraction = date - std::floor(date);
+    return fraction >= 0.25 && fraction <= 0.75;
+}
+
+void TFilmCalender::Layout(int textHeight) {
+    const TFilmCanvas& canvas = *Canvas;
+    const int W = canvas.Width();
+    const bool onMoisture = !canvas.HeatGraph->Visible;
+    const TFilmGraph& g = onMoisture ? *canvas.MoistureGraph : *canvas.HeatGraph;
+    // Beside the moisture graph, room for its right axis labels.
+    const int b = TruncPx(0.03 * W) + canvas.PlotLeft + canvas.PlotWidth +
+                  (onMoisture ? TruncPx(0.02 * W) : 0);
+    Top = g.Top + 4;
+    const int e = std::min(W - b - 5, g.Height - 2 * canvas.FontHeight());
+    Radius = (e - 4) / 2;
+    Left = (W + b - 5) / 2 - Radius;
+    Centre = QPoint(Left + Radius, Top + Radius);
+    m_boxHeight = textHeight;
+    const int y0 = (Radius + 4) * 2 + g.Top + 6;
+    DateBox = {QPoint(b, y0), QPoint(W - 5, y0), QPoint(W - 5, y0 + textHeight),
+               QPoint(b, y0 + textHeight), QPoint(b, y0)};
+}
+
+void TFilmCalender::DrawFace(QPainter& painter) {
+    if (!Visible)
+        return;
+    painter.setPen(paint::Pen(RingPenColor, 1));
+    const double step = M_PI / 6;
+    for (int i = 0; i < 12; ++i) {
+        const double a = i * step;
+        const double b = (i + 1) * step;
+        const QPoint segment[] = {PointAt(a, Radius), PointAt(a, Radius + RingWidth),
+                                  PointAt(b, Radius + RingWidth), PointAt(b, Radius)};
+        painter.setBrush(ToQColor(i % 2 == 1 ? kWinWhite : RingColor));
+        painter.drawPolygon(segment, 4);
+    }
+    painter.setBrush(Qt::NoBrush);
+}
+
+QString TFilmCalender::CornerText() const {
+    const TFilmCanvas& canvas = *Canvas;
+    const bool absolute = canvas.AbsoluteYears();
+    QString text = FormatFilmDateTime(canvas.Source->CurrentDate(), absolute);
+    if (canvas.MeanMode)
+        text = FormatFilmDateTime(canvas.MeanStart, absolute) + QStringLiteral(" - ") + text;
+    return text;
+}
+
+void TFilmCalender::DrawStep(QPainter& painter) {
+    const TFilmCanvas& canvas = *Canvas;
+    const TFilmDataSource& source = *canvas.Source;
+    const double D = source.CurrentDate();
+    if (D == 0)
+        return;
+    const int W = canvas.Width();
+    const int H = canvas.Height();
+
+    if (!Visible) {
+        const QString text = CornerText();
+        const QFontMetrics metrics(painter.font());
+        const int h = metrics.height();
+        const int w = metrics.horizontalAdvance(text);
+        // Outside a mean the wider wipe also removes a previous, longer mean text.
+        const int wipeLeft = canvas.MeanMode ? W - w : W - (5 * w) / 2;
+        paint::FillRect(painter, wipeLeft, H - h, W, H, kWinWhite);
+        paint::TextOut(painter, W - w, H - h, text, kWinBlack);
+        return;
+    }
+
+    const bool day = IsDay(D);
+    std::uint32_t disc = day ? DayColor : NightColor;
+    if (source.HasConvergenceInfo())
+        disc = WinRgb(255, 0, 0);
+    painter.setPen(paint::Pen(kWinBlack, 1));
+    painter.setBrush(ToQColor(disc));
+    if (Radius > 0)
+        painter.drawEllipse(Left, Top, 2 * Radius - 1, 2 * Radius - 1);
+
+    const DateParts time = DecodeDate(D);
+    const int h = time.hour;
+    const int m = time.minute;
+    MinuteHandEnd = PointAt(m / 30.0 * M_PI, Radius * 5 / 6);
+    HourHandEnd = PointAt(h / 6.0 * M_PI + m / 30.0 / 12.0 * M_PI, Radius / 2);
+    painter.setPen(paint::Pen(day ? kWinBlack : kWinWhite, 3));
+    const QPoint hands[] = {HourHandEnd, Centre, MinuteHandEnd};
+    painter.drawPolyline(hands, 3);
+
+    const int b = boxLeft();
+    const int y0 = boxTop();
+    const int F = m_boxHeight;
+    const QString date = FormatFilmDate(D, canvas.AbsoluteYears());
+    const QFontMetrics metrics(painter.font());
+    const int w = metrics.horizontalAdvance(date);
+    paint::FillRect(painter, b, y0, W - 5, y0 + F, kWinSilver);
+    painter.save();
+    painter.setClipRect(QRect(b, y0, std::max(W - 5 - b, 0), std::max(F, 0)));
+    paint::TextOut(painter, (b + W - 5) / 2 - w / 2, y0, date, kWinBlack);
+    painter.restore();
+    painter.setPen(paint::Pen(kWinBlack, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(DateBox.data(), int(DateBox.size()));
+
+    const int barBottom = y0 + F + F / 2;
+    painter.setBrush(Qt::white);
+    paint::Rectangle(painter, b, y0 + F, W - 4, barBottom);
+    const int t = TruncPx(source.Progress() * (W - 5 - b));
+    painter.setBrush(ToQColor(ProgressColor));
+    paint::Rectangle(painter, b, y0 + F, b + t + 1, barBottom);
+    painter.setBrush(Qt::NoBrush);
+}
+
+bool TFilmCalender::HitTest(int x, int y) const {
+    return Visible && Left <= x && x <= Left + 2 * Radius && Top <= y &&
+           y <= boxTop() + m_boxHeight && !Canvas->MeanMode;
+}
+
+void TFilmCalender::DescribePoint(int, int, QString& caption, QString& positionText,
+                                  QString& valueText) {
+    const TFilmDataSource& source = *Canvas->Source;
+    caption = Caption;
+    positionText = FormatFilmDateTime(source.CurrentDate(), Canvas->AbsoluteYears());
+    valueText.clear();
+    if (!source.HasConvergenceInfo() || source.Values.size() < kFilmHeaderSlots)
+        return;
+    static const struct {
+        const char16_t* label;
+        int slot;
+    } kFigures[] = {{u": TKrit", 2}, {u"; TNorm", 3}, {u"; FKrit", 4},
+                    {u"; FNorm", 5}, {u"; RAng", 6},  {u"; RIst", 7}};
+    valueText = TranslateFilmText(QStringLiteral("Convergence Error"));
+    for (const auto& figure : kFigures)
+        valueText +=
+            QString::fromUtf16(figure.label) + FormatGeneral(source.Values[figure.slot], 2);
+}
+
+} // namespace kinetra

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "film/Axis.h"
+#include "film/EDIConnector.h"
+#include "film/FilmDataSource.h"
+#include "film/FilmOwner.h"
+#include "picture/CalcPositions.h"
+#include "picture/FilmBar.h"
+#include "picture/FilmCalender.h"
+#include "picture/FilmGraph.h"
+#include "picture/FilmWindow.h"
+#include "picture/ZoomBox.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kinetra {
+
+// Bits of GridFlags.
+enum FilmGridFlag : std::uint8_t {
+    kGridIncrement = 1, // vertical lines at the x ticks
+    kGridPicture = 2,   // layer colours behind the curves
+    kGridElements = 4,  // element boundaries
+};
+
+enum class TStepMove { Forward, Backward, Stay };
+enum class TCanvasCursor { Cross, HandPoint };
+
+// The picture of one film, without any widget: it owns the data source, the shared x axis, the
+// two profile graphs with their curves, the bars and the calendar, lays them out for its pixel
+// size and draws into its off-screen bitmap. A view shows `Bitmap` and forwards mouse events
+// (canvas pixels) to the handlers below.
+class TFilmCanvas : public TFilmOwner {
+public:
+    // Opens `fileName` with the reader its extension selects. Throws std::runtime_error with a
+    // text naming the file when no reader knows the extension; errors of the reader propagate. The
+    // film may still be not `Valid` (the caller decides). No layout yet: call Resize.
+    static std::unique_ptr<TFilmCanvas> CreateFromFile(const QString& fileName);
+    // Takes ownership of an already created source and becomes its owner.
+    explicit TFilmCanvas(std::unique_ptr<TFilmDataSource> source);
+    ~TFilmCanvas() override;
+    TFilmCanvas(const TFilmCanvas&) = delete;
+    TFilmCanvas& operator=(const TFilmCanvas&) = delete;
+
+    // Film owner.
+    bool AbsoluteYears() const override { return m_absoluteYears; }
+    bool SIUnits() const override { return m_siUnits; }
+    void SetTitle(const QString& title) override { Title = title; }
+    void SetAbsoluteYears(bool absolute) { m_absoluteYears = absolute; }
+    // Only the flag; scales stay in the units they are (see RestoreDefaultScales).
+    void SetSIUnits(bool si) { m_siUnits = si; }
+
+    // --- picture --------------------------------------------------------------------------
+    QImage Bitmap; // Format_RGB32, Width() × Height()
+    int PlotLeft = 0;
+    int PlotWidth = 0;
+    TZoomBox ZoomBox;
+    std::vector<TLayerLabel> LayerLabels;
+    int LabelRows = 0;
+    bool StepDrawn = false;
+    TFilmGraph* ZoomTarget = nullptr;
+    bool ShowLeftBoundary = true;
+    bool ShowRightBoundary = true;
+    bool MeanMode = false;
+    double MeanStart = 0; // days since 1899-12-30
+    int MeanCount = 1;
+    bool PickingPosition = false;
+    bool PickingRange = false;
+    int HoverElement = -2;    // element under the mouse while picking; -1 bar column; -2 outside
+    double HoverPosition = 0; // element centre, display length unit
+    int HoverLayer = 0;
+    int PickStart = -2; // element indices, -2 none
+    int PickEnd = -2;
+    double PickDepth = 0;  // m from surface 1
+    double PickDepth2 = 0; // m
+    QString Title;
+    std::unique_ptr<TFilmDataSource> Source;
+    // Measured data of the film; declared before the graphs, whose markers read it.
+    std::unique_ptr<TEDIConnector> Connector;
+    TAxis XAxis; // display length unit
+    std::unique_ptr<TFilmGraph> HeatGraph;
+    std::unique_ptr<TFilmGraph> MoistureGraph;
+    std::unique_ptr<TFilmBar> RadiationBar;
+    std::unique_ptr<TFilmBar> RainBar;
+    std::unique_ptr<TFilmCalender> Calender;
+    bool ShowLayerThickness = true;
+    bool ShowLayerNames = true;
+    bool ShowRadiationRain = true;
+    std::uint8_t GridFlags = kGridPicture | kGridElements;
+    int PictureLightness = 7; // 0..10
+    int FontSize = 7;
+    QString XAxisTitle;
+
+    // Status sink: caption, position text, value text (status bar panels 0, 2 and 4).
+    std::function<void(TFilmCanvas&, const QString&, const QString&, const QString&)> OnPointInfo;
+    // Called when the bitmap holds a new picture (the view copies it to the screen).
+    std::function<void()> OnBitmapChanged;
+    // A right button press asks for the input focus of the hosting window.
+    std::function<void()> OnFocusRequest;
+    // Cursor wanted over the canvas; the hint text and where to show it (canvas pixels).
+    std::function<void(TCanvasCursor)> OnCursorChanged;
+    std::function<void(const QString&, QPoint)> OnHint;
+    // Whether playback runs (ResetToStart does nothing then); unassigned: never.
+    std::function<bool()> IsPlaying;
+
+    QString HintText;
+    TCanvasCursor Cursor = TCanvasCursor::Cross;
+
+    // --- display settings file (".kfg") -------------------------------------------------------
+    // The hosting document window (not owned); null headless. Settings files maximise it and set
+    // its client size; without it the canvas records what a file asked for in RecordedWindow.
+    TFilmWindow* Window = nullptr;
+    TRecordedFilmWindow RecordedWindow;
+    // Writes the 170-byte settings file (temporary file renamed over the target). Throws
+    // EFilmFile naming the file.
+    void SaveFilmProperties(const QString& fileName) const;
+    // Reads and applies a settings file, then Relayout. Throws EFilmFile naming the file when it
+    // cannot be read or ends early; settings read until then stay applied, no relayout happens.
+    void LoadFilmProperties(const QString& fileName);
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    // F, the font height of the layout, in pixels.
+    int FontHeight() const { return m_fontHeight; }
+    QFont RegularFont() const;
+
+    // The resize handler: new pixel size, then Relayout.
+    void Resize(int width, int height);
+    // Layout and full redraw; clears traces and restarts the mean sums.
+    void Relayout();
+    // Moves the source (forward, backward or not) and loads the step; draws it when `draw`.
+    void ShowStep(bool draw, TStepMove move);
+    // Back to the first step and a full redraw, unless playback runs.
+    void ResetToStart();
+    // The film's default scales in the current unit system on the x axis and on the graph's
+    // axes (both graphs when null); both boundaries shown.
+    void RestoreDefaultScales(TFilmGraph* graph = nullptr);
+
+    int ValueToX(double v) const;
+    double XToValue(int x) const;
+
+    // --- mouse, status, picks ---------------------------------------------------------------
+    TFilmVisualElement* ElementAt(int x, int y) const;
+    void ShowPointInfo(int x, int y);
+    void MouseDown(TMouseButton button, int x, int y);
+    void MouseMove(int x, int y);
+    void MouseUp(TMouseButton button, int x, int y);
+    // Wait (processing events) for a click on an element; true when a real element was clicked.
+    // False at once while another pick runs, and when the canvas goes away meanwhile.
+    bool PickPosition();
+    // Wait for a drag over a range; true when it starts and ends within one layer.
+    bool PickRange();
+    // Ends a waiting pick without a result.
+    void CancelPicking();
+    void ZoomRectDone(const TPixelRect& rect, int direction);
+    void ZoomGraph(TFilmGraph& graph, const TPixelRect& rect, int direction);
+
+    // Component thickness in the display length unit.
+    double ComponentThickness() const;
+
+private:
+    TFilmCanvas();
+    void adoptSource(std::unique_ptr<TFilmDataSource> source);
+    void drawTopTexts(QPainter& painter);
+    void setCursor(TCanvasCursor cursor);
+    int layerOfElement(int element) const;
+
+    bool m_siUnits = true;
+    bool m_absoluteYears = false;
+    int m_width = 0;
+    int m_height = 0;
+    int m_fontHeight = 1;
+    QFont m_controlFont;
+    QFont m_font; // the bitmap's font
+    std::shared_ptr<bool> m_alive;
+};
+
+} // namespace kinetra

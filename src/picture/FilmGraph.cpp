@@ -1,0 +1,330 @@
+#include "picture/FilmGraph.h"
+
+#include "common/FilmDisplay.h"
+#include "common/NumberFormat.h"
+#include "picture/CalcPositions.h"
+#include "picture/ColorSystems.h"
+#include "picture/FilmCanvas.h"
+#include "picture/FilmLabels.h"
+#include "picture/FilmPainting.h"
+
+namespace kinetra {
+
+TFilmGraph::TFilmGraph(TFilmCanvas* canvas, int index)
+    : Index(index)
+    , Canvas(canvas) {
+    const TFilmDataSource& source = *canvas->Source;
+    LeftAxis = std::make_unique<TYAxis>(this, false);
+    if (IsMoistureGraph()) {
+        LeftAxis->AssignScale(source.WaterContentAxis);
+        RightAxis = std::make_unique<TYAxis>(this, true);
+        RightAxis->AssignScale(source.HumidityAxis);
+        FirstCurve = std::make_unique<TFilmKurve>(this, kCurveWaterContent);
+        SecondCurve = std::make_unique<TFilmKurve>(this, kCurveHumidity);
+        ShowTraces = true;
+    } else {
+        LeftAxis->AssignScale(source.TemperatureAxis);
+        FirstCurve = std::make_unique<TFilmKurve>(this, kCurveTemperature);
+        SecondCurve = std::make_unique<TFilmKurve>(this, kCurveDewpoint);
+    }
+    if (canvas->Connector)
+        ExtData = std::make_unique<TFilmExtData>(*canvas->Connector, IsMoistureGraph() ? 3 : 0);
+}
+
+TFilmGraph::~TFilmGraph() = default;
+
+QRect TFilmGraph::ClipRect() const {
+    return QRect(Canvas->PlotLeft, Top, std::max(Canvas->PlotWidth, 0), std::max(Height, 0));
+}
+
+int TFilmGraph::ValueToY(bool rightAxis, double v) const {
+    const TAxis& a = axis(rightAxis);
+    return TruncPx(Top + Height - (v - a.Minimum) / (a.Maximum - a.Minimum) * Height);
+}
+
+double TFilmGraph::YToValue(bool rightAxis, int y) const {
+    const TAxis& a = axis(rightAxis);
+    return a.Minimum + double(Top + Height - y) / Height * (a.Maximum - a.Minimum);
+}
+
+void TFilmGraph::Prepare() {
+    const TFilmCanvas& canvas = *Canvas;
+    const TFilmDataSource& source = *canvas.Source;
+    if (canvas.PlotWidth > 0 && Height > 0) {
+        Background = QImage(canvas.PlotWidth, Height, QImage::Format_RGB32);
+        Background.fill(Qt::white);
+        if (canvas.GridFlags & kGridPicture && !Background.isNull()) {
+            QPainter painter(&Background);
+            const double range = canvas.XAxis.Maximum - canvas.XAxis.Minimum;
+            int b = canvas.ValueToX(0) - canvas.PlotLeft;
+            for (const TFilmLayer& layer : source.Layers) {
+                const double thickness =
+                    FilmToDisplay(kQuantityLengthCm, canvas.SIUnits(), false, layer.Thickness);
+                const int right = b + TruncPx(thickness / range * canvas.PlotWidth);
+                paint::FillRect(painter, b, 0, right, Height + 1,
+                                LightenColor(layer.Color, canvas.PictureLightness));
+                b = right;
+            }
+        }
+    } else {
+        Background = QImage();
+    }
+    FirstCurve->Reset();
+    SecondCurve->Reset();
+}
+
+void TFilmGraph::DrawBackground(QPainter& painter, bool draw, bool force) const {
+    if (!Visible || Background.isNull())
+        return;
+    if (force || (draw && !ShowTraces))
+        painter.drawImage(Canvas->PlotLeft, Top, Background);
+}
+
+bool TFilmGraph::HitTest(int x, int y) const {
+    const int a = TruncPx(0.02 * Canvas->Width());
+    return Visible && Canvas->PlotLeft - a <= x &&
+           x <= Canvas->PlotLeft + Canvas->PlotWidth + a - 2 && Top <= y && y <= Top + Height;
+}
+
+void TFilmGraph::drawGrid(QPainter& painter) const {
+    const TFilmCanvas& canvas = *Canvas;
+    const TFilmDataSource& source = *canvas.Source;
+    const int bottom = Top + Height;
+    painter.setPen(paint::Pen(kWinSilver));
+    if (canvas.GridFlags & kGridElements && bottom > Top) {
+        // One-pixel columns as rectangles: the same pixels as the lines (end row left out), but
+        // filled row-wise instead of blended pixel by pixel.
+        const QColor silver = ToQColor(kWinSilver);
+        for (float b : source.Boundaries) {
+            const int x =
+                canvas.ValueToX(FilmToDisplay(kQuantityLengthCm, canvas.SIUnits(), false, b));
+            painter.fillRect(x, Top, 1, bottom - Top, silver);
+        }
+    }
+    if (!canvas.ShowLayerThickness) {
+        painter.setPen(paint::Pen(kWinBlack));
+        const int t = std::max(TruncPx(0.02 * Height), 3);
+        ForEachTick(canvas.XAxis, [&](double v) {
+            const int c = canvas.ValueToX(v);
+            if (canvas.GridFlags & kGridIncrement) {
+                paint::Line(painter, c, Top, c, bottom);
+            } else {
+                paint::Line(painter, c, Top, c, Top + t);
+                paint::Line(painter, c, bottom, c, bottom - t);
+            }
+        });
+    }
+}
+
+void TFilmGraph::drawLayerSeparators(QPainter& painter) const {
+    const TFilmDataSource& source = *Canvas->Source;
+    const std::vector<QPoint>& points = FirstCurve->Points;
+    painter.setPen(paint::Pen(kWinBlack));
+    painter.setBrush(Qt::white);
+    int lastOfLayer = -1;
+    for (int k = 0; k + 1 < source.LayerCount; ++k) {
+        lastOfLayer += source.Layers[k].ElementCount;
+        const int firstOfNext = lastOfLayer + 1;
+        if (lastOfLayer < 0 || firstOfNext >= int(points.size()))
+            continue;
+        paint::Rectangle(painter, points[lastOfLayer].x(), Top, points[firstOfNext].x(),
+                         Top + Height);
+    }
+    painter.setBrush(Qt::NoBrush);
+}
+
+void TFilmGraph::drawFrame(QPainter& painter) const {
+    const int left = Canvas->PlotLeft;
+    const int right = Canvas->PlotLeft + Canvas->PlotWidth;
+    const int bottom = Top + Height;
+    painter.setPen(paint::Pen(kWinBlack, 2));
+    const QPoint frame[] = {
+        {left, Top}, {left, bottom}, {right, bottom}, {right, Top}, {left, Top}};
+    painter.drawPolyline(frame, 5);
+}
+
+void TFilmGraph::DrawStep(QPainter& painter) {
+    if (!Visible)
+        return;
+    painter.setClipRect(ClipRect());
+    drawGrid(painter);
+    LeftAxis->DrawGridLines(painter);
+    if (RightAxis)
+        RightAxis->DrawGridLines(painter);
+    FirstCurve->Draw(painter, false);
+    SecondCurve->Draw(painter, false);
+    painter.setClipRect(ClipRect());
+    drawLayerSeparators(painter);
+    DrawExtData(painter, false);
+    painter.setClipping(false);
+    drawFrame(painter);
+    if (FirstCurve->Flux)
+        FirstCurve->Flux->DrawStep(painter);
+}
+
+QPoint TFilmGraph::extDataPixel(double positionCm, double value) const {
+    // Sensors report cm and °C or %; the picture may be in inches and °F.
+    const bool si = Canvas->SIUnits();
+    const double shown = IsMoistureGraph() ? FilmToDisplay(kQuantityHumidity, si, false, value)
+                                           : FilmToDisplay(kQuantityTemperature, si, false, value);
+    return QPoint(Canvas->ValueToX(FilmToDisplay(kQuantityLengthCm, si, false, positionCm)),
+                  ValueToY(IsMoistureGraph(), shown));
+}
+
+void TFilmGraph::DrawExtData(QPainter& painter, bool trace) const {
+    if (!ExtData || !Visible)
+        return;
+    ExtData->Draw(
+        painter, ClipRect(), [this](double cm, double v) { return extDataPixel(cm, v); }, trace);
+}
+
+void TFilmGraph::drawRotatedTitle(QPainter& painter, const TFilmKurve& curve, int x) const {
+    const QString title = curve.Name() + u' ' + curve.BracketedUnitLabel();
+    const QFontMetrics metrics(painter.font());
+    const int y = Top + Height - (Height - metrics.horizontalAdvance(title)) / 2;
+    const QFont saved = painter.font();
+    QFont rotated = saved;
+    rotated.setPixelSize(std::max(saved.pixelSize() * 3 / 4, 1));
+    painter.setFont(rotated);
+    painter.save();
+    // Reading upwards: the text's top faces left, its cell extends to the right of x.
+    painter.translate(x, y);
+    painter.rotate(-90);
+    paint::TextOut(painter, 0, 0, title, curve.Color);
+    painter.restore();
+    painter.setFont(saved);
+}
+
+void TFilmGraph::DrawLabels(QPainter& painter) {
+    TFilmCanvas& canvas = *Canvas;
+    const int a = TruncPx(0.02 * canvas.Width());
+    const int H = canvas.Height();
+    {
+        const QFontMetrics metrics(painter.font());
+        if (Visible) {
+            const QString title = FirstCurve->Name() + u' ' + FirstCurve->BracketedUnitLabel();
+            const int x = canvas.PlotLeft - metrics.horizontalAdvance(QStringLiteral("000")) -
+                          metrics.height() - a;
+            drawRotatedTitle(painter, *FirstCurve, x);
+        }
+        if (SecondCurve->Visible && IsMoistureGraph()) {
+            const QString digits =
+                canvas.SIUnits() ? QStringLiteral("000") : QStringLiteral("0.000");
+            const int x =
+                a + canvas.PlotLeft + canvas.PlotWidth + metrics.horizontalAdvance(digits);
+            drawRotatedTitle(painter, *SecondCurve, x);
+        }
+    }
+    if (!(IsMoistureGraph() || !canvas.MoistureGraph->Visible))
+        return;
+    const int bottom = Top + Height;
+    if (canvas.ShowLayerThickness) {
+        drawDimensionLine(painter);
+    } else {
+        const QFontMetrics metrics(painter.font());
+        ForEachTick(canvas.XAxis, [&](double v) {
+            const QString label = FormatGeneral(v, 3);
+            paint::TextOut(painter, canvas.ValueToX(v) - metrics.horizontalAdvance(label) / 2,
+                           bottom, label, kWinBlack);
+        });
+    }
+    {
+        const QFontMetrics metrics(painter.font());
+        const int width = metrics.horizontalAdvance(canvas.XAxisTitle);
+        paint::TextOut(painter, canvas.PlotLeft + (canvas.PlotWidth - width) / 2,
+                       H - TruncPx(0.025 * H) - canvas.FontHeight(), canvas.XAxisTitle, kWinBlack);
+    }
+    if (canvas.ShowLayerNames) {
+        const QFont saved = painter.font();
+        painter.setFont(canvas.RegularFont());
+        const int y =
+            bottom + canvas.FontHeight() + (canvas.ShowLayerThickness ? TruncPx(0.02 * H) : 0);
+        for (const TLayerLabel& label : canvas.LayerLabels)
+            paint::TextOut(painter, label.X, y + label.Y, label.Text, kWinBlack);
+        painter.setFont(saved);
+    }
+}
+
+void TFilmGraph::drawDimensionLine(QPainter& painter) const {
+    const TFilmCanvas& canvas = *Canvas;
+    const TFilmDataSource& source = *canvas.Source;
+    const int H = canvas.Height();
+    const bool si = canvas.SIUnits();
+    const TFontTextMeasure measure(painter.font());
+    const std::vector<TLayerLabel> labels = PlaceThicknessLabels(
+        canvas.PlotLeft, canvas.PlotWidth, canvas.Width() - canvas.PlotLeft - canvas.PlotWidth,
+        si ? 1.0 : 2.54, source.Layers, canvas.XAxis.Maximum, canvas.XAxis.Minimum, measure);
+    const QRect clip(canvas.PlotLeft - 3, 0, canvas.PlotWidth + 6, 10000);
+    const int r = Top + Height;
+    const int p = r + TruncPx(0.014 * H);
+    const int q = r + TruncPx(0.02 * H);
+    const int g = (q - p) / 2;
+    const int t = 2 * g;
+    painter.setPen(paint::Pen(kWinGrey));
+    auto mark = [&](int m) {
+        paint::Line(painter, m, r, m, q);
+        paint::Line(painter, m + t, p - g, m - t, p + g);
+    };
+    double s = 0;
+    int m = canvas.ValueToX(0);
+    for (int i = 0; i < int(source.Layers.size()); ++i) {
+        s += FilmToDisplay(kQuantityLengthCm, si, false, source.Layers[i].Thickness);
+        const int n = canvas.ValueToX(s);
+        painter.setClipping(false);
+        if (i < int(labels.size()))
+            paint::TextOut(painter, labels[i].X, q, labels[i].Text, kWinBlack);
+        painter.setClipRect(clip);
+        paint::Line(painter, m, p, n, p);
+        mark(m);
+        m = n;
+    }
+    painter.setClipRect(clip);
+    mark(m);
+    painter.setClipping(false);
+}
+
+void TFilmGraph::DescribePoint(int x, int y, QString& caption, QString& positionText,
+                               QString& valueText) {
+    caption = Caption;
+    positionText.clear();
+    valueText.clear();
+    const TFilmCanvas& canvas = *Canvas;
+    const TFilmDataSource& source = *canvas.Source;
+    if (source.ElementCount <= 0 || source.Layers.empty())
+        return;
+    const TFilmDataSource::ElementHit hit = source.FindElementAt(canvas.XToValue(x));
+    if (hit.Inside) {
+        caption = source.Layers[hit.Layer].Name;
+        positionText = FormatGeneral(hit.Centre, 3) + u' ' +
+                       FilmUnitLabel(kUnitRowThicknessCm, canvas.SIUnits(), false);
+        QString curveCaption, boundary, value;
+        const int sensor =
+            ExtData ? ExtData->HitTest(x, y,
+                                       [this](double cm, double v) { return extDataPixel(cm, v); })
+                    : -1;
+        if (sensor >= 0) {
+            const TFilmExtData::Description d =
+                ExtData->Describe(sensor, TranslateFilmText(QStringLiteral("External Data")));
+            caption = d.caption;
+            positionText = d.position;
+            valueText = d.value;
+        } else if (FirstCurve->Describe(x, y, curveCaption, boundary, value) ||
+                   SecondCurve->Describe(x, y, curveCaption, boundary, value)) {
+            caption = curveCaption;
+            valueText = value;
+        } else if (IsMoistureGraph()) {
+            valueText = FormatGeneral(FirstCurve->LayerMean(hit.Layer), 3) + u' ' +
+                        FirstCurve->UnitLabel() + u' ' +
+                        TranslateFilmText(QStringLiteral("(Mean)"));
+        }
+    } else {
+        const TFilmKurve& curve = IsMoistureGraph() ? *SecondCurve : *FirstCurve;
+        QString curveCaption, boundary, value;
+        if (curve.Describe(x, y, curveCaption, boundary, value)) {
+            caption = curveCaption;
+            positionText = boundary;
+        }
+    }
+}
+
+} // namespace kinetra

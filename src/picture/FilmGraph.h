@@ -1,0 +1,73 @@
+#pragma once
+
+#include "picture/FilmExtData.h"
+#include "picture/FilmKurve.h"
+#include "picture/FilmVisualElement.h"
+#include "picture/YAxis.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <memory>
+
+class QPainter;
+
+namespace kinetra {
+
+class TFilmCanvas;
+
+// A profile graph: the heat graph (index 0: temperature and dewpoint) or the moisture graph
+// (index 1: water content and humidity), with its scales, its prepared background picture (white
+// or the layer colours) and its labels.
+class TFilmGraph : public TFilmVisualElement {
+public:
+    TFilmGraph(TFilmCanvas* canvas, int index);
+    ~TFilmGraph() override;
+
+    bool Visible = true;
+    int Index = 0;
+    TFilmCanvas* Canvas = nullptr; // not owned
+    int Top = 0;                   // pixel row of the plot area
+    int Height = 0;                // pixels
+    QImage Background;             // PlotWidth × Height
+    std::unique_ptr<TFilmKurve> FirstCurve;
+    std::unique_ptr<TFilmKurve> SecondCurve;
+    std::unique_ptr<TYAxis> LeftAxis;
+    std::unique_ptr<TYAxis> RightAxis; // moisture graph only
+    // Markers of the measured temperatures (heat graph) or humidities (moisture graph).
+    std::unique_ptr<TFilmExtData> ExtData;
+    bool ShowTraces = false;
+
+    bool IsMoistureGraph() const { return Index == 1; }
+    // The plot area: columns PlotLeft .. PlotLeft + PlotWidth - 1, rows Top .. Top + Height - 1.
+    QRect ClipRect() const;
+
+    // Rebuilds the background picture and resets both curves (new mean sums).
+    void Prepare();
+    // Copies the background to the plot area when visible and either forced or drawing without
+    // traces.
+    void DrawBackground(QPainter& painter, bool draw, bool force) const;
+    void DrawLabels(QPainter& painter);
+    void DrawStep(QPainter& painter);
+    // The measured-data markers, outlined in their own colours when `trace`, else in black.
+    void DrawExtData(QPainter& painter, bool trace) const;
+
+    int ValueToY(bool rightAxis, double v) const;
+    double YToValue(bool rightAxis, int y) const;
+
+    bool HitTest(int x, int y) const override;
+    void DescribePoint(int x, int y, QString& caption, QString& positionText,
+                       QString& valueText) override;
+
+private:
+    const TYAxis& axis(bool right) const { return right && RightAxis ? *RightAxis : *LeftAxis; }
+    void drawGrid(QPainter& painter) const;
+    void drawLayerSeparators(QPainter& painter) const;
+    void drawFrame(QPainter& painter) const;
+    // Marker pixel of a measured value: depth in cm, value in °C or %.
+    QPoint extDataPixel(double positionCm, double value) const;
+    void drawRotatedTitle(QPainter& painter, const TFilmKurve& curve, int x) const;
+    void drawDimensionLine(QPainter& painter) const;
+};
+
+} // namespace kinetra

@@ -1,0 +1,429 @@
+#include "picture/FilmKurve.h"
+
+#include "common/FilmDisplay.h"
+#include "common/NumberFormat.h"
+#include "film/DATFile.h"
+#include "picture/FilmCanvas.h"
+#include "picture/FilmGraph.h"
+#include "picture/FilmLabels.h"
+#include "picture/FilmPainting.h"
+
+#include <QImage>
+
+#include <cmath>
+#include <vector>
+
+namespace kinetra {
+
+double FilmDewpoint(double temperature, double humidity) {
+    if (humidity <= 0)
+        return -100;
+    const double a = temperature >= 0 ? 17.08 : 22.44;
+    const double b = temperature >= 0 ? 234.18 : 272.44;
+    const double l = std::log(humidity) / a + temperature / (b + temperature);
+    return b * l / (1 - l);
+}
+
+double FilmSaturationPressure(double t) {
+    if (t > 100)
+        return 3600 * t - 258709;
+    if (t >= 0)
+        return 610.78 * std::exp(17.08 * t / (234.18 + t));
+    if (t >= -100)
+        return 610.71 * std::exp(22.44 * t / (272.44 + t));
+    return 1e-8 * t + 0.001363;
+}
+
+namespace {
+
+struct KindInfo {
+    int slotOffset;
+    int boundarySlot;
+    std::uint32_t color;
+    std::uint32_t traceColor;
+};
+
+constexpr KindInfo kKinds[] = {
+    {0, kSlotAirTemperature1, WinRgb(255, 0, 0), WinRgb(255, 155, 155)},
+    {0, -1, WinRgb(183, 0, 183), WinRgb(197, 146, 226)},
+    {1, -1, WinRgb(0, 0, 128), WinRgb(166, 202, 240)},
+    {2, kSlotHumidity1, WinRgb(0, 128, 0), WinRgb(81, 249, 106)},
+};
+
+// A result folder's film is named after no file, so the reader tells it.
+bool isResultFolder(const TFilmDataSource& source) {
+    return dynamic_cast<const TDATFile*>(&source) != nullptr;
+}
+
+} // namespace
+
+TFilmKurve::TFilmKurve(TFilmGraph* graph, FilmCurveKind kind)
+    : Kind(kind)
+    , Graph(graph) {
+    const KindInfo& info = kKinds[kind];
+    FirstIndex = kFilmHeaderSlots + info.slotOffset;
+    BoundaryIndex = info.boundarySlot;
+    Color = info.color;
+    TraceColor = info.traceColor;
+    if (kind == kCurveTemperature || kind == kCurveWaterContent) {
+        const TFilmDataSource& source = *Graph->Canvas->Source;
+        Flux = std::make_unique<TFilmFlux>(this, kind == kCurveTemperature,
+                                           kind == kCurveWaterContent && isResultFolder(source));
+    }
+}
+
+TFilmKurve::~TFilmKurve() = default;
+
+QString TFilmKurve::Name() const {
+    switch (Kind) {
+    case kCurveTemperature:
+        return TranslateFilmText(QStringLiteral("Temperature"));
+    case kCurveDewpoint:
+        return TranslateFilmText(QStringLiteral("Dewpoint"));
+    case kCurveWaterContent:
+        return TranslateFilmText(QStringLiteral("Water Content"));
+    case kCurveHumidity:
+        break;
+    }
+    return AltQuantity ? TranslateFilmText(QStringLiteral("Vapor Pressure"))
+                       : TranslateFilmText(QStringLiteral("Rel. Humidity"));
+}
+
+QString TFilmKurve::UnitLabel() const {
+    const bool si = Graph->Canvas->SIUnits();
+    QString label;
+    switch (Kind) {
+    case kCurveTemperature:
+    case kCurveDewpoint:
+        label = si ? QStringLiteral("°C") : QStringLiteral("°F");
+        break;
+    case kCurveWaterContent:
+        label = AltQuantity ? QStringLiteral("M.-%")
+                            : (si ? QStringLiteral("kg/m³") : QStringLiteral("lb/ft³"));
+        break;
+    case kCurveHumidity:
+        label = !AltQuantity ? QStringLiteral("%")
+                             : (si ? QStringLiteral("hPa") : QStringLiteral("psi"));
+        break;
+    }
+    return ReduceFilmUnitText(label);
+}
+
+QString TFilmKurve::BracketedUnitLabel() const {
+    return TranslateFilmText(QStringLiteral("[")) + UnitLabel() +
+           TranslateFilmText(QStringLiteral("]"));
+}
+
+int TFilmKurve::displayType() const {
+    return int(Kind); // the kinds are numbered as the display quantity types 0..3
+}
+
+void TFilmKurve::Reset() {
+    const TFilmCanvas& canvas = *Graph->Canvas;
+    const TFilmDataSource& source = *canvas.Source;
+    const int n = source.ElementCount;
+    Values.assign(n, 0.0);
+    Sums.assign(n, 0.0);
+    Points.assign(n, QPoint());
+    const int count = std::min<int>(n, int(source.Centres.size()));
+    for (int j = 0; j < count; ++j)
+        Points[j].setX(canvas.ValueToX(
+            FilmToDisplay(kQuantityLengthCm, canvas.SIUnits(), false, source.Centres[j])));
+    const int a = TruncPx(0.02 * canvas.Width());
+    const int plotRight = canvas.PlotLeft + canvas.PlotWidth;
+    LeftMarker[0].setX(canvas.PlotLeft - a / 3);
+    LeftMarker[1].setX(canvas.PlotLeft - a);
+    LeftMarker[2].setX(canvas.PlotLeft - a);
+    RightMarker[0].setX(a / 3 + plotRight - 2);
+    RightMarker[1].setX(plotRight + a - 2);
+    RightMarker[2].setX(plotRight + a - 2);
+    if (Flux)
+        Flux->Reset();
+    LoadStep();
+    std::fill(Sums.begin(), Sums.end(), 0.0);
+    LeftSum = 0;
+    RightSum = 0;
+}
+
+double TFilmKurve::rawValue(const std::vector<float>& r, int j) const {
+    const int i = FirstIndex + 3 * j;
+    switch (Kind) {
+    case kCurveDewpoint:
+        return FilmDewpoint(r[i], r[i + 2] / 100.0);
+    case kCurveHumidity:
+        if (AltQuantity)
+            return FilmSaturationPressure(r[i - 2]) * (r[i] / 100.0) / 100.0;
+        return r[i];
+    case kCurveWaterContent:
+        if (AltQuantity) {
+            const auto& density = Graph->Canvas->Source->ElementDensity;
+            return r[i] * 100.0 / double(density[j]);
+        }
+        return r[i];
+    case kCurveTemperature:
+        break;
+    }
+    return r[i];
+}
+
+double TFilmKurve::boundaryRaw(const std::vector<float>& r, bool right) const {
+    const int k = BoundaryIndex + (right ? 1 : 0);
+    if (Kind == kCurveHumidity && AltQuantity) {
+        const int temperatureSlot = right ? BoundaryIndex - 1 : BoundaryIndex - 2;
+        return FilmSaturationPressure(r[temperatureSlot]) * (r[k] / 100.0) / 100.0;
+    }
+    return r[k];
+}
+
+void TFilmKurve::placeMarker(std::array<QPoint, 3>& marker, int y) const {
+    const int h = Graph->Canvas->Height() / 200;
+    marker[0].setY(y);
+    marker[1].setY(y + h);
+    marker[2].setY(y - h);
+}
+
+void TFilmKurve::LoadStep() {
+    if (Flux)
+        Flux->LoadStep();
+    const TFilmCanvas& canvas = *Graph->Canvas;
+    const TFilmDataSource& source = *canvas.Source;
+    const std::vector<float>& r = source.Values;
+    const int n = int(Values.size());
+    // A source that is not open, or whose step is shorter than its geometry, has nothing to load.
+    if (!source.Valid || int(r.size()) < kFilmHeaderSlots + 3 * n ||
+        int(source.ElementDensity.size()) < n)
+        return;
+    const bool si = canvas.SIUnits();
+    const bool right = Kind == kCurveHumidity;
+    for (int j = 0; j < n; ++j) {
+        const double v = FilmToDisplay(displayType(), si, AltQuantity, rawValue(r, j));
+        if (canvas.MeanMode) {
+            Values[j] = Sums[j] / canvas.MeanCount;
+        } else {
+            Values[j] = v;
+            Sums[j] += v;
+        }
+        Points[j].setY(Graph->ValueToY(right, Values[j]));
+    }
+    if (BoundaryIndex >= 0) {
+        const double left = FilmToDisplay(displayType(), si, AltQuantity, boundaryRaw(r, false));
+        const double rightValue =
+            FilmToDisplay(displayType(), si, AltQuantity, boundaryRaw(r, true));
+        if (canvas.MeanMode) {
+            LeftBoundary = LeftSum / canvas.MeanCount;
+            RightBoundary = RightSum / canvas.MeanCount;
+        } else {
+            LeftBoundary = left;
+            RightBoundary = rightValue;
+            LeftSum += left;
+            RightSum += rightValue;
+        }
+        placeMarker(LeftMarker, Graph->ValueToY(right, LeftBoundary));
+        placeMarker(RightMarker, Graph->ValueToY(right, RightBoundary));
+    }
+}
+
+namespace {
+
+// A 3-pixel round pen covers exactly the pixels of its segments drawn one by one with round caps,
+// and a segment's pixels depend only on its extent. Stamping cached pixel runs per extent gives
+// the stroker's pixels without its cost for the join geometry.
+constexpr int kStampReach = 64;
+constexpr int kStampSide = 2 * kStampReach + 1;
+
+struct StampRun {
+    int dy;
+    int x1;
+    int x2;
+};
+
+const std::vector<StampRun>& segmentStamp(int dx, int dy) {
+    thread_local std::vector<std::vector<StampRun>> cache(kStampSide * kStampSide);
+    thread_local std::vector<bool> known(kStampSide * kStampSide);
+    const int key = (dx + kStampReach) * kStampSide + dy + kStampReach;
+    std::vector<StampRun>& runs = cache[key];
+    if (known[key])
+        return runs;
+    constexpr int kMargin = 4;
+    const int ox = kMargin + std::max(-dx, 0);
+    const int oy = kMargin + std::max(-dy, 0);
+    QImage image(std::abs(dx) + 2 * kMargin, std::abs(dy) + 2 * kMargin, QImage::Format_RGB32);
+    image.fill(0xff000000u);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(paint::Pen(kWinWhite, 3));
+        p.drawLine(ox, oy, ox + dx, oy + dy);
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        for (int x = 0; x < image.width();) {
+            if (line[x] != 0xffffffffu) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < image.width() && line[x] == 0xffffffffu)
+                ++x;
+            runs.push_back({y - oy, start - ox, x - ox});
+        }
+    }
+    known[key] = true;
+    return runs;
+}
+
+// Draws the curve with a 3-pixel pen of the given colour into the painter's picture; false where
+// the painter is not a plain picture the stamps may write into, or a segment reaches too far.
+bool stampPolyline(QPainter& painter, const std::vector<QPoint>& points, const QRect& clip,
+                   std::uint32_t color) {
+    QPaintDevice* device = painter.device();
+    if (points.size() < 2 || !device || device->devType() != QInternal::Image ||
+        painter.testRenderHint(QPainter::Antialiasing) || !painter.deviceTransform().isIdentity() ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        painter.opacity() != 1.0)
+        return false;
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_RGB32)
+        return false;
+    bool drawn = false;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const QPoint d = points[i + 1] - points[i];
+        if (std::abs(d.x()) > kStampReach || std::abs(d.y()) > kStampReach)
+            return false;
+        drawn = drawn || !d.isNull();
+    }
+    if (!drawn)
+        return false;
+    const QRect area = clip.intersected(image->rect());
+    if (area.isEmpty())
+        return true;
+    const quint32 pixel = ToQColor(color).rgb();
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const QPoint p = points[i];
+        const QPoint d = points[i + 1] - p;
+        if (d.isNull())
+            continue;
+        for (const StampRun& run : segmentStamp(d.x(), d.y())) {
+            const int y = p.y() + run.dy;
+            if (y < area.top() || y > area.bottom())
+                continue;
+            const int x1 = std::max(p.x() + run.x1, area.left());
+            const int x2 = std::min(p.x() + run.x2, area.right() + 1);
+            auto* line = reinterpret_cast<quint32*>(bits + y * stride);
+            std::fill(line + std::max(x1, 0), line + std::max(x2, x1), pixel);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void TFilmKurve::Draw(QPainter& painter, bool trace) {
+    const TFilmCanvas& canvas = *Graph->Canvas;
+    if (!Visible || !canvas.Source->Valid)
+        return;
+    if (!Points.empty()) {
+        const QRect clip = Graph->ClipRect();
+        painter.setClipRect(clip);
+        const std::uint32_t color = trace ? TraceColor : Color;
+        painter.setPen(paint::Pen(color, 3));
+        if (!stampPolyline(painter, Points, clip, color))
+            painter.drawPolyline(Points.data(), int(Points.size()));
+        if (canvas.MeanMode && !trace) {
+            painter.setPen(paint::Pen(kWinWhite, 1));
+            painter.drawPolyline(Points.data(), int(Points.size()));
+        }
+        painter.setClipping(false);
+    }
+    if (BoundaryIndex != -1)
+        DrawMarkers(painter, trace);
+}
+
+void TFilmKurve::DrawMarkers(QPainter& painter, bool trace) {
+    const TFilmCanvas& canvas = *Graph->Canvas;
+    if (!Visible || !(canvas.ShowLeftBoundary || canvas.ShowRightBoundary))
+        return;
+    const int top = Graph->Top;
+    const int bottom = Graph->Top + Graph->Height;
+    auto within = [&](const std::array<QPoint, 3>& m) {
+        return m[0].y() >= top && m[0].y() <= bottom;
+    };
+    const bool left = canvas.ShowLeftBoundary && within(LeftMarker);
+    const bool right = canvas.ShowRightBoundary && within(RightMarker);
+    auto triangle = [&](const std::array<QPoint, 3>& m, std::uint32_t color) {
+        painter.setPen(paint::Pen(color, 1));
+        painter.setBrush(ToQColor(color));
+        painter.drawPolygon(m.data(), 3);
+    };
+    if (canvas.StepDrawn) {
+        if (left)
+            triangle(LeftMarker, kWinWhite);
+        if (right)
+            triangle(RightMarker, kWinWhite);
+    }
+    if (trace) {
+        painter.setPen(paint::Pen(TraceColor, 1));
+        if (left)
+            paint::Line(painter, LeftMarker[0].x() - 1, LeftMarker[0].y(), LeftMarker[0].x() + 2,
+                        LeftMarker[0].y());
+        if (right)
+            paint::Line(painter, RightMarker[0].x(), RightMarker[0].y(), RightMarker[0].x() + 4,
+                        RightMarker[0].y());
+    } else if (!canvas.StepDrawn) {
+        if (left)
+            triangle(LeftMarker, Color);
+        if (right)
+            triangle(RightMarker, Color);
+    }
+    painter.setBrush(Qt::NoBrush);
+}
+
+bool TFilmKurve::Describe(int x, int y, QString& caption, QString& boundaryText,
+                          QString& valueText) const {
+    if (!Visible)
+        return false;
+    const TFilmCanvas& canvas = *Graph->Canvas;
+    if (x < canvas.PlotLeft && canvas.ShowLeftBoundary) {
+        caption = TranslateFilmText(QStringLiteral("Boundary Cond. ")) + Name();
+        boundaryText = FormatGeneral(LeftBoundary, 3) + u' ' + UnitLabel();
+        return true;
+    }
+    if (x >= canvas.PlotLeft + canvas.PlotWidth - 1 && canvas.ShowRightBoundary) {
+        caption = TranslateFilmText(QStringLiteral("Boundary Cond. ")) + Name();
+        boundaryText = FormatGeneral(RightBoundary, 3) + u' ' + UnitLabel();
+        return true;
+    }
+    const TFilmDataSource& source = *canvas.Source;
+    if (source.ElementCount <= 0 || Points.empty())
+        return false;
+    const TFilmDataSource::ElementHit hit = source.FindElementAt(canvas.XToValue(x));
+    if (!hit.Inside || hit.Element >= int(Points.size()))
+        return false;
+    if (std::abs(y - Points[hit.Element].y()) > 5)
+        return false;
+    caption = Name();
+    valueText = FormatGeneral(Values[hit.Element], 3) + u' ' + UnitLabel();
+    return true;
+}
+
+double TFilmKurve::LayerMean(int layer) const {
+    const TFilmDataSource& source = *Graph->Canvas->Source;
+    if (layer < 0 || layer >= source.LayerCount)
+        return 0;
+    int first = 0;
+    for (int k = 0; k < layer; ++k)
+        first += source.Layers[k].ElementCount;
+    const int last = std::min<int>(first + source.Layers[layer].ElementCount, int(Values.size()));
+    double weighted = 0;
+    double width = 0;
+    for (int k = first; k < last; ++k) {
+        const double w = double(source.Boundaries[k + 1]) - double(source.Boundaries[k]);
+        weighted += w * Values[k];
+        width += w;
+    }
+    return width == 0 ? 0 : weighted / width;
+}
+
+} // namespace kinetra

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "picture/FilmFlux.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace kinetra {
+
+class TFilmGraph;
+
+// Kinds of profile curves.
+enum FilmCurveKind : std::uint8_t {
+    kCurveTemperature = 0,
+    kCurveDewpoint = 1,
+    kCurveWaterContent = 2,
+    kCurveHumidity = 3,
+};
+
+// Dewpoint (°C) of temperature (°C) and relative humidity (fraction); -100 for humidity <= 0.
+double FilmDewpoint(double temperature, double humidity);
+// Saturation vapour pressure (Pa) over water or ice at temperature (°C).
+double FilmSaturationPressure(double temperature);
+
+// One profile of a graph: a polyline through one point per element plus the boundary markers
+// outside the plot. Keeps running sums of its values for the mean picture.
+class TFilmKurve {
+public:
+    TFilmKurve(TFilmGraph* graph, FilmCurveKind kind);
+    ~TFilmKurve();
+
+    FilmCurveKind Kind;
+    std::vector<double> Values; // current values, display units
+    std::vector<double> Sums;   // running sums since the last Reset
+    std::vector<QPoint> Points; // x from the element centre, y from the value
+    double LeftBoundary = 0;    // display units
+    double RightBoundary = 0;
+    double LeftSum = 0;
+    double RightSum = 0;
+    std::array<QPoint, 3> LeftMarker{}; // tip first
+    std::array<QPoint, 3> RightMarker{};
+    TFilmGraph* Graph = nullptr; // not owned
+    int FirstIndex = 0;          // slot of element 0's value in the source's Values
+    int BoundaryIndex = -1;      // slot of the left boundary value; -1 none
+    bool AltQuantity = false;    // water content in mass percent; humidity as vapour pressure
+    bool Visible = true;
+    std::unique_ptr<TFilmFlux> Flux; // temperature and water content only
+    std::uint32_t Color = 0;         // 0x00BBGGRR
+    std::uint32_t TraceColor = 0;
+
+    // Quantity name (translated) and unit label in the canvas's unit system.
+    QString Name() const;
+    QString UnitLabel() const;
+    QString BracketedUnitLabel() const;
+
+    void Reset();
+    void LoadStep();
+    void Draw(QPainter& painter, bool trace);
+    void DrawMarkers(QPainter& painter, bool trace);
+    // Status texts for (x, y); false when this curve has nothing to say there.
+    bool Describe(int x, int y, QString& caption, QString& boundaryText, QString& valueText) const;
+    // Thickness-weighted mean of the current values over one layer; 0 for a layer without width.
+    double LayerMean(int layer) const;
+
+private:
+    int displayType() const;
+    double rawValue(const std::vector<float>& r, int element) const;
+    double boundaryRaw(const std::vector<float>& r, bool right) const;
+    void placeMarker(std::array<QPoint, 3>& marker, int y) const;
+};
+
+} // namespace kinetra

@@ -1,0 +1,120 @@
+#include "common/FilmDisplay.h"
+#include "picture/FilmCanvas.h"
+#include "picture/PixelMath.h"
+
+#include "MemoryFilm.h"
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace kinetra;
+using kinetra::test::MemoryFilm;
+
+namespace {
+
+constexpr double kJan2000 = 36526; // 1 January 2000 00:00, shown as 2001
+
+// Steps at the given hours after 1 January 2000, 00:00.
+std::unique_ptr<MemoryFilm> clockFilm(const std::vector<double>& hours) {
+    auto film = std::make_unique<MemoryFilm>();
+    film->SetLayers({{QStringLiteral("Brick"), 20, 10, 1800, 0x00808080}});
+    for (double h : hours)
+        film->AddStep(h);
+    film->Open(kJan2000, 48);
+    return film;
+}
+
+QRgb pixel(const TFilmCanvas& canvas, QPoint p) {
+    return canvas.Bitmap.pixel(p) & 0x00ffffff;
+}
+
+QRgb rgbOf(std::uint32_t winColor) {
+    return ToQColor(winColor).rgb() & 0x00ffffff;
+}
+
+} // namespace
+
+TEST(FilmCalender, HandsAtHalfPastTwelve) {
+    TFilmCanvas canvas(clockFilm({12.5}));
+    canvas.Resize(857, 600);
+    const TFilmCalender& clock = *canvas.Calender;
+    const int r = clock.Radius;
+    ASSERT_GT(r, 20);
+    EXPECT_EQ(clock.Centre, QPoint(clock.Left + r, clock.Top + r));
+    // The minute hand straight down, the hour hand half-way between 12 and 1.
+    EXPECT_EQ(clock.MinuteHandEnd, clock.Centre + QPoint(0, r * 5 / 6));
+    const double a = M_PI / 12;
+    EXPECT_EQ(clock.HourHandEnd, clock.Centre + QPoint(int(std::lround(std::sin(a) * (r / 2))),
+                                                       -int(std::lround(std::cos(a) * (r / 2)))));
+    // Daytime hands are black; they run through the centre.
+    EXPECT_EQ(pixel(canvas, clock.Centre + QPoint(0, r / 2)), 0u);
+}
+
+TEST(FilmCalender, DayAndNightDisc) {
+    const struct {
+        double hours;
+        bool day;
+    } cases[] = {{6, true},  {18, true}, {5 + 59 / 60.0, false}, {18 + 1 / 60.0, false},
+                 {0, false}, {12, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hours);
+        TFilmCanvas canvas(clockFilm({c.hours}));
+        canvas.Resize(857, 600);
+        const TFilmCalender& clock = *canvas.Calender;
+        EXPECT_EQ(TFilmCalender::IsDay(canvas.Source->CurrentDate()), c.day);
+        // Left of the centre no hand passes at these times.
+        const QPoint probe = clock.Centre - QPoint(clock.Radius / 2, 0);
+        EXPECT_EQ(pixel(canvas, probe), rgbOf(c.day ? clock.DayColor : clock.NightColor));
+    }
+}
+
+TEST(FilmCalender, ConvergenceErrorIsRedAndDescribed) {
+    auto film = clockFilm({12});
+    std::vector<float>& v = film->Steps[0];
+    v[kSlotConvergence] = 1;
+    const float figures[] = {0.5f, 1.26f, 0.001f, 2, 30, 4000};
+    for (int k = 0; k < 6; ++k)
+        v[2 + k] = figures[k];
+    film->First();
+    TFilmCanvas canvas(std::move(film));
+    canvas.Resize(857, 600);
+    TFilmCalender& clock = *canvas.Calender;
+    EXPECT_EQ(pixel(canvas, clock.Centre - QPoint(clock.Radius / 2, 0)), rgbOf(WinRgb(255, 0, 0)));
+    EXPECT_EQ(canvas.ElementAt(clock.Centre.x(), clock.Centre.y()), &clock);
+    QString caption, position, value;
+    clock.DescribePoint(0, 0, caption, position, value);
+    EXPECT_EQ(caption, QStringLiteral("Date and Time"));
+    EXPECT_TRUE(position.endsWith(QStringLiteral(" 12:00"))) << position.toStdString();
+    EXPECT_EQ(value, QStringLiteral("Convergence Error: TKrit0.5; TNorm1.3; FKrit0.001; FNorm2; "
+                                    "RAng30; RIst4E3"));
+}
+
+TEST(FilmCalender, HiddenCalendarWritesTheCornerText) {
+    TFilmCanvas canvas(clockFilm({0, 6, 12}));
+    canvas.Calender->Visible = false;
+    canvas.Resize(857, 600);
+    const QString first = FormatFilmDateTime(canvas.Source->CurrentDate(), false);
+    EXPECT_EQ(canvas.Calender->CornerText(), first);
+    EXPECT_TRUE(first.endsWith(QStringLiteral(" 00:00")));
+    // Black text in the bottom-right corner; no clock drawn.
+    bool black = false;
+    for (int x = 857 - 20; x < 857; ++x)
+        for (int y = 600 - 15; y < 600; ++y)
+            black = black || (canvas.Bitmap.pixel(x, y) & 0x00ffffff) == 0;
+    EXPECT_TRUE(black);
+    EXPECT_FALSE(
+        canvas.Calender->HitTest(canvas.Calender->Centre.x(), canvas.Calender->Centre.y()));
+
+    canvas.ShowStep(true, TStepMove::Forward);
+    canvas.ShowStep(true, TStepMove::Forward);
+    canvas.MeanMode = true;
+    canvas.MeanCount = 3;
+    const QString mean = canvas.Calender->CornerText();
+    canvas.ShowStep(true, TStepMove::Stay);
+    canvas.MeanMode = false;
+    EXPECT_EQ(mean, first + QStringLiteral(" - ") +
+                        FormatFilmDateTime(canvas.Source->CurrentDate(), false));
+    EXPECT_TRUE(mean.endsWith(QStringLiteral(" 12:00")));
+}
