@@ -46,10 +46,11 @@ function(kinetra_add_plugin name folder)
     set_target_properties(${name} PROPERTIES PREFIX "lib" LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
 endfunction()
 
-# kinetra_add_test(NAME FOLDER [WIDGETS] LINKS ...): one GoogleTest program per test folder;
-# WIDGETS runs it in a QApplication.
+# kinetra_add_test(NAME FOLDER [WIDGETS] LINKS ... [PROPERTIES ...]): one GoogleTest program per
+# test folder; WIDGETS runs it in a QApplication; PROPERTIES are further CTest properties of its
+# tests.
 function(kinetra_add_test name folder)
-    cmake_parse_arguments(ARG "WIDGETS" "" "LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "WIDGETS" "" "LINKS;PROPERTIES" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
     if(NOT sources)
         return()
@@ -62,7 +63,7 @@ function(kinetra_add_test name folder)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} ${testmain} GTest::gtest GTest::gmock)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES})
 endfunction()
 
 # kinetra_add_benchmark(NAME SOURCE LINKS ...)

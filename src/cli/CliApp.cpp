@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -19,11 +20,87 @@ std::map<QString, CliCommand>& commands() {
     return registry;
 }
 
-void printUsage() {
-    QString text = QStringLiteral("usage: kinetra-cli --version\n");
+constexpr qsizetype kHelpWidth = 79;
+constexpr qsizetype kOptionColumn = 28;
+
+// `text` broken into lines of at most kHelpWidth characters, each after `indent` blanks; the
+// first line continues `lead` when it fits in the indent.
+QString wrapped(const QString& lead, const QString& text, qsizetype indent) {
+    QString out;
+    QString line = lead.size() < indent ? lead.leftJustified(indent) : lead;
+    if (lead.size() >= indent && !lead.isEmpty()) {
+        out += line + u'\n';
+        line = QString(indent, u' ');
+    }
+    bool empty = true;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        if (!empty && line.size() + 1 + word.size() > kHelpWidth) {
+            out += line + u'\n';
+            line = QString(indent, u' ');
+            empty = true;
+        }
+        line += (empty ? QString() : QStringLiteral(" ")) + word;
+        empty = false;
+    }
+    return out + line + u'\n';
+}
+
+QString usageText() {
+    QString text = QStringLiteral("usage: kinetra-cli --version | --help\n");
     for (const auto& [name, command] : commands())
         text += QStringLiteral("       kinetra-cli %1 %2\n").arg(name, command.usage);
+    return text;
+}
+
+void printUsage() {
+    const QString text =
+        usageText() + QStringLiteral("\"kinetra-cli COMMAND --help\" describes every option.\n");
     std::fputs(text.toLocal8Bit().constData(), stderr);
+}
+
+void printText(const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+}
+
+QString programHelp() {
+    QString text = QStringLiteral("usage: kinetra-cli COMMAND ARGUMENTS...\n"
+                                  "       kinetra-cli COMMAND --help\n"
+                                  "       kinetra-cli --version | --help\n\n");
+    text += wrapped({},
+                    QStringLiteral("Kinetra's command-line tool: the jobs of the viewer that "
+                                   "need no display. Dates are YYYY-MM-DDThh:mm."),
+                    0);
+    text += QStringLiteral("\nOptions:\n");
+    text += wrapped(QStringLiteral("  --version"), QStringLiteral("print the version a.b.c.d"),
+                    kOptionColumn);
+    text += wrapped(QStringLiteral("  --help, -h"),
+                    QStringLiteral("print this help; after a command, that command's help"),
+                    kOptionColumn);
+    text += QStringLiteral("\nCommands:\n");
+    for (const auto& [name, command] : commands()) {
+        text += QStringLiteral("  %1 %2\n").arg(name, command.usage);
+        text += wrapped({}, command.summary, 6);
+    }
+    text += u'\n';
+    text += wrapped({},
+                    QStringLiteral("Exit code 0 on success, 1 on an error (one line on stderr "
+                                   "naming the file and the reason), 2 on a usage error."),
+                    0);
+    return text;
+}
+
+QString commandHelp(const CliCommand& command) {
+    QString text = QStringLiteral("usage: kinetra-cli %1 %2\n\n").arg(command.name, command.usage);
+    text += wrapped({}, command.summary, 0);
+    if (!command.options.empty())
+        text += u'\n';
+    for (const CliOption& option : command.options)
+        text += wrapped(QStringLiteral("  ") + option.name, option.text, kOptionColumn);
+    return text;
+}
+
+bool isHelp(const QString& word) {
+    return word == u"--help" || word == u"-h";
 }
 
 void printError(const char* text) {
@@ -52,15 +129,23 @@ int RunCli(int argc, char** argv) {
         std::printf("%s\n", VersionText().toLatin1().constData());
         return 0;
     }
-    // The optional run-time libraries: FEX films and measured data.
-    LoadFilmParameterLibrary(SettingsStore());
-    LoadExtDataLibrary();
+    if (isHelp(name)) {
+        printText(programHelp());
+        return 0;
+    }
     const auto found = commands().find(name);
     if (found == commands().end()) {
         printError(qPrintable(QStringLiteral("unknown command \"%1\"").arg(name)));
         printUsage();
         return 2;
     }
+    if (std::any_of(arguments.begin(), arguments.end(), isHelp)) {
+        printText(commandHelp(found->second));
+        return 0;
+    }
+    // The optional run-time libraries: FEX films and measured data.
+    LoadFilmParameterLibrary(SettingsStore());
+    LoadExtDataLibrary();
     try {
         return found->second.run(arguments);
     } catch (const UsageError& e) {

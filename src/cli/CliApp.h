@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace kinetra {
 
@@ -21,12 +22,22 @@ public:
         : std::runtime_error(text.toStdString()) {}
 };
 
+// One argument or option of a subcommand as its help lists it: `name` as the usage writes it
+// ("FILM", "--step K", "-o OUT"), `text` what it does.
+struct CliOption {
+    QString name;
+    QString text;
+};
+
 // One subcommand of kinetra-cli. Each lives in a file of its own and registers itself with a
-// static CliCommandRegistration.
+// static CliCommandRegistration. `kinetra-cli NAME --help` prints the usage, the summary and
+// every option; each argument and option of `usage` needs its entry in `options` (a test checks).
 struct CliCommand {
     QString name;
     QString usage; // the arguments after the name, for the usage text
     std::function<int(const QStringList& arguments)> run;
+    QString summary; // what the command does, one or two sentences
+    std::vector<CliOption> options;
 };
 
 struct CliCommandRegistration {

@@ -151,6 +151,22 @@ const CliCommandRegistration kRegistration({
     QStringLiteral("climate"),
     QStringLiteral("FILE [--records N] [--orientation DEG] [--inclination DEG] [--csv]"),
     runClimate,
+    QStringLiteral("Prints every hour of a climate file on one building surface, from 1 January: "
+                   "the outdoor climate and the radiation, driving rain and heat transfer on the "
+                   "surface."),
+    {
+        {QStringLiteral("FILE"), QStringLiteral("the climate file: .TRY, .DAT, .WET, .KLI, .IWC, "
+                                                ".EPW, .TBC or .TAC")},
+        {QStringLiteral("--records N"),
+         QStringLiteral("only the first N hours (default: every hour to the end of the file)")},
+        {QStringLiteral("--orientation DEG"),
+         QStringLiteral("the direction the surface faces, in degrees from south, positive "
+                        "towards west (default 0: south)")},
+        {QStringLiteral("--inclination DEG"),
+         QStringLiteral("the surface's tilt in degrees from horizontal (default 90: a wall)")},
+        {QStringLiteral("--csv"),
+         QStringLiteral("comma-separated columns instead of aligned ones")},
+    },
 });
 
 } // namespace

@@ -25,7 +25,17 @@ int runDemo(const QStringList& arguments) {
     return 0;
 }
 
-const CliCommandRegistration registration({QStringLiteral("demo"), QStringLiteral("DIR"), runDemo});
+const CliCommandRegistration registration({
+    QStringLiteral("demo"),
+    QStringLiteral("DIR"),
+    runDemo,
+    QStringLiteral("Writes the demo films and prints what each shows: two years of a brick wall "
+                   "insulated from inside with measured sensor data and its display settings, "
+                   "two days of it with convergence figures, a membrane result folder of a timber "
+                   "roof, and the wall's first winter as film exports (docs/demo-model.md). "
+                   "Replaces only files of the demo's own names."),
+    {{QStringLiteral("DIR"), QStringLiteral("the folder to write into, made when missing")}},
+});
 
 } // namespace
 

@@ -137,8 +137,19 @@ int runInfo(const QStringList& arguments) {
     return 0;
 }
 
-const CliCommandRegistration registration({QStringLiteral("info"), QStringLiteral("FILM [--json]"),
-                                           runInfo});
+const CliCommandRegistration registration({
+    QStringLiteral("info"),
+    QStringLiteral("FILM [--json]"),
+    runInfo,
+    QStringLiteral("Prints what a film holds: title, location, steps, dates, layers, grid "
+                   "elements and the film's default scales."),
+    {
+        {QStringLiteral("FILM"), QStringLiteral("the film: a .fid or .fex file, a .tmp export, or "
+                                                "any .dat table of a result folder")},
+        {QStringLiteral("--json"),
+         QStringLiteral("one JSON object whose keys are the model's field names")},
+    },
+});
 
 } // namespace
 

@@ -157,11 +157,35 @@ int runRender(const QStringList& arguments) {
     return 0;
 }
 
-const CliCommandRegistration kRegistration{
-    {QStringLiteral("render"),
-     QStringLiteral("FILM [--step K | --date YYYY-MM-DDThh:mm] [--size WxH] [--kfg FILE] [--ip] "
-                    "-o OUT.png|OUT.bmp"),
-     runRender}};
+const CliCommandRegistration kRegistration{{
+    QStringLiteral("render"),
+    QStringLiteral("FILM [--step K | --date YYYY-MM-DDThh:mm] [--size WxH] [--kfg FILE] [--ip] "
+                   "-o OUT.png|OUT.bmp"),
+    runRender,
+    QStringLiteral("Draws the film picture of one time step exactly as the viewer does: the "
+                   "cross-section with its profiles, fluxes, climate bars, calendar and measured "
+                   "data."),
+    {
+        {QStringLiteral("FILM"), QStringLiteral("the film: a .fid or .fex file, a .tmp export, or "
+                                                "any .dat table of a result folder")},
+        {QStringLiteral("--step K"),
+         QStringLiteral("the step K steps after the first (default 0: the first step)")},
+        {QStringLiteral("--date YYYY-MM-DDThh:mm"),
+         QStringLiteral("the step at that date and time, which must lie in the film; not "
+                        "together with --step")},
+        {QStringLiteral("--size WxH"),
+         QStringLiteral("the picture's width and height in pixels, 1 to 16384 (default: the size "
+                        "stored in the --kfg file, else 857x600)")},
+        {QStringLiteral("--kfg FILE"),
+         QStringLiteral("display settings (.kfg) to draw with: scales, colours, curves, units, "
+                        "picture size")},
+        {QStringLiteral("--ip"),
+         QStringLiteral("IP units (°F, inch, ...) with the film's default scales, instead of "
+                        "SI")},
+        {QStringLiteral("-o OUT.png|OUT.bmp"),
+         QStringLiteral("the picture file; its extension chooses the format")},
+    },
+}};
 
 } // namespace
 

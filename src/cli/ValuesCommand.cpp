@@ -156,10 +156,26 @@ int runValues(const QStringList& arguments) {
     return 0;
 }
 
-const CliCommandRegistration registration(
-    {QStringLiteral("values"),
-     QStringLiteral("FILM (--step K | --date YYYY-MM-DDThh:mm) [--absolute-years] [--json]"),
-     runValues});
+const CliCommandRegistration registration({
+    QStringLiteral("values"),
+    QStringLiteral("FILM (--step K | --date YYYY-MM-DDThh:mm) [--absolute-years] [--json]"),
+    runValues,
+    QStringLiteral("Prints the values of one time step: the step's climate and solver figures, "
+                   "temperature, water content and humidity of every element, heat and moisture "
+                   "flux at every layer interface."),
+    {
+        {QStringLiteral("FILM"), QStringLiteral("the film: a .fid or .fex file, a .tmp export, or "
+                                                "any .dat table of a result folder")},
+        {QStringLiteral("--step K"), QStringLiteral("the step K steps after the first")},
+        {QStringLiteral("--date YYYY-MM-DDThh:mm"),
+         QStringLiteral("the step shown at that date and time")},
+        {QStringLiteral("--absolute-years"),
+         QStringLiteral("dates in the film's own years; without it a film's dates are shown "
+                        "from the year 2001 on, as the viewer shows them")},
+        {QStringLiteral("--json"),
+         QStringLiteral("one JSON object: Step, CurrentDate (days since 1899-12-30) and Values")},
+    },
+});
 
 } // namespace
 

@@ -9,6 +9,10 @@
 #include "common/FilmCalendar.h"
 #include "common/NumberFormat.h"
 #include "film/FilmDataSource.h"
+#include "picture/FilmCanvas.h"
+#include "picture/FilmGraph.h"
+#include "picture/FilmSettingsFile.h"
+#include "picture/YAxis.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,6 +32,9 @@ const QString kRoofFolder = QStringLiteral("Demo Membrane Roof");
 // Shares the wall film's measured data: both are named "Demo Wall".
 const QString kWinterFilm = QStringLiteral("Demo Wall.fex");
 const QString kExportFilm = QStringLiteral("Demo Export.tmp");
+// Display settings the viewer loads with the film of the same name (and with "Demo Wall.fex").
+const QString kWallSettings = QStringLiteral("Demo Wall.kfg");
+const QString kConvergenceSettings = QStringLiteral("Demo Convergence.kfg");
 
 constexpr int kWallHours = 2 * 8760;
 constexpr int kConvergenceHours = 48;
@@ -39,6 +46,21 @@ constexpr int kExportHours = 7 * 24;
 constexpr int kSensorEveryHours = 3;
 constexpr int kRoofStartHour = 273 * 24;  // 1 October
 constexpr double kRoofExtraHumidity = 12; // %: a damp attic flat under the roof
+
+// A water-content scale in kg/m³: minimum, maximum, increment.
+struct WaterScale {
+    double minimum;
+    double maximum;
+    double increment;
+};
+// Five steps each, so that the grid lines meet those of the humidity scale (0 to 100 %, steps of
+// 20). The wall's brick holds 4 to 25 kg/m³ and its old plaster 11 to 63; the render, wetted by
+// the winter rain, goes beyond 150 in a fifth of the winter hours, in its outer millimetres up to
+// 250 while rain runs down the facade.
+constexpr WaterScale kWallWaterScale{0, 150, 30};
+// The roof's boards hold up to 70 kg/m³.
+constexpr WaterScale kRoofWaterScale{0, 100, 20};
+constexpr WaterScale kRainWeekWaterScale{0, 250, 50};
 
 double wallStart() {
     return EncodeDate({2001, 10, 1, 0, 0, 0, 0});
@@ -93,6 +115,21 @@ void writeChecked(const QString& path, const std::function<void(const QString&)>
                 .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(e.what()))
                 .toStdString());
     }
+}
+
+// Display settings for `film`: the picture's defaults with a water-content scale that fits the
+// film. FID films and result folders carry no scales: their readers fix 0 to 500 kg/m³, which
+// leaves these walls' water on the zero line. The viewer loads the settings with the film.
+void writeDisplaySettings(const QString& film, const QString& path, const WaterScale& water) {
+    writeChecked(path, [&](const QString& file) {
+        const std::unique_ptr<TFilmCanvas> canvas = TFilmCanvas::CreateFromFile(film);
+        if (!canvas->Source->Valid)
+            throw std::runtime_error("the film just written cannot be read");
+        TYAxis& axis = *canvas->MoistureGraph->LeftAxis;
+        axis.SetScale(water.minimum, water.maximum, water.increment);
+        axis.Automatic = false;
+        SaveFilmProperties(*canvas, file);
+    });
 }
 
 // Sensors built into the wall: they read the simulated state at their depth with the small
@@ -158,6 +195,7 @@ DemoFilm writeWallFilm(const QString& folder) {
     writeChecked(path, [&](const QString& file) { WriteFIDFile(file, film); });
     writeChecked(MeasuredDataFileName(path),
                  [&](const QString& file) { WriteMeasuredData(file, run->sensors.data()); });
+    writeDisplaySettings(path, QDir(folder).filePath(kWallSettings), kWallWaterScale);
     return {path, QStringLiteral("two years of hourly steps from 1 October 2001: a solid brick "
                                  "wall with interior insulation, %1 layers, %2 elements")
                       .arg(run->model.layerCount())
@@ -182,6 +220,7 @@ DemoFilm writeConvergenceFilm(const QString& folder) {
     }
     const QString path = QDir(folder).filePath(kConvergenceFilm);
     writeChecked(path, [&](const QString& file) { WriteFIDFile(file, film); });
+    writeDisplaySettings(path, QDir(folder).filePath(kConvergenceSettings), kWallWaterScale);
     return {path, QStringLiteral("two hourly days of the wall from 20 January 2002; step %1 "
                                  "carries convergence figures")
                       .arg(kConvergenceStep)};
@@ -229,6 +268,9 @@ DemoFilm writeRoofFolder(const QString& folder) {
         throw std::runtime_error(QStringLiteral("%1: cannot write the result tables")
                                      .arg(QDir::toNativeSeparators(dir))
                                      .toStdString());
+    // The viewer looks for the settings of the table the folder was opened by.
+    writeDisplaySettings(opened, opened.left(opened.lastIndexOf(u'.')) + QStringLiteral(".kfg"),
+                         kRoofWaterScale);
     return {opened, QStringLiteral("a membrane calculation of a timber roof: one year of "
                                    "hourly lines from 1 October 2001, %1 layers of 3 elements")
                         .arg(layers)};
@@ -236,14 +278,18 @@ DemoFilm writeRoofFolder(const QString& folder) {
 
 // The wall's first winter as a film export: records of the model's steps, the film parameters
 // in their block, the layer colours and densities in the companion ".fed" file.
-FEXFilm describeExport(const DemoWallModel& model, const QString& title, double start) {
+// The scales are stored as texts: temperature in °C, water content in kg/m³, humidity in %,
+// vapour pressure in kPa (0 to 2 kPa: the FID films' 0 to 20 hPa), the position step in cm.
+FEXFilm describeExport(const DemoWallModel& model, const QString& title, double start,
+                       const WaterScale& water) {
+    const auto text = [](double v) { return QString::number(v); };
     FEXFilm film;
     film.title = title;
     film.startDate = start;
     film.scaleTexts = {QStringLiteral("-20"), QStringLiteral("40"),  QStringLiteral("20"),
-                       QStringLiteral("0"),   QStringLiteral("200"), QStringLiteral("50"),
+                       text(water.minimum),   text(water.maximum),   text(water.increment),
                        QStringLiteral("0"),   QStringLiteral("100"), QStringLiteral("20"),
-                       QStringLiteral("0"),   QStringLiteral("30"),  QStringLiteral("10"),
+                       QStringLiteral("0"),   QStringLiteral("2"),   QStringLiteral("0.4"),
                        QStringLiteral("10")};
     for (const TFilmLayer& l : model.filmLayers())
         film.layers.push_back({l.Name, l.Thickness, l.ElementCount, l.BulkDensity, l.Color});
@@ -281,10 +327,11 @@ std::vector<DemoFilm> writeExportFilms(const QString& folder) {
     DemoWallModel model(DemoWallModel::InteriorInsulatedWall());
     for (int h = 1; h <= kWinterRunInHours; ++h)
         model.advance(climate.at(h));
-    FEXFilm winter =
-        describeExport(model, QStringLiteral("Interior insulation, first winter"), start);
+    FEXFilm winter = describeExport(model, QStringLiteral("Interior insulation, first winter"),
+                                    start, kWallWaterScale);
     FEXFilm week =
-        describeExport(model, QStringLiteral("Interior insulation, first week of December"), start);
+        describeExport(model, QStringLiteral("Interior insulation, first week of December"), start,
+                       kRainWeekWaterScale);
     for (int h = 0; h <= kWinterHours; ++h) {
         if (h > 0)
             model.advance(climate.at(kWinterRunInHours + h));
@@ -312,7 +359,9 @@ QStringList DemoFilmNames() {
             kExportFilm,
             QStringLiteral("Demo Wall.measured.csv"),
             QStringLiteral("Demo Wall.fed"),
-            QStringLiteral("Demo Export.fed")};
+            QStringLiteral("Demo Export.fed"),
+            kWallSettings,
+            kConvergenceSettings};
 }
 
 std::vector<DemoFilm> WriteDemoFilms(const QString& folder) {

@@ -13,13 +13,17 @@ struct DemoFilm {
     QString description;
 };
 
-// Names of what WriteDemoFilms writes into a folder: film files and the result folder.
+// Names of what WriteDemoFilms writes into a folder: film files, their companion files (measured
+// data, layer colours, display settings) and the result folder.
 QStringList DemoFilmNames();
 
 // Writes the demo films into `folder` (created when missing), overwriting only files of the
 // names above: the two-year wall film, a short film with a step that carries convergence
-// figures, and a membrane result folder. Throws std::runtime_error with a text that names the
-// file when something cannot be written.
+// figures, a membrane result folder and two film exports of the wall. The FID films and the
+// result folder get display settings (".kfg", loaded by the viewer with the film) whose
+// water-content scale fits the film; the exports carry theirs in their parameter block. Needs
+// a QGuiApplication (the settings are those of a film picture). Throws std::runtime_error with a
+// text that names the file when something cannot be written.
 std::vector<DemoFilm> WriteDemoFilms(const QString& folder);
 
 } // namespace kinetra

@@ -1,6 +1,7 @@
 #include "film/ExtDataLibrary.h"
 
-#include <QCoreApplication>
+#include "film/ProgramLibraryFolders.h"
+
 #include <QDir>
 
 namespace kinetra {
@@ -55,13 +56,10 @@ bool LoadExtDataLibrary(const QString& programFolder) {
     TExtDataLibrary& library = TExtDataLibrary::Instance();
     if (library.Load(TExtDataLibrary::LibraryName()))
         return true;
-    QString folder = programFolder;
-    if (folder.isEmpty() && QCoreApplication::instance())
-        folder = QCoreApplication::applicationDirPath();
-    if (folder.isEmpty())
-        return false;
-    return library.Load(
-        QDir(folder).filePath(QStringLiteral("../lib/") + TExtDataLibrary::LibraryName()));
+    for (const QString& folder : ProgramLibraryFolders(programFolder))
+        if (library.Load(QDir(folder).filePath(TExtDataLibrary::LibraryName())))
+            return true;
+    return false;
 }
 
 } // namespace kinetra

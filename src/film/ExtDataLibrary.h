@@ -39,8 +39,8 @@ private:
 };
 
 // Loads the process-wide external-data library by name from the library search path, else from
-// the program's own library folder (`programFolder`/../lib, `programFolder` defaulting to the
-// application's folder).
+// the program's own library folders (ProgramLibraryFolders(programFolder): beside the program,
+// then ../lib/kinetra and ../lib relative to it). A failure is silent.
 bool LoadExtDataLibrary(const QString& programFolder = {});
 
 } // namespace kinetra

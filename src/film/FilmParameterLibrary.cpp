@@ -1,5 +1,6 @@
 #include "film/FilmParameterLibrary.h"
 
+#include "film/ProgramLibraryFolders.h"
 #include "platform/SettingsStore.h"
 
 #include <QDir>
@@ -82,14 +83,22 @@ void TFilmParameterLibrary::clearEntryPoints() {
     FPSetXCenterVector = nullptr;
 }
 
-bool LoadFilmParameterLibrary(const QString& instDir) {
-    QString fileName =
-        TFilmParameterLibrary::FileNameIn(QDir(instDir).filePath(QStringLiteral("TAVO5")));
+bool LoadFilmParameterLibrary(const QString& instDir, const QString& programFolder) {
+    TFilmParameterLibrary& library = TFilmParameterLibrary::Instance();
     const QString overridden = qEnvironmentVariable("KINETRA_FILMPARAMETER_LIBRARY");
     if (!overridden.isEmpty())
-        fileName = QFileInfo(overridden).isDir() ? TFilmParameterLibrary::FileNameIn(overridden)
-                                                 : overridden;
-    return TFilmParameterLibrary::Instance().Load(fileName);
+        return library.Load(QFileInfo(overridden).isDir()
+                                ? TFilmParameterLibrary::FileNameIn(overridden)
+                                : overridden);
+    // Where the simulation suite installs it; an empty InstDir leaves the path relative.
+    if (library.Load(
+            TFilmParameterLibrary::FileNameIn(QDir(instDir).filePath(QStringLiteral("TAVO5")))))
+        return true;
+    // Our own build of it, installed with the program or beside it in the build tree.
+    for (const QString& folder : ProgramLibraryFolders(programFolder))
+        if (library.Load(TFilmParameterLibrary::FileNameIn(folder)))
+            return true;
+    return false;
 }
 
 bool LoadFilmParameterLibrary(const SettingsStore& store) {

@@ -45,9 +45,13 @@ private:
     bool m_loaded = false;
 };
 
-// Loads the process-wide film-parameter library from `instDir` + "TAVO5/". The environment
-// variable KINETRA_FILMPARAMETER_LIBRARY, when set, names the library file or its folder instead.
-bool LoadFilmParameterLibrary(const QString& instDir);
+// Loads the process-wide film-parameter library from `instDir` + "TAVO5/", else from the
+// program's own library folders (ProgramLibraryFolders(programFolder): beside the program, then
+// ../lib/kinetra and ../lib relative to it). The environment variable
+// KINETRA_FILMPARAMETER_LIBRARY, when set, names the library file or its folder instead and is
+// the only place tried. True when a library with all seven entry points was loaded; a failure is
+// silent.
+bool LoadFilmParameterLibrary(const QString& instDir, const QString& programFolder = {});
 // The same with `InstDir` of the machine key "Software\ORB-Software\TAVO5".
 bool LoadFilmParameterLibrary(const SettingsStore& store);
 

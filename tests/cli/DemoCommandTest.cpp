@@ -56,8 +56,7 @@ TEST(DemoCommand, WritesFilmsThatOpenAndPlay) {
 
     const CliRun run = runCli({QStringLiteral("demo"), dir});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    // The film exports need the film-parameter library.
-    qputenv("KINETRA_FILMPARAMETER_LIBRARY", KINETRA_PLUGIN_DIR);
+    // The film exports need the film-parameter library: found in build/lib, beside build/bin.
     ASSERT_TRUE(LoadFilmParameterLibrary(QString()));
 
     struct Expected {

@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kinetra"));
     QApplication::setApplicationVersion(VersionText());
+    // The installed menu entry (share/applications/kinetra.desktop): its name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kinetra"));
 
     QStringList parameters = QApplication::arguments();
     parameters.removeFirst();

@@ -1,0 +1,43 @@
+# What `cmake --install build --prefix P` puts where. The programs find what they need relative
+# to their own folder, so the prefix can be anywhere:
+#   P/bin/kinetra, P/bin/kinetra-cli           the viewer and the command-line tool
+#   P/lib/kinetra/lib*.so                      the two run-time libraries (../lib/kinetra from bin,
+#                                              src/film/ProgramLibraryFolders.h)
+#   P/share/kinetra/help/                      the help pages (../share/kinetra/help from bin)
+#   P/share/applications/kinetra.desktop       the menu entry, opening FID and FEX films
+#   P/share/icons/hicolor/*/apps/kinetra.*     the icon, SVG and PNG sizes
+#   P/share/mime/packages/kinetra.xml          the film and settings file types
+
+foreach(program kinetra kinetra-cli)
+    if(TARGET ${program})
+        install(TARGETS ${program} RUNTIME DESTINATION bin)
+    endif()
+endforeach()
+install(TARGETS RER_Filmparameter ExtDataImport LIBRARY DESTINATION lib/kinetra)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/help/ DESTINATION share/kinetra/help)
+
+install(FILES ${PROJECT_SOURCE_DIR}/desktop/kinetra.desktop DESTINATION share/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/desktop/kinetra-mime.xml DESTINATION share/mime/packages
+        RENAME kinetra.xml)
+install(FILES ${PROJECT_SOURCE_DIR}/desktop/kinetra.svg
+        DESTINATION share/icons/hicolor/scalable/apps)
+install(DIRECTORY ${KINETRA_ICON_DIR}/ DESTINATION share/icons/hicolor)
+
+# Installed straight into a prefix (not staged with DESTDIR for a package, whose own scripts do
+# this): the file manager learns the film types and that Kinetra opens them.
+install(CODE [[
+if("$ENV{DESTDIR}" STREQUAL "")
+    find_program(KINETRA_UPDATE_MIME update-mime-database)
+    find_program(KINETRA_UPDATE_DESKTOP update-desktop-database)
+    if(KINETRA_UPDATE_MIME)
+        message(STATUS "Updating the MIME database in ${CMAKE_INSTALL_PREFIX}/share/mime")
+        execute_process(COMMAND ${KINETRA_UPDATE_MIME} "${CMAKE_INSTALL_PREFIX}/share/mime")
+    endif()
+    if(KINETRA_UPDATE_DESKTOP)
+        message(STATUS "Updating the desktop database in "
+                       "${CMAKE_INSTALL_PREFIX}/share/applications")
+        execute_process(COMMAND ${KINETRA_UPDATE_DESKTOP}
+                                "${CMAKE_INSTALL_PREFIX}/share/applications")
+    endif()
+endif()
+]])
