@@ -4,6 +4,7 @@
 #include "app/FilmControl.h"
 #include "app/Instruction.h"
 #include "app/MDIChild.h"
+#include "app/ReOpenList.h"
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
 #include "film/FilmDataSource.h"
@@ -218,6 +219,8 @@ void TFormMainKinetra::buildMenus() {
     QMenu* file = menuBar()->addMenu(u"&File"_s);
     file->setStatusTip(u"File related commands"_s);
     file->addAction(Command(u"actOpen"_s));
+    m_reopenMenu = file->addMenu(u"Reopen"_s);
+    m_reopenMenu->menuAction()->setObjectName(u"mniReopen"_s);
     file->addAction(Command(u"actClose"_s));
     file->addSeparator();
     m_savePropertiesMenu = file->addMenu(u"Save active properties"_s);
@@ -349,6 +352,9 @@ void TFormMainKinetra::OpenFilm(const QString& fileName, const QString& caseID) 
     m_mdiArea->setActiveSubWindow(child);
     loadDisplayProperties(*child);
     m_master.Notify(kIdle);
+    // Temporary films are gone once their writer is done with them.
+    if (m_reOpenList && QFileInfo(fileName).suffix().toUpper() != u"TMP")
+        m_reOpenList->Add(fileName);
     bringToFront();
 }
 
@@ -564,6 +570,9 @@ void TFormMainKinetra::showEvent(QShowEvent* event) {
 }
 
 void TFormMainKinetra::firstShow() {
+    m_reOpenList = std::make_unique<TReOpenList>(
+        SettingsStore(), u"\\Software\\ORB-Software\\Kinetra\\ReOpen"_s, 10, m_reopenMenu);
+    m_reOpenList->OnChosen = [this] { OpenFilm(m_reOpenList->ChosenPath(), {}); };
     StateChanged(m_master.PositionState(), kIdle);
     m_filmControl->setFloating(true);
     addDockWidget(Qt::RightDockWidgetArea, m_filmControl);

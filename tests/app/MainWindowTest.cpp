@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -330,4 +331,31 @@ TEST_F(MainWindowFixture, DefaultPropertiesAreWrittenOnlyAfterOk) {
     EXPECT_EQ(dialogs->Messages, QStringList{question});
     EXPECT_EQ(opened->PropertiesSaved, QStringList{window->InstallDefaultPropertiesFile});
     EXPECT_TRUE(QFile::exists(window->InstallDefaultPropertiesFile));
+}
+
+TEST_F(MainWindowFixture, OpenedFilmsBecomeRecentFilms) {
+    ASSERT_NE(window->ReOpenList(), nullptr);
+    QMenu* menu = window->findChild<QAction*>(QStringLiteral("mniReopen"))->menu();
+    const auto newest = [menu] { return menu->actions().value(0)->data().toString(); };
+    const QString kept = file(QStringLiteral("R&D wall.fid"));
+    const QString gone = file(QStringLiteral("gone.fid"));
+    window->OpenFilm(gone, {});
+    window->OpenFilm(kept, {});
+    EXPECT_EQ(newest(), kept);
+    // Temporary films and films that do not open stay out.
+    window->OpenFilm(file(QStringLiteral("scratch.tmp")), {});
+    window->OpenFilm(dir.filePath(QStringLiteral("missing.fid")), {});
+    EXPECT_EQ(newest(), kept);
+
+    // A recent film that is gone gives the opening message; the others still open.
+    QFile::remove(gone);
+    for (QAction* action : menu->actions())
+        if (action->data().toString() == gone)
+            action->trigger();
+    EXPECT_EQ(dialogs->Messages.value(dialogs->Messages.size() - 1),
+              QStringLiteral("unable to open File\n") + gone);
+    const size_t before = window->Children().size();
+    menu->actions().value(0)->trigger();
+    EXPECT_EQ(window->Children().size(), before + 1);
+    EXPECT_EQ(window->Children().back()->FileName, kept);
 }
