@@ -1,10 +1,13 @@
 #include "app/MainWindow.h"
 
+#include "TcpClient.h"
+
 #include "FakeFilm.h"
 #include "QtPrinters.h"
 #include "app/FilmControl.h"
 #include "app/FilmView.h"
 #include "app/MDIChild.h"
+#include "app/TCPCommand.h"
 #include "app/UserDialogs.h"
 #include "picture/FilmMaster.h"
 
@@ -19,6 +22,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QToolButton>
 #include <QUrl>
 
@@ -28,6 +32,8 @@
 
 using namespace kinetra;
 using kinetra::test::FakeFilm;
+using kinetra::test::RunClients;
+using kinetra::test::TalkToListener;
 
 namespace {
 
@@ -358,4 +364,40 @@ TEST_F(MainWindowFixture, OpenedFilmsBecomeRecentFilms) {
     menu->actions().value(0)->trigger();
     EXPECT_EQ(window->Children().size(), before + 1);
     EXPECT_EQ(window->Children().back()->FileName, kept);
+}
+
+TEST_F(MainWindowFixture, ListenerCommandsActOnTheWindow) {
+    steps = 100000;
+    TTCPServer server(0, MainWindowCommands(*window));
+    ASSERT_TRUE(server.IsListening());
+    const QString path = file(QStringLiteral("Mixed Case.fid"));
+    const QByteArray sent = path.toUtf8();
+    const struct {
+        QByteArray line;
+        QByteArray reply;
+        size_t windows;
+    } cases[] = {
+        {"#0:" + sent + '\n', "", 1},   // opened as sent, letter case and all
+        {"#1:" + sent + '\n', "OK", 1}, // no case identifier: closes nothing
+        {"#3:" + sent + '\n', "", 1},   {"x0:" + sent + '\n', "", 1},
+        {"#0;" + sent + '\n', "", 1},   {"#0\n", "", 1},
+        {"#0:" + sent + '\n', "", 2},
+    };
+    for (const auto& c : cases) {
+        QByteArray received;
+        ASSERT_TRUE(RunClients([&] { received = TalkToListener(server.Port(), c.line); }));
+        EXPECT_EQ(received, "#ACK#\n" + c.reply) << c.line.toStdString();
+        EXPECT_EQ(window->Children().size(), c.windows) << c.line.toStdString();
+    }
+    EXPECT_EQ(window->Children().back()->FileName, path);
+    EXPECT_TRUE(dialogs->Messages.isEmpty());
+
+    // Quitting while the films play stops them: the play loop is what serves the command.
+    master.Sleep = [](int) { QThread::msleep(1); };
+    std::thread client([&] { TalkToListener(server.Port(), "#2:\n"); });
+    window->Command(QStringLiteral("actPlayForward"))->trigger();
+    client.join();
+    EXPECT_FALSE(master.Playing);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_LT(lastFilm->Step(), steps - 1);
 }

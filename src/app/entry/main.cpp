@@ -2,6 +2,8 @@
 #include "app/Instruction.h"
 #include "app/MDIChild.h"
 #include "app/MainWindow.h"
+#include "app/TCPCommand.h"
+#include "app/TCPServer.h"
 #include "app/UserDialogs.h"
 #include "common/PropTrans.h"
 #include "common/Version.h"
@@ -72,6 +74,10 @@ int main(int argc, char** argv) {
 
     TFilmMaster& master = TFilmMaster::Instance();
     TFormMainKinetra window(master, CreateDocumentFilm, parameters);
+    // Declared after the window, so that it stops listening before the window goes.
+    const TTCPServer listener(TTCPServer::DefaultPort(), MainWindowCommands(window));
+    if (!listener.IsListening())
+        UserDialogs().ShowMessage(&window, listener.ErrorString());
     master.OnStepError = [&window](const QString& text) {
         UserDialogs().ShowMessage(&window, text);
     };
