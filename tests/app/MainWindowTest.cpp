@@ -401,3 +401,33 @@ TEST_F(MainWindowFixture, ListenerCommandsActOnTheWindow) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_LT(lastFilm->Step(), steps - 1);
 }
+
+TEST_F(MainWindowFixture, HelpMenuOpensThePages) {
+    QMenu* help = window->findChild<QMenu*>(QStringLiteral("mniHelp"));
+    ASSERT_NE(help, nullptr);
+    QStringList captions;
+    for (const QAction* action : help->actions())
+        captions << action->text();
+    EXPECT_EQ(captions, QStringList({QStringLiteral("&Contents"), QStringLiteral("Film &window"),
+                                     QStringLiteral("Film &properties"), QString(),
+                                     QStringLiteral("More Information..."), QString(),
+                                     QStringLiteral("&About...")}));
+    QDir(dir.path()).mkdir(QStringLiteral("help"));
+    for (const char* page : {"index", "5050", "5060", "result-analysis"})
+        file(QStringLiteral("help/%1.html").arg(QLatin1StringView(page)));
+    qputenv("KINETRA_HELP_DIR", dir.filePath(QStringLiteral("help")).toUtf8());
+    for (QAction* action : help->actions())
+        if (!action->isSeparator() && action->objectName() != QStringLiteral("actAbout"))
+            action->trigger();
+    ASSERT_EQ(dialogs->Documents.size(), 4);
+    EXPECT_TRUE(dialogs->Documents[0].endsWith(QStringLiteral("/help/index.html")));
+    EXPECT_TRUE(dialogs->Documents[3].endsWith(QStringLiteral("/help/result-analysis.html")));
+    EXPECT_TRUE(dialogs->Messages.isEmpty());
+
+    dialogs->DocumentOpens = false;
+    help->findChild<QAction*>(QStringLiteral("mniMoreInformation"))->trigger();
+    const QString page = QUrl(dialogs->Documents.last()).toLocalFile();
+    EXPECT_EQ(dialogs->Messages, QStringList(QStringLiteral("File: \"") + page +
+                                             QStringLiteral("\" can not be opened.")));
+    qunsetenv("KINETRA_HELP_DIR");
+}

@@ -1,3 +1,4 @@
+#include "app/AboutBox.h"
 #include "app/CanvasFilm.h"
 #include "app/Instruction.h"
 #include "app/MDIChild.h"
@@ -94,6 +95,10 @@ int main(int argc, char** argv) {
         QObject::connect(&window, &TFormMainKinetra::FirstShown, &window, [&window] {
             QTimer::singleShot(500, &window, [&window] { window.FilmControl()->HandleCommand(8); });
         });
+    // The splash screen stays while the command line's films open.
+    QObject::connect(&window, &TFormMainKinetra::FirstShown, &window,
+                     [] { TAboutBox::CloseSplash(); });
+    TAboutBox::ShowAbout(VersionText(), false);
     window.show();
     const int result = QApplication::exec();
     master.OnStepError = nullptr;
