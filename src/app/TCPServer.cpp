@@ -98,11 +98,20 @@ void TTCPServer::readLine(QTcpSocket* socket, Connection& connection) {
     QByteArray line = buffer.left(end);
     if (line.endsWith('\r'))
         line.chop(1);
+    // Not from within the socket's signal: the command may run an event loop of its own (a
+    // message), in which the client may go and its socket be deleted.
+    QMetaObject::invokeMethod(
+        this,
+        [this, socket = QPointer<QTcpSocket>(socket), port = connection.PeerPort,
+         text = DecodeUnicodeText(line)] { carryOut(socket, port, text); },
+        Qt::QueuedConnection);
+}
+
+void TTCPServer::carryOut(const QPointer<QTcpSocket>& socket, int peerPort,
+                          const QString& command) {
     QString reply;
-    const QPointer<QTcpSocket> guard(socket);
-    // The handler may process events (opening a film), in which the client may go away.
-    m_handler(connection.PeerPort, DecodeUnicodeText(line), reply);
-    if (!guard)
+    m_handler(peerPort, command, reply);
+    if (!socket)
         return;
     socket->write(reply.toUtf8());
     socket->disconnectFromHost();

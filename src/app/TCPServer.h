@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QTcpServer>
@@ -59,6 +60,7 @@ private:
     bool peerAllowed(const QTcpSocket& socket);
     void serve(QTcpSocket* socket);
     void readLine(QTcpSocket* socket, Connection& connection);
+    void carryOut(const QPointer<QTcpSocket>& socket, int peerPort, const QString& command);
 
     QTcpServer m_server;
     CommandHandler m_handler;

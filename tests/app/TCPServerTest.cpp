@@ -162,3 +162,20 @@ TEST(TCPServer, APortInUseIsReported) {
     EXPECT_FALSE(server.IsListening());
     EXPECT_FALSE(server.ErrorString().isEmpty());
 }
+
+// Opening a film may show a message with an event loop of its own, in which the client goes.
+TEST(TCPServer, ClientLeavingWhileTheCommandRunsIsHarmless) {
+    int carriedOut = 0;
+    TTCPServer server(0, [&](int, const QString&, QString& reply) {
+        QEventLoop loop;
+        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+        loop.exec();
+        ++carriedOut;
+        reply = QStringLiteral("late");
+    });
+    ASSERT_TRUE(RunClients([&] {
+        TalkToListener(server.Port(), "#0:/a.fid\n", true);
+        EXPECT_EQ(TalkToListener(server.Port(), "#0:/b.fid\n"), "#ACK#\nlate");
+    }));
+    EXPECT_EQ(carriedOut, 2);
+}
