@@ -37,6 +37,7 @@ void TAboutBox::ShowAbout(const QString& version, bool modal) {
         return;
     }
     s_current->show();
+    s_current->raise();
     QCoreApplication::processEvents();
 }
 

@@ -98,8 +98,9 @@ int main(int argc, char** argv) {
     // The splash screen stays while the command line's films open.
     QObject::connect(&window, &TFormMainKinetra::FirstShown, &window,
                      [] { TAboutBox::CloseSplash(); });
-    TAboutBox::ShowAbout(VersionText(), false);
     window.show();
+    // After the window, so that it lies above it even without a window manager.
+    TAboutBox::ShowAbout(VersionText(), false);
     const int result = QApplication::exec();
     master.OnStepError = nullptr;
     StopCommonServices();
