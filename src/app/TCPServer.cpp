@@ -62,7 +62,8 @@ bool TTCPServer::peerAllowed(const QTcpSocket& socket) {
     const qint64 key = owner ? qint64(*owner) : kUnknownOwner;
     if (!m_loggedOwners.contains(key)) {
         m_loggedOwners.insert(key);
-        qWarning("Command listener: refused a connection from port %u of %s", socket.peerPort(),
+        qWarning("Command listener: refused a connection from port %u of %s",
+                 unsigned(socket.peerPort()),
                  owner ? qPrintable(QStringLiteral("user %1").arg(*owner)) : "an unknown user");
     }
     return false;
