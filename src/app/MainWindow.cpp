@@ -1,11 +1,15 @@
 #include "app/MainWindow.h"
 
+#include "app/AboutBox.h"
 #include "app/DocumentFilm.h"
 #include "app/FilmControl.h"
+#include "app/HelpMenu.h"
 #include "app/Instruction.h"
 #include "app/MDIChild.h"
+#include "app/ReOpenList.h"
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
+#include "common/Version.h"
 #include "film/FilmDataSource.h"
 #include "film/FilmKind.h"
 #include "film/FilmParameterLibrary.h"
@@ -64,24 +68,6 @@ QString withExtension(const QString& path, const QString& extension) {
     const QString base = info.completeBaseName();
     const QString dir = info.path();
     return (dir == u"." && !path.startsWith(u"./") ? QString() : dir + u'/') + base + extension;
-}
-
-// Help topics are HTML pages "<topic>.html" in the help folder next to the program, or in the
-// source tree's docs/help for a build that is not installed.
-QString helpPage(int topic) {
-    const QString name = QStringLiteral("%1.html").arg(topic);
-    QStringList folders;
-    if (!qEnvironmentVariableIsEmpty("KINETRA_HELP_DIR"))
-        folders << qEnvironmentVariable("KINETRA_HELP_DIR");
-    const QString appDir = QCoreApplication::applicationDirPath();
-    folders << appDir + u"/../share/kinetra/help"_s << appDir + u"/../../docs/help"_s
-            << appDir + u"/../docs/help"_s;
-    for (const QString& folder : folders) {
-        const QString candidate = QDir(folder).filePath(name);
-        if (QFileInfo::exists(candidate))
-            return QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
-    }
-    return {};
 }
 
 } // namespace
@@ -187,6 +173,10 @@ void TFormMainKinetra::buildCommands() {
     connect(addCommand(u"mniSaveAsDefault"_s, u"as default properties"_s, u"Ctrl+Alt+S"_s, 0, {}),
             &QAction::triggered, this, &TFormMainKinetra::SavePropertiesAsDefault);
 
+    connect(addCommand(u"actAbout"_s, u"&About..."_s, {}, 0,
+                       u"About|Displays program information, version number, and copyright"_s),
+            &QAction::triggered, this, [] { TAboutBox::ShowAbout(VersionText(), true); });
+
     QAction* show = addCommand(u"mniShowFilmControl"_s, u"Show Film-Control"_s, {}, 0, {});
     show->setCheckable(true);
     connect(show, &QAction::triggered, this,
@@ -218,6 +208,8 @@ void TFormMainKinetra::buildMenus() {
     QMenu* file = menuBar()->addMenu(u"&File"_s);
     file->setStatusTip(u"File related commands"_s);
     file->addAction(Command(u"actOpen"_s));
+    m_reopenMenu = file->addMenu(u"Reopen"_s);
+    m_reopenMenu->menuAction()->setObjectName(u"mniReopen"_s);
     file->addAction(Command(u"actClose"_s));
     file->addSeparator();
     m_savePropertiesMenu = file->addMenu(u"Save active properties"_s);
@@ -237,6 +229,7 @@ void TFormMainKinetra::buildMenus() {
         m_windowMenu->addAction(Command(QString::fromUtf16(name)));
     m_windowListSeparator = m_windowMenu->addSeparator();
     connect(m_windowMenu, &QMenu::aboutToShow, this, &TFormMainKinetra::fillWindowMenu);
+    menuBar()->addMenu(new THelpMenu(Command(u"actAbout"_s), this));
 
     m_toolBar = addToolBar(u"Tools"_s);
     m_toolBar->setObjectName(u"ToolBar"_s);
@@ -349,6 +342,9 @@ void TFormMainKinetra::OpenFilm(const QString& fileName, const QString& caseID) 
     m_mdiArea->setActiveSubWindow(child);
     loadDisplayProperties(*child);
     m_master.Notify(kIdle);
+    // Temporary films are gone once their writer is done with them.
+    if (m_reOpenList && QFileInfo(fileName).suffix().toUpper() != u"TMP")
+        m_reOpenList->Add(fileName);
     bringToFront();
 }
 
@@ -458,10 +454,7 @@ void TFormMainKinetra::HelpRequest(int request) {
         topic = 5060;
     else
         return;
-    const QString page = helpPage(topic);
-    if (page.isEmpty())
-        return;
-    UserDialogs().OpenDocument(QUrl::fromLocalFile(page));
+    THelpMenu::OpenPage(QString::number(topic));
 }
 
 void TFormMainKinetra::openCommand() {
@@ -564,6 +557,9 @@ void TFormMainKinetra::showEvent(QShowEvent* event) {
 }
 
 void TFormMainKinetra::firstShow() {
+    m_reOpenList = std::make_unique<TReOpenList>(
+        SettingsStore(), u"\\Software\\ORB-Software\\Kinetra\\ReOpen"_s, 10, m_reopenMenu);
+    m_reOpenList->OnChosen = [this] { OpenFilm(m_reOpenList->ChosenPath(), {}); };
     StateChanged(m_master.PositionState(), kIdle);
     m_filmControl->setFloating(true);
     addDockWidget(Qt::RightDockWidgetArea, m_filmControl);

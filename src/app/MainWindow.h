@@ -21,6 +21,7 @@ class TDocumentFilm;
 class TFilmControl;
 class TFilmMaster;
 class TMDIChild;
+class TReOpenList;
 
 // The main window: an MDI frame holding one document window per film, with the menus, the tool
 // bar, the five-panel status bar, the film control panel and the commands acting on the active
@@ -61,6 +62,8 @@ public:
     // A command by its object name ("actOpen", "actClose", ...); null when not built.
     QAction* Command(const QString& name) const;
     QLabel* StatusPanel(int index) const { return m_statusPanels[index]; }
+    // The recent films; null until the first show.
+    TReOpenList* ReOpenList() const { return m_reOpenList.get(); }
 
     // Arrangement of the document windows.
     void TileVertically();
@@ -112,6 +115,8 @@ private:
     QMenu* m_savePropertiesMenu = nullptr;
     QAction* m_windowListSeparator = nullptr;
     QLabel* m_statusPanels[5] = {};
+    QMenu* m_reopenMenu = nullptr;
+    std::unique_ptr<TReOpenList> m_reOpenList;
 };
 
 } // namespace kinetra

@@ -99,7 +99,7 @@ bool TRecordingDialogs::OpenDocument(const QUrl& url) {
     Documents << url.toString();
     if (EchoToStdout)
         echo(QStringLiteral("DOCUMENT"), url.toString());
-    return true;
+    return DocumentOpens;
 }
 
 } // namespace kinetra

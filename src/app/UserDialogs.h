@@ -48,6 +48,7 @@ public:
     bool ConfirmAnswer = true; // the answer to every question
     QStringList FilesToOpen;   // what the open dialog returns
     QStringList Documents;     // documents asked to open
+    bool DocumentOpens = true; // whether opening a document succeeds
     // When set, every message is also written to standard output (for process tests).
     bool EchoToStdout = false;
 };

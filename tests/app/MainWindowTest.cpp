@@ -1,10 +1,13 @@
 #include "app/MainWindow.h"
 
+#include "TcpClient.h"
+
 #include "FakeFilm.h"
 #include "QtPrinters.h"
 #include "app/FilmControl.h"
 #include "app/FilmView.h"
 #include "app/MDIChild.h"
+#include "app/TCPCommand.h"
 #include "app/UserDialogs.h"
 #include "picture/FilmMaster.h"
 
@@ -16,8 +19,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QToolButton>
 #include <QUrl>
 
@@ -27,6 +32,8 @@
 
 using namespace kinetra;
 using kinetra::test::FakeFilm;
+using kinetra::test::RunClients;
+using kinetra::test::TalkToListener;
 
 namespace {
 
@@ -330,4 +337,97 @@ TEST_F(MainWindowFixture, DefaultPropertiesAreWrittenOnlyAfterOk) {
     EXPECT_EQ(dialogs->Messages, QStringList{question});
     EXPECT_EQ(opened->PropertiesSaved, QStringList{window->InstallDefaultPropertiesFile});
     EXPECT_TRUE(QFile::exists(window->InstallDefaultPropertiesFile));
+}
+
+TEST_F(MainWindowFixture, OpenedFilmsBecomeRecentFilms) {
+    ASSERT_NE(window->ReOpenList(), nullptr);
+    QMenu* menu = window->findChild<QAction*>(QStringLiteral("mniReopen"))->menu();
+    const auto newest = [menu] { return menu->actions().value(0)->data().toString(); };
+    const QString kept = file(QStringLiteral("R&D wall.fid"));
+    const QString gone = file(QStringLiteral("gone.fid"));
+    window->OpenFilm(gone, {});
+    window->OpenFilm(kept, {});
+    EXPECT_EQ(newest(), kept);
+    // Temporary films and films that do not open stay out.
+    window->OpenFilm(file(QStringLiteral("scratch.tmp")), {});
+    window->OpenFilm(dir.filePath(QStringLiteral("missing.fid")), {});
+    EXPECT_EQ(newest(), kept);
+
+    // A recent film that is gone gives the opening message; the others still open.
+    QFile::remove(gone);
+    for (QAction* action : menu->actions())
+        if (action->data().toString() == gone)
+            action->trigger();
+    EXPECT_EQ(dialogs->Messages.value(dialogs->Messages.size() - 1),
+              QStringLiteral("unable to open File\n") + gone);
+    const size_t before = window->Children().size();
+    menu->actions().value(0)->trigger();
+    EXPECT_EQ(window->Children().size(), before + 1);
+    EXPECT_EQ(window->Children().back()->FileName, kept);
+}
+
+TEST_F(MainWindowFixture, ListenerCommandsActOnTheWindow) {
+    steps = 100000;
+    TTCPServer server(0, MainWindowCommands(*window));
+    ASSERT_TRUE(server.IsListening());
+    const QString path = file(QStringLiteral("Mixed Case.fid"));
+    const QByteArray sent = path.toUtf8();
+    const struct {
+        QByteArray line;
+        QByteArray reply;
+        size_t windows;
+    } cases[] = {
+        {"#0:" + sent + '\n', "", 1},   // opened as sent, letter case and all
+        {"#1:" + sent + '\n', "OK", 1}, // no case identifier: closes nothing
+        {"#3:" + sent + '\n', "", 1},   {"x0:" + sent + '\n', "", 1},
+        {"#0;" + sent + '\n', "", 1},   {"#0\n", "", 1},
+        {"#0:" + sent + '\n', "", 2},
+    };
+    for (const auto& c : cases) {
+        QByteArray received;
+        ASSERT_TRUE(RunClients([&] { received = TalkToListener(server.Port(), c.line); }));
+        EXPECT_EQ(received, "#ACK#\n" + c.reply) << c.line.toStdString();
+        EXPECT_EQ(window->Children().size(), c.windows) << c.line.toStdString();
+    }
+    EXPECT_EQ(window->Children().back()->FileName, path);
+    EXPECT_TRUE(dialogs->Messages.isEmpty());
+
+    // Quitting while the films play stops them: the play loop is what serves the command.
+    master.Sleep = [](int) { QThread::msleep(1); };
+    std::thread client([&] { TalkToListener(server.Port(), "#2:\n"); });
+    window->Command(QStringLiteral("actPlayForward"))->trigger();
+    client.join();
+    EXPECT_FALSE(master.Playing);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_LT(lastFilm->Step(), steps - 1);
+}
+
+TEST_F(MainWindowFixture, HelpMenuOpensThePages) {
+    QMenu* help = window->findChild<QMenu*>(QStringLiteral("mniHelp"));
+    ASSERT_NE(help, nullptr);
+    QStringList captions;
+    for (const QAction* action : help->actions())
+        captions << action->text();
+    EXPECT_EQ(captions, QStringList({QStringLiteral("&Contents"), QStringLiteral("Film &window"),
+                                     QStringLiteral("Film &properties"), QString(),
+                                     QStringLiteral("More Information..."), QString(),
+                                     QStringLiteral("&About...")}));
+    QDir(dir.path()).mkdir(QStringLiteral("help"));
+    for (const char* page : {"index", "5050", "5060", "result-analysis"})
+        file(QStringLiteral("help/%1.html").arg(QLatin1StringView(page)));
+    qputenv("KINETRA_HELP_DIR", dir.filePath(QStringLiteral("help")).toUtf8());
+    for (QAction* action : help->actions())
+        if (!action->isSeparator() && action->objectName() != QStringLiteral("actAbout"))
+            action->trigger();
+    ASSERT_EQ(dialogs->Documents.size(), 4);
+    EXPECT_TRUE(dialogs->Documents[0].endsWith(QStringLiteral("/help/index.html")));
+    EXPECT_TRUE(dialogs->Documents[3].endsWith(QStringLiteral("/help/result-analysis.html")));
+    EXPECT_TRUE(dialogs->Messages.isEmpty());
+
+    dialogs->DocumentOpens = false;
+    help->findChild<QAction*>(QStringLiteral("mniMoreInformation"))->trigger();
+    const QString page = QUrl(dialogs->Documents.last()).toLocalFile();
+    EXPECT_EQ(dialogs->Messages, QStringList(QStringLiteral("File: \"") + page +
+                                             QStringLiteral("\" can not be opened.")));
+    qunsetenv("KINETRA_HELP_DIR");
 }

@@ -1,6 +1,8 @@
 // Runs the real viewer program: single instance, forwarded command lines, and a screenshot
 // under a virtual X server.
 #include "QtPrinters.h"
+#include "TcpClient.h"
+#include "platform/SettingsStore.h"
 #include "writers/FIDWriter.h"
 
 #include <QCoreApplication>
@@ -11,6 +13,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -38,11 +41,19 @@ QString writeFilm(const QString& path, int steps) {
     return path;
 }
 
-// One viewer process whose standard output is read line by line.
+quint16 freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// One viewer process whose standard output is read line by line; it listens for commands on a
+// port of its own.
 class Viewer {
 public:
     Viewer(const QString& instance, const QStringList& arguments) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KINETRA_TCP_PORT"), QString::number(m_port));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("KINETRA_INSTANCE_NAME"), instance);
         env.insert(QStringLiteral("KINETRA_TEST_ECHO"), QStringLiteral("1"));
@@ -76,8 +87,10 @@ public:
         return m_process.waitForFinished(timeoutMs) && m_process.exitCode() == 0;
     }
     QProcess& process() { return m_process; }
+    quint16 port() const { return m_port; }
 
 private:
+    quint16 m_port = freePort();
     QProcess m_process;
 };
 
@@ -124,6 +137,22 @@ TEST(ViewerProcess, SecondStartsForwardOrEndSilently) {
     EXPECT_EQ(first.waitForLine(QStringLiteral("MESSAGE")),
               QStringLiteral("MESSAGE: unable to open File ") + missing);
     EXPECT_EQ(first.waitForLine(QStringLiteral("WINDOWS")), QStringLiteral("WINDOWS 0:"));
+}
+
+TEST(ViewerProcess, OpensFilmsSentOverTcpAndRemembersThem) {
+    QTemporaryDir dir;
+    const QString film = writeFilm(dir.filePath(QStringLiteral("R&D wall.fid")), 12);
+    Viewer viewer(uniqueInstance(), {});
+    ASSERT_EQ(viewer.waitForLine(QStringLiteral("WINDOWS")), QStringLiteral("WINDOWS 0:"));
+    EXPECT_EQ(test::TalkToListener(viewer.port(), "#0:" + film.toUtf8() + '\n'), "#ACK#\n");
+
+    const SettingsStore settings;
+    const QString key = QStringLiteral("Software/ORB-Software/Kinetra/ReOpen");
+    const int latest = settings.readUserInteger(key, QStringLiteral("Latest")).value_or(-1);
+    EXPECT_EQ(settings.readUserString(key, QStringLiteral("Entry%1").arg(latest)), film);
+
+    EXPECT_EQ(test::TalkToListener(viewer.port(), "#2:\n"), "#ACK#\n");
+    EXPECT_TRUE(viewer.finishes());
 }
 
 // The real program on a virtual X server: the film picture must be on the screen.

@@ -1,7 +1,10 @@
+#include "app/AboutBox.h"
 #include "app/CanvasFilm.h"
 #include "app/Instruction.h"
 #include "app/MDIChild.h"
 #include "app/MainWindow.h"
+#include "app/TCPCommand.h"
+#include "app/TCPServer.h"
 #include "app/UserDialogs.h"
 #include "common/PropTrans.h"
 #include "common/Version.h"
@@ -74,6 +77,10 @@ int main(int argc, char** argv) {
 
     TFilmMaster& master = TFilmMaster::Instance();
     TFormMainKinetra window(master, CreateDocumentFilm, parameters);
+    // Declared after the window, so that it stops listening before the window goes.
+    const TTCPServer listener(TTCPServer::DefaultPort(), MainWindowCommands(window));
+    if (!listener.IsListening())
+        UserDialogs().ShowMessage(&window, listener.ErrorString());
     master.OnStepError = [&window](const QString& text) {
         UserDialogs().ShowMessage(&window, text);
     };
@@ -90,7 +97,12 @@ int main(int argc, char** argv) {
         QObject::connect(&window, &TFormMainKinetra::FirstShown, &window, [&window] {
             QTimer::singleShot(500, &window, [&window] { window.FilmControl()->HandleCommand(8); });
         });
+    // The splash screen stays while the command line's films open.
+    QObject::connect(&window, &TFormMainKinetra::FirstShown, &window,
+                     [] { TAboutBox::CloseSplash(); });
     window.show();
+    // After the window, so that it lies above it even without a window manager.
+    TAboutBox::ShowAbout(VersionText(), false);
     const int result = QApplication::exec();
     master.OnStepError = nullptr;
     StopCommonServices();

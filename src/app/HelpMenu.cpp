@@ -1,0 +1,74 @@
+#include "app/HelpMenu.h"
+
+#include "app/UiText.h"
+#include "app/UserDialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace kinetra {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kResultAnalysisPage = u"result-analysis"_s;
+
+} // namespace
+
+THelpMenu::THelpMenu(QAction* about, QWidget* parent)
+    : QMenu(u"&Help"_s, parent) {
+    setObjectName(u"mniHelp"_s);
+    setStatusTip(u"Help topics"_s);
+    const struct {
+        const char16_t* caption;
+        const char16_t* page;
+    } pages[] = {
+        {u"&Contents", u"index"},
+        {u"Film &window", u"5050"},
+        {u"Film &properties", u"5060"},
+    };
+    for (const auto& page : pages) {
+        const QString name = QString::fromUtf16(page.page);
+        addAction(QString::fromUtf16(page.caption), this, [name] { OpenPage(name); });
+    }
+    addSeparator();
+    addAction(u"More Information..."_s, this, &THelpMenu::MoreInformation)
+        ->setObjectName(u"mniMoreInformation"_s);
+    addSeparator();
+    addAction(about);
+}
+
+QString THelpMenu::PagePath(const QString& name) {
+    QStringList folders;
+    if (!qEnvironmentVariableIsEmpty("KINETRA_HELP_DIR"))
+        folders << qEnvironmentVariable("KINETRA_HELP_DIR");
+    const QString appDir = QCoreApplication::applicationDirPath();
+    folders << appDir + u"/../share/kinetra/help"_s << appDir + u"/../../docs/help"_s
+            << appDir + u"/../docs/help"_s;
+    for (const QString& folder : folders) {
+        const QString candidate = QDir(folder).filePath(name + u".html"_s);
+        if (QFileInfo::exists(candidate))
+            return QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
+    }
+    return {};
+}
+
+bool THelpMenu::OpenPage(const QString& name) {
+    const QString page = PagePath(name);
+    return !page.isEmpty() && UserDialogs().OpenDocument(QUrl::fromLocalFile(page));
+}
+
+void THelpMenu::MoreInformation() {
+    if (OpenPage(kResultAnalysisPage))
+        return;
+    const QString page = PagePath(kResultAnalysisPage);
+    UserDialogs().ShowMessage(
+        parentWidget(),
+        FormatUiText(TranslateUiText(u"File: %s\"%s\" can not be opened."_s),
+                     {QString(), page.isEmpty() ? kResultAnalysisPage + u".html"_s : page}));
+}
+
+} // namespace kinetra
