@@ -142,9 +142,7 @@ int runRender(const QStringList& arguments) {
             throw CliError(QStringLiteral("%1: the date lies outside the film").arg(options.film));
         source.SeekDate(options.date);
     } else {
-        source.First();
-        for (int k = 0; k < options.step && !source.AtLimit(false); ++k)
-            source.Next();
+        source.GoToStep(options.step);
     }
     canvas->Resize(width, height);
     if (canvas->Bitmap.isNull())

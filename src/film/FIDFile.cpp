@@ -144,6 +144,30 @@ void TFIDFile::Previous() {
     ReadStep();
 }
 
+int TFIDFile::GoToStep(int step) {
+    if (!Valid || !m_reader)
+        return TFilmDataSource::GoToStep(step);
+    // Forward play ends at the last whole record or at the first record past the total hours;
+    // times never decrease, so that record is found by bisection.
+    std::int64_t reached = std::min<std::int64_t>(std::max(step, 0), LastStep);
+    const auto pastTheEnd = [this](std::int64_t k) {
+        return m_reader->RecordTime(k) > TotalHours + 1e-6;
+    };
+    if (pastTheEnd(reached)) {
+        std::int64_t lower = -1; // the records up to lower are not past the end
+        while (reached - lower > 1) {
+            const std::int64_t middle = lower + (reached - lower) / 2;
+            if (pastTheEnd(middle))
+                reached = middle;
+            else
+                lower = middle;
+        }
+    }
+    m_reader->ReadRecordAt(reached);
+    ReadStep();
+    return int(reached);
+}
+
 bool TFIDFile::SeekDate(double date) {
     if (!Valid || !m_reader)
         return false;

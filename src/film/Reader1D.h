@@ -1,9 +1,12 @@
 #pragma once
 
+#include "film/ReadAhead.h"
+
 #include <QFile>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -57,6 +60,13 @@ public:
 
     // Reads the record at the current offset; throws EFilmFile when the file ends inside it.
     void ReadRecord();
+    // Moves to record k (0 is the first) and reads it; k must be below RecordCount().
+    void ReadRecordAt(std::int64_t k);
+    // The stored time of record k in hours, read alone; k must be below RecordCount().
+    float RecordTime(std::int64_t k);
+    // The time SeekTime goes by for record k: the stored time, moved on by one step for every
+    // record after a duplicated start record.
+    double IndexTime(std::int64_t k);
     // Reads the next record when a whole one follows; false and nothing changed otherwise.
     bool ReadNext();
     // True when a whole record follows the current offset.
@@ -66,31 +76,25 @@ public:
     bool StepBack();
     // Moves to the first record without reading.
     void Rewind();
-    // Reads the last record whose time is at most `hours` (the first record when none is);
-    // returns that record's time in the time index.
+    // Reads the last record whose IndexTime is at most `hours` (the first record when none is);
+    // returns that IndexTime. Times never decrease, so a bisection reads one time per probe.
     double SeekTime(double hours);
     // Whole records in the file; an incomplete last record is not counted.
     std::int64_t RecordCount();
     // Layer record i, 1 <= i <= L.
     std::optional<TFIDMaterial> GetLayer(int i) const;
 
-    struct TimeIndexEntry {
-        double Time;         // hours
-        std::int64_t Offset; // of the record
-    };
-    // Built on the first SeekTime and kept.
-    const std::vector<TimeIndexEntry>& TimeIndex() const { return m_timeIndex; }
-
 protected:
     // True when the version just read is supported.
     virtual bool SelectVersion();
     virtual void ReadExtraBlock() {}
-    virtual void BuildTimeIndex();
 
 private:
     void readHeader();
     void seek(std::int64_t offset);
     std::int64_t fileSize();
+    double startShift();
+    [[noreturn]] void failInsideStep() const;
 
     QFile m_file;
     QString m_fileName;
@@ -106,8 +110,8 @@ private:
     std::vector<float> m_recordHeader;
     std::vector<float> m_recordElements;
     std::vector<float> m_recordInterfaces;
-    std::vector<TimeIndexEntry> m_timeIndex;
-    bool m_indexBuilt = false;
+    std::unique_ptr<TReadAhead> m_records;
+    std::optional<double> m_startShift; // hours added to the times after the first record
 };
 
 } // namespace kinetra
