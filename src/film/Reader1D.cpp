@@ -332,15 +332,42 @@ double TReader1D::IndexTime(std::int64_t k) {
 
 double TReader1D::SeekTime(double hours) {
     // Only whole records: an incomplete last record is never a place to seek to.
-    std::int64_t lower = 0;
-    std::int64_t upper = RecordCount();
+    const std::int64_t last = RecordCount() - 1;
+    const auto atMost = [&](std::int64_t k) { return IndexTime(k) - hours <= 1e-6; };
+    // Times never decrease and mostly come at a steady step: start where that step puts the
+    // target, widen the bracket in doubling steps, then halve it. The record found is the same a
+    // bisection over all records finds, at a cost that does not grow with the film.
+    double guess = 0;
+    if (last > 0) {
+        const double first = IndexTime(0);
+        const double step = (IndexTime(last) - first) / double(last);
+        if (step > 0)
+            guess = std::clamp((hours - first) / step, 0.0, double(last));
+        if (!std::isfinite(guess))
+            guess = 0;
+    }
+    std::int64_t lower = std::int64_t(guess); // lower is at most the target, or -1
+    std::int64_t upper = lower;               // upper is beyond it, or last + 1
+    std::int64_t width = 1;
+    if (atMost(lower)) {
+        for (upper = lower + 1; upper <= last && atMost(upper); width *= 2) {
+            lower = upper;
+            upper = std::min(lower + width, last + 1);
+        }
+    } else {
+        for (lower = upper - 1; lower >= 0 && !atMost(lower); width *= 2) {
+            upper = lower;
+            lower = std::max<std::int64_t>(upper - width, -1);
+        }
+    }
     while (upper - lower > 1) {
-        const std::int64_t middle = (lower + upper) / 2;
-        if (IndexTime(middle) - hours <= 1e-6)
+        const std::int64_t middle = lower + (upper - lower) / 2;
+        if (atMost(middle))
             lower = middle;
         else
             upper = middle;
     }
+    lower = std::max<std::int64_t>(lower, 0);
     ReadRecordAt(lower);
     return IndexTime(lower);
 }

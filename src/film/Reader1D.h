@@ -77,7 +77,8 @@ public:
     // Moves to the first record without reading.
     void Rewind();
     // Reads the last record whose IndexTime is at most `hours` (the first record when none is);
-    // returns that IndexTime. Times never decrease, so a bisection reads one time per probe.
+    // returns that IndexTime. Times never decrease, so the records' times are searched directly,
+    // one time read per probe.
     double SeekTime(double hours);
     // Whole records in the file; an incomplete last record is not counted.
     std::int64_t RecordCount();
