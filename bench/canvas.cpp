@@ -44,9 +44,11 @@ std::unique_ptr<TFilmCanvas> makeCanvas(int elements, int width, int height) {
     return canvas;
 }
 
-void showSteps(benchmark::State& state, bool draw) {
+void showSteps(benchmark::State& state, bool draw, bool allTraces = false) {
     const int elements = int(state.range(0));
     auto canvas = makeCanvas(elements, int(state.range(1)), int(state.range(2)));
+    // The moisture graph shows traces by default; the heat graph only when asked.
+    canvas->HeatGraph->ShowTraces = allTraces;
     TStepMove move = TStepMove::Forward;
     for (auto _ : state) {
         // Back and forth over the film, so every iteration is a real step.
@@ -64,6 +66,10 @@ void BM_ShowStepDrawn(benchmark::State& state) {
 void BM_ShowStepSkipped(benchmark::State& state) {
     showSteps(state, false);
 }
+// Every skipped step leaves the previous curves behind as traces in both graphs.
+void BM_ShowStepSkippedAllTraces(benchmark::State& state) {
+    showSteps(state, false, true);
+}
 
 void sizes(benchmark::internal::Benchmark* b) {
     for (int elements : {50, 200, 1000})
@@ -76,6 +82,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_ShowStepDrawn)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShowStepSkipped)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShowStepSkippedAllTraces)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
