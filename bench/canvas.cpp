@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kinetra;
@@ -31,10 +32,15 @@ std::unique_ptr<TFilmCanvas> makeCanvas(int elements, int width, int height) {
         v[kSlotAirTemperature2] = 20;
         v[kSlotHumidity1] = 80;
         v[kSlotHumidity2] = 50;
+        // Wet brick beside dry insulation: the water content jumps by up to half the graph's
+        // height at the layer boundaries, as in real walls.
+        const float layerWater[] = {30, 80, 2, 15};
         for (int i = 0; i < n; ++i) {
             const double x = double(i) / n;
+            const int layer = std::min(i / perLayer, 3);
+            const double swing = layer == 1 ? 40 : 1;
             v[16 + 3 * i] = float(-5 + 25 * x + 3 * std::sin(s * 0.1 + x));
-            v[17 + 3 * i] = float(50 + 40 * std::sin(3 * x + s * 0.05));
+            v[17 + 3 * i] = float(layerWater[layer] + swing * std::sin(3 * x + s * 0.05));
             v[18 + 3 * i] = float(80 - 30 * x);
         }
     }

@@ -123,23 +123,29 @@ void BM_StepThroughFilm(benchmark::State& state) {
 }
 BENCHMARK(BM_StepThroughFilm)->Unit(benchmark::kMillisecond);
 
+// Runs `timed` (which returns the seconds it measured) on the short and then the long film, each
+// time; reports the long film's time relative to the short film's.
+template <typename Timed> void compareFreshFilms(benchmark::State& state, Timed timed) {
+    double seconds[2] = {0, 0};
+    for (auto _ : state) {
+        seconds[0] += timed(filmWithSteps(kShortFilm));
+        seconds[1] += timed(filmWithSteps(kLongFilm));
+    }
+    state.counters["long_to_short"] = seconds[1] / seconds[0];
+}
+
 // Going to the last step as the command-line tool did before, with First and Next: grows with
 // the film (the "before" figure of BM_GoToLastStep).
 void BM_StepToLastStepByNext(benchmark::State& state) {
-    double seconds[2] = {0, 0};
-    for (auto _ : state) {
-        int i = 0;
-        for (int steps : {kShortFilm, kLongFilm}) {
-            TFIDFile film(nullptr, filmWithSteps(steps));
-            const auto start = Clock::now();
-            film.First();
-            while (!film.AtLimit(false))
-                film.Next();
-            benchmark::DoNotOptimize(film.Values.data());
-            seconds[i++] += secondsSince(start);
-        }
-    }
-    state.counters["long_to_short"] = seconds[1] / seconds[0];
+    compareFreshFilms(state, [](const QString& path) {
+        TFIDFile film(nullptr, path);
+        const auto start = Clock::now();
+        film.First();
+        while (!film.AtLimit(false))
+            film.Next();
+        benchmark::DoNotOptimize(film.Values.data());
+        return secondsSince(start);
+    });
 }
 BENCHMARK(BM_StepToLastStepByNext)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -185,18 +191,13 @@ BENCHMARK(BM_SeekDateNearTheEnd)->Unit(benchmark::kMicrosecond);
 
 // The first date seek of a film just opened, open included.
 void BM_OpenAndSeekDateNearTheEnd(benchmark::State& state) {
-    double seconds[2] = {0, 0};
-    for (auto _ : state) {
-        int i = 0;
-        for (int steps : {kShortFilm, kLongFilm}) {
-            const auto start = Clock::now();
-            TFIDFile film(nullptr, filmWithSteps(steps));
-            film.SeekDate(film.ShownStartDate() + (film.LastStep - 1.5) / 24.0);
-            benchmark::DoNotOptimize(film.Values.data());
-            seconds[i++] += secondsSince(start);
-        }
-    }
-    state.counters["long_to_short"] = seconds[1] / seconds[0];
+    compareFreshFilms(state, [](const QString& path) {
+        const auto start = Clock::now();
+        TFIDFile film(nullptr, path);
+        film.SeekDate(film.ShownStartDate() + (film.LastStep - 1.5) / 24.0);
+        benchmark::DoNotOptimize(film.Values.data());
+        return secondsSince(start);
+    });
 }
 BENCHMARK(BM_OpenAndSeekDateNearTheEnd)->Unit(benchmark::kMicrosecond);
 

@@ -97,14 +97,9 @@ void TFIDFile::describeGeometry() {
 }
 
 void TFIDFile::ReadStep() {
-    if (!m_reader)
-        return;
-    const std::vector<float>& head = m_reader->RecordHeader();
-    std::copy(head.begin(), head.end(), Values.begin());
-    const std::vector<float>& elements = m_reader->RecordElements();
-    std::copy(elements.begin(), elements.end(), Values.begin() + kFilmHeaderSlots);
-    const std::vector<float>& interfaces = m_reader->RecordInterfaces();
-    std::copy(interfaces.begin(), interfaces.end(), Values.begin() + InterfaceSlot(0));
+    // The record layout is the layout of Values.
+    if (m_reader && std::int64_t(Values.size()) * 4 == m_reader->RecordSize())
+        m_reader->CopyLastRecord(Values.data());
 }
 
 bool TFIDFile::AtLimit(bool backward) {

@@ -31,10 +31,10 @@ constexpr double kEarliestDate = -657434.0;
 constexpr double kLatestDate = 2958466.0;
 constexpr double kLongestFilmHours = 1e8;
 
-void fromLittleEndian(std::vector<float>& values) {
+void fromLittleEndian(float* values, std::size_t count) {
     if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian) {
-        for (float& v : values)
-            v = qFromLittleEndian(v);
+        for (std::size_t i = 0; i < count; ++i)
+            values[i] = qFromLittleEndian(values[i]);
     }
 }
 
@@ -181,7 +181,7 @@ void TReader1D::readHeader() {
     m_header.Boundaries.resize(boundaryCount);
     const QByteArray boundaries = in.bytes(4 * boundaryCount, "the boundaries");
     std::memcpy(m_header.Boundaries.data(), boundaries.constData(), boundaries.size());
-    fromLittleEndian(m_header.Boundaries);
+    fromLittleEndian(m_header.Boundaries.data(), m_header.Boundaries.size());
     m_header.ElementLayers.resize(n);
     const QByteArray layers = in.bytes(4 * n, "the element layers");
     for (std::int64_t i = 0; i < n; ++i)
@@ -228,9 +228,6 @@ void TReader1D::readHeader() {
     }
 
     m_recordSize = kRecordHeaderBytes + 12 * n + 8 * (layerCount + 1);
-    m_recordHeader.assign(16, 0.0f);
-    m_recordElements.assign(3 * n, 0.0f);
-    m_recordInterfaces.assign(2 * (layerCount + 1), 0.0f);
     if (RecordCount() < 1)
         throw EFilmFile(QStringLiteral("File %1 holds no complete time step.").arg(m_fileName));
     Rewind();
@@ -251,16 +248,18 @@ void TReader1D::failInsideStep() const {
 void TReader1D::ReadRecord() {
     if (!m_records)
         m_records = std::make_unique<TReadAhead>(m_file, m_knownSize);
-    const char* record = m_records->Read(m_offset, m_recordSize);
-    if (!record)
+    // Kept where it was read: stepping copies each record once, into the film's values.
+    m_lastRecord = m_records->Read(m_offset, m_recordSize);
+    if (!m_lastRecord)
         failInsideStep();
-    for (std::vector<float>* values : {&m_recordHeader, &m_recordElements, &m_recordInterfaces}) {
-        const std::size_t bytes = values->size() * sizeof(float);
-        std::memcpy(values->data(), record, bytes);
-        fromLittleEndian(*values);
-        record += bytes;
-    }
     m_offset += m_recordSize;
+}
+
+void TReader1D::CopyLastRecord(float* values) const {
+    if (!m_lastRecord)
+        return;
+    std::memcpy(values, m_lastRecord, m_recordSize);
+    fromLittleEndian(values, std::size_t(m_recordSize / 4));
 }
 
 void TReader1D::ReadRecordAt(std::int64_t k) {

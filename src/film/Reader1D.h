@@ -53,10 +53,9 @@ public:
     std::int64_t FirstRecordOffset() const { return m_firstRecord; }
     std::int64_t Offset() const { return m_offset; }
 
-    // The last record read: 16 header values, 3 per element, 2 per interface.
-    const std::vector<float>& RecordHeader() const { return m_recordHeader; }
-    const std::vector<float>& RecordElements() const { return m_recordElements; }
-    const std::vector<float>& RecordInterfaces() const { return m_recordInterfaces; }
+    // Copies the last record read into `values` (RecordSize() / 4 singles: 16 header values, 3 per
+    // element, 2 per interface); nothing before the first record was read.
+    void CopyLastRecord(float* values) const;
 
     // Reads the record at the current offset; throws EFilmFile when the file ends inside it.
     void ReadRecord();
@@ -108,10 +107,8 @@ private:
     std::int64_t m_offset = 0;
     std::int64_t m_knownSize = 0; // at opening: the film as it was when opened
     TFIDHeader m_header;
-    std::vector<float> m_recordHeader;
-    std::vector<float> m_recordElements;
-    std::vector<float> m_recordInterfaces;
     std::unique_ptr<TReadAhead> m_records;
+    const char* m_lastRecord = nullptr; // in the read-ahead block, until the next read
     std::optional<double> m_startShift; // hours added to the times after the first record
 };
 

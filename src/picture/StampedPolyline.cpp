@@ -124,9 +124,11 @@ bool StampPolyline(QPainter& painter, const std::vector<QPoint>& points, const Q
         const QPoint d = points[i + 1] - p;
         if (d.isNull())
             continue;
-        // A segment wholly outside the clip costs nothing, however long.
-        const QRect reach = QRect(p, points[i + 1]).normalized().adjusted(-2, -2, 2, 2);
-        if (!reach.intersects(area))
+        // A segment wholly outside the clip costs nothing, however long; the pen reaches two
+        // pixels beyond its ends at most.
+        const QPoint q = points[i + 1];
+        if (std::max(p.y(), q.y()) + 2 < area.top() || std::min(p.y(), q.y()) - 2 > area.bottom() ||
+            std::max(p.x(), q.x()) + 2 < area.left() || std::min(p.x(), q.x()) - 2 > area.right())
             continue;
         for (const StampRun& run : segmentStamp(d.x(), d.y())) {
             const int y = p.y() + run.dy;
