@@ -6,8 +6,11 @@ namespace kinetra {
 
 namespace {
 
-// Large enough that a read costs what the disk costs, small enough to stay in the caches.
-constexpr std::int64_t kBlockBytes = 1 << 20;
+// A run of neighbouring records reads ahead this far first, twice as far with every block up to
+// the largest: opening a film or stepping a few records reads little, long runs read large blocks
+// that cost what the disk costs and still fit the caches.
+constexpr std::int64_t kFirstBlockBytes = 1 << 16;
+constexpr std::int64_t kLargestBlockBytes = 1 << 20;
 
 } // namespace
 
@@ -39,11 +42,15 @@ const char* TReadAhead::Read(std::int64_t offset, std::int64_t bytes) {
     m_lastOffset = offset;
     if (offset >= m_blockStart && offset + bytes <= m_blockStart + m_blockLength)
         return m_block.data() + (offset - m_blockStart);
-    const std::int64_t ahead = std::max(kBlockBytes, bytes);
+    const bool forward = previous >= 0 && offset == previous + bytes;
+    const bool backward = previous >= 0 && offset == previous - bytes;
+    m_ahead =
+        forward || backward ? std::min(2 * m_ahead, kLargestBlockBytes) : kFirstBlockBytes / 2;
+    const std::int64_t ahead = std::max(m_ahead, bytes);
     bool whole = false;
-    if (previous >= 0 && offset == previous + bytes) {
+    if (forward) {
         whole = fill(offset, std::min(ahead, m_end - offset));
-    } else if (previous >= 0 && offset == previous - bytes) {
+    } else if (backward) {
         const std::int64_t start = std::max<std::int64_t>(0, offset + bytes - ahead);
         whole = fill(start, offset + bytes - start);
     } else {

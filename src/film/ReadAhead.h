@@ -8,9 +8,9 @@
 namespace kinetra {
 
 // Reads the records of a film file through one block buffer. A record next to the one read before
-// (in either direction) starts a large block read in that direction, so stepping through a film
-// costs about what reading the file costs; a record elsewhere costs one read of its own size. The
-// file stays owned and opened by the caller; bytes at or after `end` are never read.
+// (in either direction) starts a block read in that direction, growing with the run, so stepping
+// through a film costs about what reading the file costs; a record elsewhere costs one read of its
+// own size. The file stays owned and opened by the caller; bytes at or after `end` are never read.
 class TReadAhead {
 public:
     TReadAhead(QFile& file, std::int64_t end);
@@ -30,6 +30,7 @@ private:
     std::int64_t m_blockStart = 0;
     std::int64_t m_blockLength = 0;
     std::int64_t m_lastOffset = -1;
+    std::int64_t m_ahead = 0; // bytes the next block in the same direction reads
 };
 
 } // namespace kinetra

@@ -332,19 +332,26 @@ double TReader1D::IndexTime(std::int64_t k) {
 double TReader1D::SeekTime(double hours) {
     // Only whole records: an incomplete last record is never a place to seek to.
     const std::int64_t last = RecordCount() - 1;
-    const auto atMost = [&](std::int64_t k) { return IndexTime(k) - hours <= 1e-6; };
+    if (!m_timeSpan)
+        m_timeSpan = std::pair{IndexTime(0), IndexTime(last)};
+    const auto [firstTime, lastTime] = *m_timeSpan;
+    double lowerTime = firstTime;
+    const auto atMost = [&](std::int64_t k) {
+        const double time = IndexTime(k);
+        const bool below = time - hours <= 1e-6;
+        if (below)
+            lowerTime = time;
+        return below;
+    };
     // Times never decrease and mostly come at a steady step: start where that step puts the
     // target, widen the bracket in doubling steps, then halve it. The record found is the same a
     // bisection over all records finds, at a cost that does not grow with the film.
     double guess = 0;
-    if (last > 0) {
-        const double first = IndexTime(0);
-        const double step = (IndexTime(last) - first) / double(last);
-        if (step > 0)
-            guess = std::clamp((hours - first) / step, 0.0, double(last));
-        if (!std::isfinite(guess))
-            guess = 0;
-    }
+    if (last > 0 && lastTime > firstTime)
+        guess = std::clamp((hours - firstTime) / ((lastTime - firstTime) / double(last)), 0.0,
+                           double(last));
+    if (!std::isfinite(guess))
+        guess = 0;
     std::int64_t lower = std::int64_t(guess); // lower is at most the target, or -1
     std::int64_t upper = lower;               // upper is beyond it, or last + 1
     std::int64_t width = 1;
@@ -366,9 +373,12 @@ double TReader1D::SeekTime(double hours) {
         else
             upper = middle;
     }
-    lower = std::max<std::int64_t>(lower, 0);
+    if (lower < 0) {
+        lower = 0;
+        lowerTime = firstTime;
+    }
     ReadRecordAt(lower);
-    return IndexTime(lower);
+    return lowerTime;
 }
 
 } // namespace kinetra

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kinetra {
@@ -110,6 +111,7 @@ private:
     std::unique_ptr<TReadAhead> m_records;
     const char* m_lastRecord = nullptr; // in the read-ahead block, until the next read
     std::optional<double> m_startShift; // hours added to the times after the first record
+    std::optional<std::pair<double, double>> m_timeSpan; // IndexTime of the first and last record
 };
 
 } // namespace kinetra
