@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kinetra;
@@ -31,10 +32,15 @@ std::unique_ptr<TFilmCanvas> makeCanvas(int elements, int width, int height) {
         v[kSlotAirTemperature2] = 20;
         v[kSlotHumidity1] = 80;
         v[kSlotHumidity2] = 50;
+        // Wet brick beside dry insulation: the water content jumps by up to half the graph's
+        // height at the layer boundaries, as in real walls.
+        const float layerWater[] = {30, 80, 2, 15};
         for (int i = 0; i < n; ++i) {
             const double x = double(i) / n;
+            const int layer = std::min(i / perLayer, 3);
+            const double swing = layer == 1 ? 40 : 1;
             v[16 + 3 * i] = float(-5 + 25 * x + 3 * std::sin(s * 0.1 + x));
-            v[17 + 3 * i] = float(50 + 40 * std::sin(3 * x + s * 0.05));
+            v[17 + 3 * i] = float(layerWater[layer] + swing * std::sin(3 * x + s * 0.05));
             v[18 + 3 * i] = float(80 - 30 * x);
         }
     }
@@ -44,9 +50,11 @@ std::unique_ptr<TFilmCanvas> makeCanvas(int elements, int width, int height) {
     return canvas;
 }
 
-void showSteps(benchmark::State& state, bool draw) {
+void showSteps(benchmark::State& state, bool draw, bool allTraces = false) {
     const int elements = int(state.range(0));
     auto canvas = makeCanvas(elements, int(state.range(1)), int(state.range(2)));
+    // The moisture graph shows traces by default; the heat graph only when asked.
+    canvas->HeatGraph->ShowTraces = allTraces;
     TStepMove move = TStepMove::Forward;
     for (auto _ : state) {
         // Back and forth over the film, so every iteration is a real step.
@@ -64,6 +72,10 @@ void BM_ShowStepDrawn(benchmark::State& state) {
 void BM_ShowStepSkipped(benchmark::State& state) {
     showSteps(state, false);
 }
+// Every skipped step leaves the previous curves behind as traces in both graphs.
+void BM_ShowStepSkippedAllTraces(benchmark::State& state) {
+    showSteps(state, false, true);
+}
 
 void sizes(benchmark::internal::Benchmark* b) {
     for (int elements : {50, 200, 1000})
@@ -76,6 +88,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_ShowStepDrawn)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShowStepSkipped)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShowStepSkippedAllTraces)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

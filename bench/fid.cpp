@@ -1,5 +1,7 @@
-// FID films: opening costs the header only, stepping reads about as fast as plain sequential
-// reads, a seek after the time index is built costs one record read, and memory stays flat.
+// FID films: every figure is a ratio against work measured in the same run. Stepping compares
+// with the physical limit, a plain sequential read of the same file in 1 MiB blocks after one
+// warm-up read; going to the last step and seeking a date near the end compare a long film with a
+// short one of the same elements, so a ratio near 1 means the cost does not grow with the film.
 #include "writers/FIDWriter.h"
 
 #include "film/FIDFile.h"
@@ -15,6 +17,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace kinetra;
 
@@ -22,7 +25,8 @@ namespace {
 
 constexpr int kShortFilm = 200;
 constexpr int kLongFilm = 100'000;
-constexpr int kElements = 50;
+constexpr int kElements = 200;
+constexpr qint64 kPlainBlockBytes = 1 << 20;
 
 using Clock = std::chrono::steady_clock;
 
@@ -38,9 +42,9 @@ const QString& filmWithSteps(int steps) {
     if (found != paths.end())
         return found->second;
     FIDFilm film;
-    film.SetLayers({{QStringLiteral("Plaster"), 1.5, 10},
-                    {QStringLiteral("Brick"), 24, 30},
-                    {QStringLiteral("Insulation"), 10, 10}});
+    film.SetLayers({{QStringLiteral("Plaster"), 1.5, kElements / 5},
+                    {QStringLiteral("Brick"), 24, kElements * 3 / 5},
+                    {QStringLiteral("Insulation"), 10, kElements / 5}});
     film.StartDate = 36892; // 2001-01-01
     film.TotalHours = steps - 1;
     film.GeneratedSteps = steps;
@@ -52,6 +56,17 @@ const QString& filmWithSteps(int steps) {
     const QString path = dir.filePath(QStringLiteral("film%1.fid").arg(steps));
     WriteFIDFile(path, film);
     return paths.emplace(steps, path).first->second;
+}
+
+// Seconds for a plain sequential read of the whole file in 1 MiB blocks.
+double plainRead(const QString& path) {
+    const auto start = Clock::now();
+    QFile file(path);
+    file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    std::vector<char> block(kPlainBlockBytes);
+    while (file.read(block.data(), kPlainBlockBytes) > 0)
+        benchmark::DoNotOptimize(block.data());
+    return secondsSince(start);
 }
 
 double openAndFirstStep(const QString& path) {
@@ -79,58 +94,118 @@ void BM_OpenAndFirstStep(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAndFirstStep)->Unit(benchmark::kMicrosecond);
 
-// Every step with Next against plain sequential reads of one record each; plain_to_next is the
-// speed of Next relative to plain reads (1: as fast).
+// Every step of the long film with Next against the plain read of the same file;
+// next_to_plain is the bytes per second of Next relative to the plain read (1: as fast).
 void BM_StepThroughFilm(benchmark::State& state) {
-    const QString& path = filmWithSteps(int(state.range(0)));
+    const QString& path = filmWithSteps(kLongFilm);
+    plainRead(path); // warm-up
     double nextSeconds = 0;
     double plainSeconds = 0;
-    std::int64_t steps = 0;
+    double nextBytes = 0;
+    const double fileBytes = double(QFile(path).size());
     for (auto _ : state) {
         auto start = Clock::now();
         TFIDFile film(nullptr, path);
-        const std::int64_t recordSize = film.Reader()->RecordSize();
+        std::int64_t steps = 1;
         while (!film.AtLimit(false)) {
             film.Next();
             ++steps;
         }
         benchmark::DoNotOptimize(film.Values.data());
         nextSeconds += secondsSince(start);
-
-        start = Clock::now();
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        file.seek(film.Reader()->FirstRecordOffset());
-        QByteArray record(recordSize, Qt::Uninitialized);
-        while (file.read(record.data(), recordSize) == recordSize)
-            benchmark::DoNotOptimize(record.data());
-        plainSeconds += secondsSince(start);
+        nextBytes += double(steps * film.Reader()->RecordSize());
+        plainSeconds += plainRead(path);
     }
-    state.counters["steps_per_s"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
-    state.counters["plain_to_next"] = plainSeconds / nextSeconds;
+    const double n = double(state.iterations());
+    state.counters["next_MB_per_s"] = nextBytes / nextSeconds / 1e6;
+    state.counters["plain_MB_per_s"] = fileBytes * n / plainSeconds / 1e6;
+    state.counters["next_to_plain"] = (nextBytes / nextSeconds) / (fileBytes * n / plainSeconds);
 }
-BENCHMARK(BM_StepThroughFilm)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepThroughFilm)->Unit(benchmark::kMillisecond);
 
-// The first SeekDate builds the time index: one time per record.
-void BM_BuildTimeIndex(benchmark::State& state) {
-    const QString& path = filmWithSteps(kLongFilm);
+// Runs `timed` (which returns the seconds it measured) on the short and then the long film, each
+// time; reports the long film's time relative to the short film's.
+template <typename Timed> void compareFreshFilms(benchmark::State& state, Timed timed) {
+    double seconds[2] = {0, 0};
     for (auto _ : state) {
-        state.PauseTiming();
-        TFIDFile film(nullptr, path);
-        state.ResumeTiming();
-        film.SeekDate(film.ShownStartDate() + 100);
-        benchmark::DoNotOptimize(film.Values.data());
+        seconds[0] += timed(filmWithSteps(kShortFilm));
+        seconds[1] += timed(filmWithSteps(kLongFilm));
     }
-    state.counters["steps"] = kLongFilm;
+    state.counters["long_to_short"] = seconds[1] / seconds[0];
 }
-BENCHMARK(BM_BuildTimeIndex)->Unit(benchmark::kMillisecond);
 
-// Random seeks once the index exists, against random reads of one record; seek_to_read near 1
-// means a seek costs one record read.
+// Going to the last step as the command-line tool did before, with First and Next: grows with
+// the film (the "before" figure of BM_GoToLastStep).
+void BM_StepToLastStepByNext(benchmark::State& state) {
+    compareFreshFilms(state, [](const QString& path) {
+        TFIDFile film(nullptr, path);
+        const auto start = Clock::now();
+        film.First();
+        while (!film.AtLimit(false))
+            film.Next();
+        benchmark::DoNotOptimize(film.Values.data());
+        return secondsSince(start);
+    });
+}
+BENCHMARK(BM_StepToLastStepByNext)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Runs `move` on an open short and an open long film in turn, after `away` moved each elsewhere;
+// reports the long film's time relative to the short film's.
+template <typename Away, typename Move>
+void compareLongWithShort(benchmark::State& state, Away away, Move move) {
+    TFIDFile shortFilm(nullptr, filmWithSteps(kShortFilm));
+    TFIDFile longFilm(nullptr, filmWithSteps(kLongFilm));
+    double shortSeconds = 0;
+    double longSeconds = 0;
+    for (auto _ : state) {
+        for (auto [film, seconds] :
+             {std::pair{&shortFilm, &shortSeconds}, std::pair{&longFilm, &longSeconds}}) {
+            away(*film);
+            const auto start = Clock::now();
+            move(*film);
+            benchmark::DoNotOptimize(film->Values.data());
+            *seconds += secondsSince(start);
+        }
+    }
+    const double n = double(state.iterations());
+    state.counters["short_us"] = shortSeconds / n * 1e6;
+    state.counters["long_us"] = longSeconds / n * 1e6;
+    state.counters["long_to_short"] = longSeconds / shortSeconds;
+}
+
+void BM_GoToLastStep(benchmark::State& state) {
+    compareLongWithShort(
+        state, [](TFIDFile& film) { film.GoToStep(0); },
+        [](TFIDFile& film) { film.GoToStep(film.LastStep); });
+}
+BENCHMARK(BM_GoToLastStep)->Unit(benchmark::kMicrosecond);
+
+void BM_SeekDateNearTheEnd(benchmark::State& state) {
+    compareLongWithShort(
+        state, [](TFIDFile& film) { film.SeekDate(film.ShownStartDate()); },
+        [](TFIDFile& film) {
+            film.SeekDate(film.ShownStartDate() + (film.LastStep - 1.5) / 24.0);
+        });
+}
+BENCHMARK(BM_SeekDateNearTheEnd)->Unit(benchmark::kMicrosecond);
+
+// The first date seek of a film just opened, open included.
+void BM_OpenAndSeekDateNearTheEnd(benchmark::State& state) {
+    compareFreshFilms(state, [](const QString& path) {
+        const auto start = Clock::now();
+        TFIDFile film(nullptr, path);
+        film.SeekDate(film.ShownStartDate() + (film.LastStep - 1.5) / 24.0);
+        benchmark::DoNotOptimize(film.Values.data());
+        return secondsSince(start);
+    });
+}
+BENCHMARK(BM_OpenAndSeekDateNearTheEnd)->Unit(benchmark::kMicrosecond);
+
+// Random date seeks against random reads of one record; seek_to_read near 1 means a seek costs
+// about one record read.
 void BM_RandomSeek(benchmark::State& state) {
     const QString& path = filmWithSteps(kLongFilm);
     TFIDFile film(nullptr, path);
-    film.SeekDate(film.ShownStartDate());
     const std::int64_t recordSize = film.Reader()->RecordSize();
     const std::int64_t first = film.Reader()->FirstRecordOffset();
     QFile file(path);
@@ -165,8 +240,8 @@ long residentKilobytes() {
     return 0;
 }
 
-// Resident memory while stepping through the whole long film (it should not grow) and after the
-// first seek (it grows by the time index, 16 bytes per step).
+// Resident memory while stepping through the whole long film and after a date seek; neither
+// should grow with the film.
 void BM_MemoryWhileStepping(benchmark::State& state) {
     const QString& path = filmWithSteps(kLongFilm);
     long stepping = 0;
@@ -183,7 +258,6 @@ void BM_MemoryWhileStepping(benchmark::State& state) {
     }
     state.counters["stepping_growth_kB"] = double(stepping);
     state.counters["seek_growth_kB"] = double(seeking);
-    state.counters["time_index_kB"] = kLongFilm * 16 / 1024.0;
 }
 BENCHMARK(BM_MemoryWhileStepping)->Iterations(1)->Unit(benchmark::kMillisecond);
 

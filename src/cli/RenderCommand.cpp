@@ -142,9 +142,7 @@ int runRender(const QStringList& arguments) {
             throw CliError(QStringLiteral("%1: the date lies outside the film").arg(options.film));
         source.SeekDate(options.date);
     } else {
-        source.First();
-        for (int k = 0; k < options.step && !source.AtLimit(false); ++k)
-            source.Next();
+        source.GoToStep(options.step);
     }
     canvas->Resize(width, height);
     if (canvas->Bitmap.isNull())
@@ -152,7 +150,11 @@ int runRender(const QStringList& arguments) {
                            .arg(options.output)
                            .arg(width)
                            .arg(height));
-    if (!canvas->Bitmap.save(options.output))
+    // For PNG the quality picks zlib's level 4: the pictures' flat areas keep the files within
+    // 10 % of the default level's size, at less cost.
+    constexpr int kPngQuality = 50;
+    const bool png = QFileInfo(options.output).suffix().compare(u"png", Qt::CaseInsensitive) == 0;
+    if (!canvas->Bitmap.save(options.output, nullptr, png ? kPngQuality : -1))
         throw CliError(QStringLiteral("%1: the picture cannot be written").arg(options.output));
     return 0;
 }

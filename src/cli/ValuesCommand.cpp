@@ -127,14 +127,7 @@ int runValues(const QStringList& arguments) {
     TFilmDataSource& source = *film.source;
     int step = 0;
     if (request.step) {
-        source.First();
-        for (int k = 0; k < *request.step && !source.AtLimit(false); ++k) {
-            source.Next();
-            ++step;
-        }
-        const int known = CliFilmStep(source);
-        if (known >= 0)
-            step = known;
+        step = source.GoToStep(*request.step);
     } else {
         source.SeekDate(*request.date);
         step = CliFilmStep(source);

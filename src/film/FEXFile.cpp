@@ -74,6 +74,7 @@ void TFEXFile::OpenFile() {
 
 void TFEXFile::CloseFile() {
     if (Valid) {
+        m_records.reset();
         m_file.close();
         Valid = false;
     }
@@ -273,9 +274,14 @@ float TFEXFile::timeOfRecord(std::int64_t index) {
 void TFEXFile::ReadStep() {
     if (!Valid)
         return;
-    const qint64 bytes = m_recordSize;
-    if (m_file.read(reinterpret_cast<char*>(m_record.data()), bytes) != bytes)
+    // The step records end where the parameter block begins.
+    if (!m_records)
+        m_records = std::make_unique<TReadAhead>(m_file, m_parameterOffset);
+    const char* record = m_records->Read(m_position, m_recordSize);
+    if (!record)
         fail(QStringLiteral("a time step record is truncated"));
+    std::memcpy(m_record.data(), record, m_recordSize);
+    m_position += m_recordSize;
     for (float& v : m_record)
         v = qFromLittleEndian(v);
     std::copy(m_record.begin(), m_record.end(), Values.begin() + kRecordToValues);
@@ -291,17 +297,16 @@ void TFEXFile::ReadStep() {
 bool TFEXFile::AtLimit(bool backward) {
     if (!Valid)
         return true;
-    const qint64 position = m_file.pos();
     if (backward)
-        return position <= kDataStart + m_recordSize;
+        return m_position <= kDataStart + m_recordSize;
     // Bytes after the last whole record are no step.
-    return position + m_recordSize > m_parameterOffset;
+    return m_position + m_recordSize > m_parameterOffset;
 }
 
 void TFEXFile::First() {
     if (!Valid)
         return;
-    m_file.seek(kDataStart);
+    m_position = kDataStart;
     Next();
 }
 
@@ -314,8 +319,18 @@ void TFEXFile::Next() {
 void TFEXFile::Previous() {
     if (!Valid || AtLimit(true))
         return;
-    m_file.seek(m_file.pos() - 2 * qint64(m_recordSize));
+    m_position -= 2 * std::int64_t(m_recordSize);
     ReadStep();
+}
+
+int TFEXFile::GoToStep(int step) {
+    if (!Valid)
+        return 0;
+    // Forward play ends only at the last whole record.
+    const int reached = std::clamp(step, 0, LastStep);
+    m_position = kDataStart + std::int64_t(reached) * m_recordSize;
+    ReadStep();
+    return reached;
 }
 
 bool TFEXFile::SeekDate(double date) {
@@ -342,7 +357,7 @@ bool TFEXFile::SeekDate(double date) {
     } else if (time != hours) {
         found = false; // a time that is not a number
     }
-    m_file.seek(kDataStart + index * m_recordSize);
+    m_position = kDataStart + index * m_recordSize;
     ReadStep();
     return found;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "film/FilmDataSource.h"
+#include "film/ReadAhead.h"
 
 #include <QFile>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kinetra {
@@ -13,8 +15,8 @@ class TFilmParameterLibrary;
 
 // A FEX film: a short fixed header, fixed-size step records, and a trailing parameter block that
 // the film-parameter library interprets. A companion ".fed" text file may add the location and
-// the layer colours and bulk densities. The file stays open while the source lives; its position
-// is the cursor.
+// the layer colours and bulk densities. The file stays open while the source lives; the read
+// position is the cursor.
 class TFEXFile : public TFilmDataSource {
 public:
     // Opens the film. Valid stays false when the file cannot be opened or lacks the FEX
@@ -32,6 +34,7 @@ public:
     void First() override;
     void Next() override;
     void Previous() override;
+    int GoToStep(int step) override;
 
     std::int32_t RecordSize() const { return m_recordSize; }
     std::int32_t ParameterOffset() const { return m_parameterOffset; }
@@ -53,6 +56,9 @@ private:
     std::int32_t m_recordSize = 0;
     std::int32_t m_parameterOffset = 0;
     QFile m_file;
+    std::unique_ptr<TReadAhead> m_records; // from the first step on
+
+    std::int64_t m_position = 0; // of the next record to read
     std::vector<float> m_record;
 };
 

@@ -97,14 +97,9 @@ void TFIDFile::describeGeometry() {
 }
 
 void TFIDFile::ReadStep() {
-    if (!m_reader)
-        return;
-    const std::vector<float>& head = m_reader->RecordHeader();
-    std::copy(head.begin(), head.end(), Values.begin());
-    const std::vector<float>& elements = m_reader->RecordElements();
-    std::copy(elements.begin(), elements.end(), Values.begin() + kFilmHeaderSlots);
-    const std::vector<float>& interfaces = m_reader->RecordInterfaces();
-    std::copy(interfaces.begin(), interfaces.end(), Values.begin() + InterfaceSlot(0));
+    // The record layout is the layout of Values.
+    if (m_reader && std::int64_t(Values.size()) * 4 == m_reader->RecordSize())
+        m_reader->CopyLastRecord(Values.data());
 }
 
 bool TFIDFile::AtLimit(bool backward) {
@@ -142,6 +137,30 @@ void TFIDFile::Previous() {
         return;
     m_reader->StepBack();
     ReadStep();
+}
+
+int TFIDFile::GoToStep(int step) {
+    if (!Valid || !m_reader)
+        return TFilmDataSource::GoToStep(step);
+    // Forward play ends at the last whole record or at the first record past the total hours;
+    // times never decrease, so that record is found by bisection.
+    std::int64_t reached = std::min<std::int64_t>(std::max(step, 0), LastStep);
+    const auto pastTheEnd = [this](std::int64_t k) {
+        return m_reader->RecordTime(k) > TotalHours + 1e-6;
+    };
+    if (pastTheEnd(reached)) {
+        std::int64_t lower = -1; // the records up to lower are not past the end
+        while (reached - lower > 1) {
+            const std::int64_t middle = lower + (reached - lower) / 2;
+            if (pastTheEnd(middle))
+                reached = middle;
+            else
+                lower = middle;
+        }
+    }
+    m_reader->ReadRecordAt(reached);
+    ReadStep();
+    return int(reached);
 }
 
 bool TFIDFile::SeekDate(double date) {

@@ -22,6 +22,7 @@ public:
     void First() override;
     void Next() override;
     void Previous() override;
+    int GoToStep(int step) override;
 
     // Why the film could not be opened (the reader's text); empty while Valid.
     const QString& OpenError() const { return m_openError; }

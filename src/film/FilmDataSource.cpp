@@ -109,6 +109,14 @@ void TFilmDataSource::AllocateArrays() {
     Values.assign(kFilmHeaderSlots + 3 * ElementCount + 2 * (LayerCount + 1), 0.0f);
 }
 
+int TFilmDataSource::GoToStep(int step) {
+    First();
+    int reached = 0;
+    for (; reached < step && !AtLimit(false); ++reached)
+        Next();
+    return reached;
+}
+
 void TFilmDataSource::FinishOpening() {
     First();
     Next();

@@ -79,6 +79,9 @@ public:
     virtual void First() = 0;
     virtual void Next() = 0;
     virtual void Previous() = 0;
+    // Loads the step that First and then `step` times Next (stopping where forward play ends)
+    // would load, and returns its index. Readers with fixed-size records go there directly.
+    virtual int GoToStep(int step);
 
     // StartDate, or the same day and time in 2001 unless the owner shows absolute years.
     double ShownStartDate() const;

@@ -30,13 +30,11 @@ constexpr std::int64_t kRangeDoublesBytes = 64;
 constexpr double kEarliestDate = -657434.0;
 constexpr double kLatestDate = 2958466.0;
 constexpr double kLongestFilmHours = 1e8;
-// The time index reads whole records in blocks of about this size while records are small.
-constexpr std::int64_t kIndexBlockBytes = 1 << 20;
 
-void fromLittleEndian(std::vector<float>& values) {
+void fromLittleEndian(float* values, std::size_t count) {
     if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian) {
-        for (float& v : values)
-            v = qFromLittleEndian(v);
+        for (std::size_t i = 0; i < count; ++i)
+            values[i] = qFromLittleEndian(values[i]);
     }
 }
 
@@ -183,7 +181,7 @@ void TReader1D::readHeader() {
     m_header.Boundaries.resize(boundaryCount);
     const QByteArray boundaries = in.bytes(4 * boundaryCount, "the boundaries");
     std::memcpy(m_header.Boundaries.data(), boundaries.constData(), boundaries.size());
-    fromLittleEndian(m_header.Boundaries);
+    fromLittleEndian(m_header.Boundaries.data(), m_header.Boundaries.size());
     m_header.ElementLayers.resize(n);
     const QByteArray layers = in.bytes(4 * n, "the element layers");
     for (std::int64_t i = 0; i < n; ++i)
@@ -230,9 +228,6 @@ void TReader1D::readHeader() {
     }
 
     m_recordSize = kRecordHeaderBytes + 12 * n + 8 * (layerCount + 1);
-    m_recordHeader.assign(16, 0.0f);
-    m_recordElements.assign(3 * n, 0.0f);
-    m_recordInterfaces.assign(2 * (layerCount + 1), 0.0f);
     if (RecordCount() < 1)
         throw EFilmFile(QStringLiteral("File %1 holds no complete time step.").arg(m_fileName));
     Rewind();
@@ -240,24 +235,43 @@ void TReader1D::readHeader() {
 
 void TReader1D::seek(std::int64_t offset) {
     m_offset = offset;
-    m_file.seek(offset);
 }
 
 std::int64_t TReader1D::fileSize() {
     return m_knownSize;
 }
 
+void TReader1D::failInsideStep() const {
+    throw EFilmFile(QStringLiteral("File %1 ends inside a time step.").arg(m_fileName));
+}
+
 void TReader1D::ReadRecord() {
-    const auto readBlock = [this](std::vector<float>& values) {
-        const qint64 bytes = qint64(values.size() * sizeof(float));
-        if (m_file.read(reinterpret_cast<char*>(values.data()), bytes) != bytes)
-            throw EFilmFile(QStringLiteral("File %1 ends inside a time step.").arg(m_fileName));
-        fromLittleEndian(values);
-    };
-    readBlock(m_recordHeader);
-    readBlock(m_recordElements);
-    readBlock(m_recordInterfaces);
+    if (!m_records)
+        m_records = std::make_unique<TReadAhead>(m_file, m_knownSize);
+    // Kept where it was read: stepping copies each record once, into the film's values.
+    m_lastRecord = m_records->Read(m_offset, m_recordSize);
+    if (!m_lastRecord)
+        failInsideStep();
     m_offset += m_recordSize;
+}
+
+void TReader1D::CopyLastRecord(float* values) const {
+    if (!m_lastRecord)
+        return;
+    std::memcpy(values, m_lastRecord, m_recordSize);
+    fromLittleEndian(values, std::size_t(m_recordSize / 4));
+}
+
+void TReader1D::ReadRecordAt(std::int64_t k) {
+    seek(m_firstRecord + k * m_recordSize);
+    ReadRecord();
+}
+
+float TReader1D::RecordTime(std::int64_t k) {
+    char time[4];
+    if (!m_file.seek(m_firstRecord + k * m_recordSize) || m_file.read(time, 4) != 4)
+        failInsideStep();
+    return qFromLittleEndian<float>(time);
 }
 
 bool TReader1D::HasNextRecord() {
@@ -299,61 +313,72 @@ std::optional<TFIDMaterial> TReader1D::GetLayer(int i) const {
     return m_header.Materials[i - 1];
 }
 
-void TReader1D::BuildTimeIndex() {
-    if (m_indexBuilt)
-        return;
-    m_indexBuilt = true;
-    // Only whole records: an incomplete last record is never a place to seek to.
-    const std::int64_t count = RecordCount();
-    m_timeIndex.clear();
-    m_timeIndex.reserve(count);
-    const auto addEntry = [this](const char* data, std::int64_t offset) {
-        m_timeIndex.push_back({double(qFromLittleEndian<float>(data)), offset});
-    };
-    if (m_recordSize <= kIndexBlockBytes / 16) {
-        // Small records: read them in large blocks, which is far cheaper than a seek per record.
-        const std::int64_t perBlock = kIndexBlockBytes / m_recordSize;
-        std::vector<char> block(std::min(perBlock, count) * m_recordSize);
-        for (std::int64_t k = 0; k < count; k += perBlock) {
-            const std::int64_t records = std::min(perBlock, count - k);
-            seek(m_firstRecord + k * m_recordSize);
-            if (m_file.read(block.data(), records * m_recordSize) != records * m_recordSize)
-                throw EFilmFile(QStringLiteral("File %1 ends inside a time step.").arg(m_fileName));
-            for (std::int64_t r = 0; r < records; ++r)
-                addEntry(block.data() + r * m_recordSize, m_firstRecord + (k + r) * m_recordSize);
-        }
-    } else {
-        for (std::int64_t k = 0; k < count; ++k) {
-            const std::int64_t offset = m_firstRecord + k * m_recordSize;
-            seek(offset);
-            const QByteArray time = m_file.read(4);
-            if (time.size() != 4)
-                throw EFilmFile(QStringLiteral("File %1 ends inside a time step.").arg(m_fileName));
-            addEntry(time.constData(), offset);
-        }
+double TReader1D::startShift() {
+    if (!m_startShift) {
+        // A duplicated start step keeps a slot of its own: later times move on by one step.
+        m_startShift = 0.0;
+        if (RecordCount() >= 4 && std::abs(double(RecordTime(1)) - double(RecordTime(0))) < 1e-8)
+            m_startShift = double(RecordTime(2)) - double(RecordTime(1));
     }
-    // A duplicated start step keeps a slot of its own: later times move on by one step.
-    if (m_timeIndex.size() >= 4 && std::abs(m_timeIndex[1].Time - m_timeIndex[0].Time) < 1e-8) {
-        const double shift = m_timeIndex[2].Time - m_timeIndex[1].Time;
-        for (std::size_t k = 1; k < m_timeIndex.size(); ++k)
-            m_timeIndex[k].Time += shift;
-    }
+    return *m_startShift;
+}
+
+double TReader1D::IndexTime(std::int64_t k) {
+    const double time = RecordTime(k);
+    const double shift = k > 0 ? startShift() : 0.0;
+    return shift != 0 ? time + shift : time;
 }
 
 double TReader1D::SeekTime(double hours) {
-    BuildTimeIndex();
-    std::size_t lower = 0;
-    std::size_t upper = m_timeIndex.size();
+    // Only whole records: an incomplete last record is never a place to seek to.
+    const std::int64_t last = RecordCount() - 1;
+    if (!m_timeSpan)
+        m_timeSpan = std::pair{IndexTime(0), IndexTime(last)};
+    const auto [firstTime, lastTime] = *m_timeSpan;
+    double lowerTime = firstTime;
+    const auto atMost = [&](std::int64_t k) {
+        const double time = IndexTime(k);
+        const bool below = time - hours <= 1e-6;
+        if (below)
+            lowerTime = time;
+        return below;
+    };
+    // Times never decrease and mostly come at a steady step: start where that step puts the
+    // target, widen the bracket in doubling steps, then halve it. The record found is the same a
+    // bisection over all records finds, at a cost that does not grow with the film.
+    double guess = 0;
+    if (last > 0 && lastTime > firstTime)
+        guess = std::clamp((hours - firstTime) / ((lastTime - firstTime) / double(last)), 0.0,
+                           double(last));
+    if (!std::isfinite(guess))
+        guess = 0;
+    std::int64_t lower = std::int64_t(guess); // lower is at most the target, or -1
+    std::int64_t upper = lower;               // upper is beyond it, or last + 1
+    std::int64_t width = 1;
+    if (atMost(lower)) {
+        for (upper = lower + 1; upper <= last && atMost(upper); width *= 2) {
+            lower = upper;
+            upper = std::min(lower + width, last + 1);
+        }
+    } else {
+        for (lower = upper - 1; lower >= 0 && !atMost(lower); width *= 2) {
+            upper = lower;
+            lower = std::max<std::int64_t>(upper - width, -1);
+        }
+    }
     while (upper - lower > 1) {
-        const std::size_t middle = (lower + upper) / 2;
-        if (m_timeIndex[middle].Time - hours <= 1e-6)
+        const std::int64_t middle = lower + (upper - lower) / 2;
+        if (atMost(middle))
             lower = middle;
         else
             upper = middle;
     }
-    seek(m_timeIndex[lower].Offset);
-    ReadRecord();
-    return m_timeIndex[lower].Time;
+    if (lower < 0) {
+        lower = 0;
+        lowerTime = firstTime;
+    }
+    ReadRecordAt(lower);
+    return lowerTime;
 }
 
 } // namespace kinetra

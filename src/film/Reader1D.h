@@ -1,10 +1,14 @@
 #pragma once
 
+#include "film/ReadAhead.h"
+
 #include <QFile>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kinetra {
@@ -50,13 +54,19 @@ public:
     std::int64_t FirstRecordOffset() const { return m_firstRecord; }
     std::int64_t Offset() const { return m_offset; }
 
-    // The last record read: 16 header values, 3 per element, 2 per interface.
-    const std::vector<float>& RecordHeader() const { return m_recordHeader; }
-    const std::vector<float>& RecordElements() const { return m_recordElements; }
-    const std::vector<float>& RecordInterfaces() const { return m_recordInterfaces; }
+    // Copies the last record read into `values` (RecordSize() / 4 singles: 16 header values, 3 per
+    // element, 2 per interface); nothing before the first record was read.
+    void CopyLastRecord(float* values) const;
 
     // Reads the record at the current offset; throws EFilmFile when the file ends inside it.
     void ReadRecord();
+    // Moves to record k (0 is the first) and reads it; k must be below RecordCount().
+    void ReadRecordAt(std::int64_t k);
+    // The stored time of record k in hours, read alone; k must be below RecordCount().
+    float RecordTime(std::int64_t k);
+    // The time SeekTime goes by for record k: the stored time, moved on by one step for every
+    // record after a duplicated start record.
+    double IndexTime(std::int64_t k);
     // Reads the next record when a whole one follows; false and nothing changed otherwise.
     bool ReadNext();
     // True when a whole record follows the current offset.
@@ -66,31 +76,26 @@ public:
     bool StepBack();
     // Moves to the first record without reading.
     void Rewind();
-    // Reads the last record whose time is at most `hours` (the first record when none is);
-    // returns that record's time in the time index.
+    // Reads the last record whose IndexTime is at most `hours` (the first record when none is);
+    // returns that IndexTime. Times never decrease, so the records' times are searched directly,
+    // one time read per probe.
     double SeekTime(double hours);
     // Whole records in the file; an incomplete last record is not counted.
     std::int64_t RecordCount();
     // Layer record i, 1 <= i <= L.
     std::optional<TFIDMaterial> GetLayer(int i) const;
 
-    struct TimeIndexEntry {
-        double Time;         // hours
-        std::int64_t Offset; // of the record
-    };
-    // Built on the first SeekTime and kept.
-    const std::vector<TimeIndexEntry>& TimeIndex() const { return m_timeIndex; }
-
 protected:
     // True when the version just read is supported.
     virtual bool SelectVersion();
     virtual void ReadExtraBlock() {}
-    virtual void BuildTimeIndex();
 
 private:
     void readHeader();
     void seek(std::int64_t offset);
     std::int64_t fileSize();
+    double startShift();
+    [[noreturn]] void failInsideStep() const;
 
     QFile m_file;
     QString m_fileName;
@@ -103,11 +108,10 @@ private:
     std::int64_t m_offset = 0;
     std::int64_t m_knownSize = 0; // at opening: the film as it was when opened
     TFIDHeader m_header;
-    std::vector<float> m_recordHeader;
-    std::vector<float> m_recordElements;
-    std::vector<float> m_recordInterfaces;
-    std::vector<TimeIndexEntry> m_timeIndex;
-    bool m_indexBuilt = false;
+    std::unique_ptr<TReadAhead> m_records;
+    const char* m_lastRecord = nullptr; // in the read-ahead block, until the next read
+    std::optional<double> m_startShift; // hours added to the times after the first record
+    std::optional<std::pair<double, double>> m_timeSpan; // IndexTime of the first and last record
 };
 
 } // namespace kinetra

@@ -7,6 +7,7 @@
 #include "picture/FilmGraph.h"
 #include "picture/FilmLabels.h"
 #include "picture/FilmPainting.h"
+#include "picture/StampedPolyline.h"
 
 #include <QImage>
 
@@ -223,103 +224,6 @@ void TFilmKurve::LoadStep() {
     }
 }
 
-namespace {
-
-// A 3-pixel round pen covers exactly the pixels of its segments drawn one by one with round caps,
-// and a segment's pixels depend only on its extent. Stamping cached pixel runs per extent gives
-// the stroker's pixels without its cost for the join geometry.
-constexpr int kStampReach = 64;
-constexpr int kStampSide = 2 * kStampReach + 1;
-
-struct StampRun {
-    int dy;
-    int x1;
-    int x2;
-};
-
-const std::vector<StampRun>& segmentStamp(int dx, int dy) {
-    thread_local std::vector<std::vector<StampRun>> cache(kStampSide * kStampSide);
-    thread_local std::vector<bool> known(kStampSide * kStampSide);
-    const int key = (dx + kStampReach) * kStampSide + dy + kStampReach;
-    std::vector<StampRun>& runs = cache[key];
-    if (known[key])
-        return runs;
-    constexpr int kMargin = 4;
-    const int ox = kMargin + std::max(-dx, 0);
-    const int oy = kMargin + std::max(-dy, 0);
-    QImage image(std::abs(dx) + 2 * kMargin, std::abs(dy) + 2 * kMargin, QImage::Format_RGB32);
-    image.fill(0xff000000u);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(paint::Pen(kWinWhite, 3));
-        p.drawLine(ox, oy, ox + dx, oy + dy);
-    }
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        for (int x = 0; x < image.width();) {
-            if (line[x] != 0xffffffffu) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < image.width() && line[x] == 0xffffffffu)
-                ++x;
-            runs.push_back({y - oy, start - ox, x - ox});
-        }
-    }
-    known[key] = true;
-    return runs;
-}
-
-// Draws the curve with a 3-pixel pen of the given colour into the painter's picture; false where
-// the painter is not a plain picture the stamps may write into, or a segment reaches too far.
-bool stampPolyline(QPainter& painter, const std::vector<QPoint>& points, const QRect& clip,
-                   std::uint32_t color) {
-    QPaintDevice* device = painter.device();
-    if (points.size() < 2 || !device || device->devType() != QInternal::Image ||
-        painter.testRenderHint(QPainter::Antialiasing) || !painter.deviceTransform().isIdentity() ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        painter.opacity() != 1.0)
-        return false;
-    auto* image = static_cast<QImage*>(device);
-    if (image->format() != QImage::Format_RGB32)
-        return false;
-    bool drawn = false;
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-        const QPoint d = points[i + 1] - points[i];
-        if (std::abs(d.x()) > kStampReach || std::abs(d.y()) > kStampReach)
-            return false;
-        drawn = drawn || !d.isNull();
-    }
-    if (!drawn)
-        return false;
-    const QRect area = clip.intersected(image->rect());
-    if (area.isEmpty())
-        return true;
-    const quint32 pixel = ToQColor(color).rgb();
-    uchar* bits = image->bits();
-    const qsizetype stride = image->bytesPerLine();
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-        const QPoint p = points[i];
-        const QPoint d = points[i + 1] - p;
-        if (d.isNull())
-            continue;
-        for (const StampRun& run : segmentStamp(d.x(), d.y())) {
-            const int y = p.y() + run.dy;
-            if (y < area.top() || y > area.bottom())
-                continue;
-            const int x1 = std::max(p.x() + run.x1, area.left());
-            const int x2 = std::min(p.x() + run.x2, area.right() + 1);
-            auto* line = reinterpret_cast<quint32*>(bits + y * stride);
-            std::fill(line + std::max(x1, 0), line + std::max(x2, x1), pixel);
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 void TFilmKurve::Draw(QPainter& painter, bool trace) {
     const TFilmCanvas& canvas = *Graph->Canvas;
     if (!Visible || !canvas.Source->Valid)
@@ -329,7 +233,7 @@ void TFilmKurve::Draw(QPainter& painter, bool trace) {
         painter.setClipRect(clip);
         const std::uint32_t color = trace ? TraceColor : Color;
         painter.setPen(paint::Pen(color, 3));
-        if (!stampPolyline(painter, Points, clip, color))
+        if (!StampPolyline(painter, Points, clip, color))
             painter.drawPolyline(Points.data(), int(Points.size()));
         if (canvas.MeanMode && !trace) {
             painter.setPen(paint::Pen(kWinWhite, 1));

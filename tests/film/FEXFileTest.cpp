@@ -259,6 +259,34 @@ TEST_F(FEXFileTest, SeekDateWalksIrregularSteps) {
     }
 }
 
+// Going to step k directly lands where First and k times Next land, and stepping on from there
+// reads the neighbours.
+TEST_F(FEXFileTest, GoToStepLandsWhereSteppingLands) {
+    FEXFilm film = twoLayerFilm();
+    for (int k = 0; k < 5; ++k)
+        film.addStep(float(k), float(10 + k));
+    const QString path = write("steps.fex", film);
+    TFEXFile direct(nullptr, path);
+    TFEXFile stepped(nullptr, path);
+    ASSERT_TRUE(direct.Valid);
+    for (int k = 0; k <= 7; ++k) {
+        stepped.First();
+        int moves = 0;
+        for (; moves < k && !stepped.AtLimit(false); ++moves)
+            stepped.Next();
+        EXPECT_EQ(direct.GoToStep(k), moves) << k;
+        EXPECT_EQ(direct.Values, stepped.Values) << k;
+        EXPECT_EQ(direct.AtLimit(false), stepped.AtLimit(false)) << k;
+        EXPECT_EQ(direct.AtLimit(true), stepped.AtLimit(true)) << k;
+    }
+    direct.GoToStep(2);
+    direct.Previous();
+    EXPECT_EQ(direct.Values[16], 11);
+    direct.Next();
+    direct.Next();
+    EXPECT_EQ(direct.Values[16], 13);
+}
+
 TEST_F(FEXFileTest, TmpFilesWithTheIdentificationAreFEXFilms) {
     FEXFilm film = twoLayerFilm();
     film.addStep(0);

@@ -9,6 +9,7 @@
 #include "film/Reader1D.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -232,7 +233,6 @@ TEST_F(FIDFileTest, IncompleteLastRecordIsIgnored) { // #12
     EXPECT_EQ(fid.Values, film.Steps[1]);
     EXPECT_TRUE(fid.SeekDate(fid.StartDate + 10));
     EXPECT_EQ(fid.Values, film.Steps[1]);
-    EXPECT_EQ(fid.Reader()->TimeIndex().size(), 2u);
 }
 
 TEST_F(FIDFileTest, SeekDateUsesTheTimeIndex) {
@@ -275,11 +275,165 @@ TEST_F(FIDFileTest, DuplicatedStartShiftsTheTimeIndex) {
     fid.SeekDate(fid.ShownStartDate() + 2.0 / 24);
     EXPECT_EQ(fid.CurrentStep(), 2);
     EXPECT_EQ(time(fid), 1.0f);
-    const auto& index = fid.Reader()->TimeIndex();
-    ASSERT_EQ(index.size(), 5u);
-    EXPECT_EQ(index[0].Time, 0.0);
-    EXPECT_EQ(index[1].Time, 1.0);
-    EXPECT_EQ(index[4].Time, 4.0);
+    TReader1D& reader = *fid.Reader();
+    EXPECT_EQ(reader.IndexTime(0), 0.0);
+    EXPECT_EQ(reader.IndexTime(1), 1.0);
+    EXPECT_EQ(reader.IndexTime(4), 4.0);
+}
+
+// Films whose times exercise the ends of forward play and of the time index.
+struct TimedFilm {
+    const char* name;
+    std::vector<float> times;
+    double totalHours;
+    bool cutLastRecord = false; // an incomplete record follows the last whole one
+};
+
+const TimedFilm kTimedFilms[] = {
+    {"hourly", {0, 1, 2, 3, 4, 5}, 5},
+    {"records beyond total hours", {0, 1, 2, 3, 4, 5}, 2.5},
+    {"first record past the total", {3, 4, 5}, 1},
+    {"duplicated start", {0, 0, 1, 2, 3, 4}, 4},
+    {"duplicated start, three records", {0, 0, 1}, 1},
+    {"plateaus", {0, 1, 1, 1, 2, 2, 7}, 1},
+    {"irregular", {0, 0.5f, 0.75f, 2, 2.000001f, 10, 11}, 11},
+    {"incomplete last record", {0, 1, 2, 3}, 10, true},
+};
+
+// Going to step k directly lands where First and k times Next land.
+TEST_F(FIDFileTest, GoToStepLandsWhereSteppingLands) {
+    for (const TimedFilm& c : kTimedFilms) {
+        FIDFilm film = twoLayerFilm();
+        for (std::size_t k = 0; k < c.times.size(); ++k)
+            film.AddStep(c.times[k], float(k));
+        film.TotalHours = c.totalHours;
+        QByteArray bytes = EncodeFIDFile(film);
+        if (c.cutLastRecord)
+            bytes.chop(film.RecordSize() / 2);
+        const QString path = writeBytes(bytes);
+        TFIDFile direct(nullptr, path);
+        TFIDFile stepped(nullptr, path);
+        ASSERT_TRUE(direct.Valid) << c.name;
+        for (int k = 0; k <= int(c.times.size()) + 2; ++k) {
+            stepped.First();
+            int moves = 0;
+            for (; moves < k && !stepped.AtLimit(false); ++moves)
+                stepped.Next();
+            EXPECT_EQ(direct.GoToStep(k), moves) << c.name << " " << k;
+            EXPECT_EQ(direct.CurrentStep(), stepped.CurrentStep()) << c.name << " " << k;
+            EXPECT_EQ(direct.Values, stepped.Values) << c.name << " " << k;
+            EXPECT_EQ(direct.AtLimit(false), stepped.AtLimit(false)) << c.name << " " << k;
+        }
+    }
+}
+
+// A date seek lands on the last record whose time, as the time index counts it, is at most the
+// target plus 1e-6 h: times after a duplicated start move on by one step when there are at least
+// four records; before the first record the first one is taken.
+TEST_F(FIDFileTest, SeekTimeKeepsTheTimeIndexRules) {
+    for (const TimedFilm& c : kTimedFilms) {
+        FIDFilm film = twoLayerFilm();
+        for (float t : c.times)
+            film.AddStep(t);
+        film.TotalHours = c.totalHours;
+        QByteArray bytes = EncodeFIDFile(film);
+        if (c.cutLastRecord)
+            bytes.chop(film.RecordSize() / 2);
+        TFIDFile fid(nullptr, writeBytes(bytes));
+        ASSERT_TRUE(fid.Valid) << c.name;
+        std::vector<double> index(c.times.begin(), c.times.end());
+        if (c.cutLastRecord)
+            index.pop_back();
+        if (index.size() >= 4 && std::abs(index[1] - index[0]) < 1e-8) {
+            const double shift = index[2] - index[1];
+            for (std::size_t k = 1; k < index.size(); ++k)
+                index[k] += shift;
+        }
+        std::vector<double> targets = {-100, 1e6};
+        for (double t : index)
+            for (double d : {-1e-5, -5e-7, 0.0, 5e-7, 1e-5, 0.3})
+                targets.push_back(t + d);
+        for (double hours : targets) {
+            std::size_t expected = 0;
+            for (std::size_t k = 0; k < index.size(); ++k)
+                if (index[k] - hours <= 1e-6)
+                    expected = k;
+            EXPECT_EQ(fid.Reader()->SeekTime(hours), index[expected]) << c.name << " " << hours;
+            fid.ReadStep();
+            EXPECT_EQ(fid.CurrentStep(), int(expected)) << c.name << " " << hours;
+            EXPECT_EQ(time(fid), c.times[expected]) << c.name << " " << hours;
+        }
+    }
+}
+
+// Stepping reads ahead in blocks; every step still shows its own record, in both directions and
+// after jumps, across many block boundaries.
+TEST_F(FIDFileTest, SteppingAcrossReadAheadBlocks) {
+    FIDFilm film = twoLayerFilm();
+    constexpr int kSteps = 20'000; // about 3 MB
+    film.GeneratedSteps = kSteps;
+    film.StepGenerator = [](int k, std::vector<float>& values) {
+        values[kSlotTime] = float(k);
+        values.back() = float(k % 1009);
+    };
+    film.TotalHours = kSteps - 1;
+    TFIDFile fid(nullptr, write(film));
+    ASSERT_TRUE(fid.Valid);
+    const auto expectStep = [&](int k) {
+        ASSERT_EQ(time(fid), float(k));
+        ASSERT_EQ(fid.Values.back(), float(k % 1009));
+    };
+    for (int k = 1; k < kSteps; ++k) {
+        fid.Next();
+        expectStep(k);
+    }
+    for (int k = kSteps - 2; k >= 0; --k) {
+        fid.Previous();
+        expectStep(k);
+    }
+    for (int jump : {12'345, 7, 19'998, 6'000}) {
+        EXPECT_EQ(fid.GoToStep(jump), jump);
+        for (int k = jump - 1; k >= std::max(jump - 9000, 0); --k) {
+            fid.Previous();
+            expectStep(k);
+        }
+        for (int k = std::max(jump - 9000, 0) + 1; k < std::min(jump + 9000, kSteps); ++k) {
+            fid.Next();
+            expectStep(k);
+        }
+    }
+}
+
+// A film cut short while it is open fails with a text naming the file when a step beyond the cut
+// is read; it never crashes.
+TEST_F(FIDFileTest, FilmCutShortWhileOpenFailsWithAText) {
+    FIDFilm film = twoLayerFilm();
+    constexpr int kSteps = 20'000;
+    film.GeneratedSteps = kSteps;
+    film.StepGenerator = [](int k, std::vector<float>& values) { values[kSlotTime] = float(k); };
+    film.TotalHours = kSteps - 1;
+    const QString path = write(film);
+    TFIDFile fid(nullptr, path);
+    ASSERT_TRUE(fid.Valid);
+    fid.Next();
+    fid.Next();
+    ASSERT_TRUE(QFile::resize(path, QFileInfo(path).size() / 2));
+    const auto failsNamingTheFile = [&](const std::function<void()>& move) {
+        try {
+            move();
+            ADD_FAILURE() << "no error";
+        } catch (const EFilmFile& e) {
+            EXPECT_TRUE(QString::fromStdString(e.what()).contains(path)) << e.what();
+        }
+    };
+    failsNamingTheFile([&] {
+        while (!fid.AtLimit(false))
+            fid.Next();
+    });
+    failsNamingTheFile([&] { fid.GoToStep(kSteps - 1); });
+    failsNamingTheFile([&] { fid.SeekDate(1e11); });
+    EXPECT_EQ(fid.GoToStep(3), 3);
+    EXPECT_EQ(time(fid), 3.0f);
 }
 
 TEST_F(FIDFileTest, OneStepAndZeroSpanFilms) {
