@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -178,6 +179,26 @@ TEST_F(HandOffTest, GeneralCourseMeansOverTheRange) {
                                 u"<Depth2>0.06</Depth2>"_s, u"</GeneralCourse>"_s}));
 }
 
+#ifdef KINETRA_SAMPLE_PROGRAM
+TEST_F(HandOffTest, SampleProgramReadsAGeneralCourse) {
+    course().Execute(0, u"open"_s, courseParameters(), m_film);
+    startedWith();
+    QProcess sample;
+    sample.start(QStringLiteral(KINETRA_SAMPLE_PROGRAM),
+                 {course().XmlFileName(), u"/Action=open"_s, u"--summary"_s});
+    ASSERT_TRUE(sample.waitForFinished(30000));
+    EXPECT_EQ(sample.exitCode(), 0) << sample.readAllStandardError().toStdString();
+    EXPECT_EQ(
+        QString::fromUtf8(sample.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+        QStringList({u"CaseID "_s + m_list.ProcessIdText + u"_0"_s, u"CaseName Nord & Süd"_s,
+                     u"LayerName Łąka & <Ton>"_s, u"Depth 0.01"_s, u"Depth2 0.06"_s, u"Rows 3"_s,
+                     u"0 12.2 0.72 11"_s, u"24 13.2 0.72 11"_s, u"48 14.2 0.72 11"_s}));
+    // The description asked for it.
+    EXPECT_FALSE(QFileInfo::exists(course().XmlFileName()));
+    EXPECT_FALSE(QFileInfo::exists(course().DataFileName()));
+}
+#endif
+
 TEST_F(HandOffTest, GeneralCourseOfOneElementKeepsItsValues) {
     m_list.SuperUser = true;
     course().Execute(0, u"open"_s,
@@ -202,6 +223,8 @@ TEST_F(HandOffTest, TwoViewersKeepTheirOwnFiles) {
                                 course().DataFileName(), course().XmlFileName()})
         EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
     startedWith();
+    // Both programs run; the later one must finish before the folder goes.
+    QThread::msleep(300);
 }
 
 TEST_F(HandOffTest, FailuresWriteAndStartNothing) {
