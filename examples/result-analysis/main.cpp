@@ -45,11 +45,14 @@ QChart* chart(const TGeneralCourseHandOff& handOff) {
     time->setTitleText(u"Time [h] from "_s + handOff.StartOfCalculation);
     auto* temperature = new QValueAxis;
     temperature->setTitleText(u"Temperature [°C]"_s);
-    auto* moisture = new QValueAxis;
-    moisture->setTitleText(u"Relative humidity [%], water content [kg/m³]"_s);
+    auto* humidity = new QValueAxis;
+    humidity->setTitleText(u"Relative humidity [%]"_s);
+    auto* water = new QValueAxis;
+    water->setTitleText(u"Water content [kg/m³]"_s);
     chart->addAxis(time, Qt::AlignBottom);
     chart->addAxis(temperature, Qt::AlignLeft);
-    chart->addAxis(moisture, Qt::AlignRight);
+    chart->addAxis(humidity, Qt::AlignRight);
+    chart->addAxis(water, Qt::AlignRight);
     using Row = TGeneralCourseHandOff::Row;
     const struct {
         QString name;
@@ -57,13 +60,14 @@ QChart* chart(const TGeneralCourseHandOff& handOff) {
         double factor;
         QValueAxis* axis;
     } lines[] = {{u"Temperature"_s, &Row::Temperature, 1, temperature},
-                 {u"Relative humidity"_s, &Row::Humidity, 100, moisture},
-                 {u"Water content"_s, &Row::WaterContent, 1, moisture}};
+                 {u"Relative humidity"_s, &Row::Humidity, 100, humidity},
+                 {u"Water content"_s, &Row::WaterContent, 1, water}};
     for (const auto& l : lines) {
         QLineSeries* s = series(l.name, handOff.Rows, l.value, l.factor);
         chart->addSeries(s);
         s->attachAxis(time);
         s->attachAxis(l.axis);
+        l.axis->setLinePenColor(s->color());
     }
     return chart;
 }

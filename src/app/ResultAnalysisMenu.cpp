@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -57,10 +58,9 @@ TResultAnalysisMenu::~TResultAnalysisMenu() {
 }
 
 int TResultAnalysisMenu::addImage(const QString& iconFile) {
-    const QIcon icon(iconFile);
-    if (icon.availableSizes().isEmpty())
+    if (!QImageReader(iconFile).canRead())
         return -1;
-    m_images << icon;
+    m_images << QIcon(iconFile);
     return int(m_images.size()) - 1;
 }
 
