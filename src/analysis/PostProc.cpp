@@ -7,6 +7,7 @@
 #include "common/FileLookup.h"
 #include "common/IniFile.h"
 #include "common/PropTrans.h"
+#include "platform/StorageErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,14 +141,23 @@ void TPostProc::ExecuteOnFilm(const QString& filmFileName, const QString& action
             }
             xml = describe(*film);
         }
-        xml.removeAll(QString());
-        WriteHandOffFile(DataFileName(), EncodeDataLines(data));
-        WriteHandOffFile(XmlFileName(), EncodeXmlLines(xml));
+        WriteAndStart(data, xml, action, CaseID(caseNumber));
     } catch (const std::exception& error) {
         m_owner.ShowErrorText(QString::fromStdString(error.what()));
+    }
+}
+
+void TPostProc::WriteAndStart(const QStringList& data, QStringList xml, const QString& action,
+                              const QString& caseId) const {
+    xml.removeAll(QString());
+    try {
+        WriteHandOffFile(DataFileName(), EncodeDataLines(data));
+        WriteHandOffFile(XmlFileName(), EncodeXmlLines(xml));
+    } catch (const EStorage& error) {
+        m_owner.ShowErrorText(error.text());
         return;
     }
-    StartProgram(XmlFileName(), action, CaseID(caseNumber));
+    StartProgram(XmlFileName(), action, caseId);
 }
 
 } // namespace kinetra

@@ -60,6 +60,10 @@ protected:
     static QString XmlElement(const QString& tag, const QString& text);
     // An element index of the parameters, checked against the film; nothing after a message.
     std::optional<int> ElementParameter(const QString& text, int elementCount) const;
+    // Writes the data lines and the XML lines (empty ones left out), then starts the program
+    // with the XML file; a file that cannot be written is shown and nothing is started.
+    void WriteAndStart(const QStringList& data, QStringList xml, const QString& action,
+                       const QString& caseId) const;
     // Starts ExeName with the file, "/Action=" and "/CaseID=" arguments.
     void StartProgram(const QString& file, const QString& action, const QString& caseId) const;
 

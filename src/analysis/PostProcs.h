@@ -11,6 +11,7 @@
 namespace kinetra {
 
 class SettingsStore;
+struct TProject;
 class TFilmDataSource;
 struct THandOffFilm;
 
@@ -61,6 +62,9 @@ public:
     bool SuperUser = false;
     // The suite's install root, before "TAVO5/kinetra" of the built-in entry.
     QString InstallRoot;
+    // The open calculation project (not owned); always none in the viewer, which therefore
+    // reports "no calculation results" for the project-based programs.
+    const TProject* CurrentProject = nullptr;
 
     ErrorSink ShowError;
     FilmOpener OpenFilm; // by default the film without canvas, errors shown through ShowError

@@ -1,6 +1,8 @@
 #include "AnalysisTestEnvironment.h"
 
 #include "analysis/PostProcs.h"
+#include "analysis/Project.h"
+#include "analysis/XY.h"
 #include "common/FilmCalendar.h"
 #include "writers/FIDWriter.h"
 
@@ -45,7 +47,7 @@ protected:
         m_film = m_root + u"/Wand \"1\" & $(touch pwned) Ü.fid"_s;
         WriteFIDFile(m_film, threeStepFilm());
         m_program = writeRecorder(u"Auswertung \"A\" & <B> $(touch pwned)"_s);
-        for (int n : {2, 50})
+        for (int n : {1, 2, 50})
             writeDescription(n, "Name=Tool\nExeName=" + m_program.toUtf8() +
                                     "\nforKinetra=true\nAreaSelection=true\n");
         m_record = m_root + u"/argv"_s;
@@ -55,8 +57,9 @@ protected:
         QLocale::setDefault(QLocale::c());
     }
 
-    TPostProc& bio() { return m_list.Item(1); }
-    TPostProc& course() { return m_list.Item(2); }
+    TPostProc& thermal() { return m_list.Item(1); }
+    TPostProc& bio() { return m_list.Item(2); }
+    TPostProc& course() { return m_list.Item(3); }
 
     static QStringList lines(const QString& path, bool latin1 = false) {
         QFile file(path);
@@ -216,10 +219,10 @@ TEST_F(HandOffTest, TwoViewersKeepTheirOwnFiles) {
     TPostProcs other;
     other.Load(5, store());
     other.ProcessIdText = m_list.ProcessIdText + u"1"_s;
-    other.Item(2).Execute(0, u"open"_s, courseParameters(), m_film);
+    other.Item(3).Execute(0, u"open"_s, courseParameters(), m_film);
     course().Execute(0, u"open"_s, courseParameters(), m_film);
-    EXPECT_NE(other.Item(2).DataFileName(), course().DataFileName());
-    for (const QString& file : {other.Item(2).DataFileName(), other.Item(2).XmlFileName(),
+    EXPECT_NE(other.Item(3).DataFileName(), course().DataFileName());
+    for (const QString& file : {other.Item(3).DataFileName(), other.Item(3).XmlFileName(),
                                 course().DataFileName(), course().XmlFileName()})
         EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
     startedWith();
@@ -249,6 +252,9 @@ TEST_F(HandOffTest, FailuresWriteAndStartNothing) {
              bio().Execute(0, u"open"_s, std::nullopt, m_root + u"/plain.txt"_s);
          },
          QString()},
+        {"thermal transmission without a project", 0,
+         [&] { thermal().Execute(0, u"open"_s, std::nullopt, m_film); },
+         u"No calculation results available."_s},
         {"built-in entry without a project", 0,
          [&] { m_list.Item(0).Execute(0, u"open"_s, std::nullopt, m_film); },
          u"No calculation results available."_s},
@@ -273,6 +279,68 @@ TEST_F(HandOffTest, FailuresWriteAndStartNothing) {
     }
     QThread::msleep(200);
     EXPECT_FALSE(QFileInfo::exists(m_record));
+}
+
+// A project whose "V" file holds three hourly records of six singles: time, then outdoor,
+// heat flux (stored halved, scaled by 2), exterior and interior surface and indoor temperature.
+struct ThermalProject {
+    explicit ThermalProject(const QString& saveFolder) {
+        project.CaseNumber = 17;
+        project.TimeStepRecords = 3;
+        project.TimeStepRecordLength = 24;
+        project.TimeOffset = 14;
+        project.Channels = {{3, 0, 18, false, 1},
+                            {4, 0, 22, true, 2},
+                            {9, 1, 26, false, 1},
+                            {9, 2, 30, false, 1},
+                            {5, 0, 34, false, 1}};
+        project.CalculationStamp = 45000.5;
+        project.StartOfCalculation = EncodeDate({2004, 10, 1, 0, 0, 0, 0});
+        project.CaseName = u"Wall & window"_s;
+        material.FixedConductivity = u"0.8"_s;
+        project.FirstComponent = {{u"0.24"_s, &material}, {u"0,01"_s, &material}};
+        QByteArray bytes("\x05@TAVO");
+        bytes.append(reinterpret_cast<const char*>(&project.CalculationStamp), 8);
+        for (int r = 0; r < 3; ++r)
+            for (float v : {float(r), -5.0f, 4.25f, -4.5f, 18.5f, 20.0f + r})
+                bytes.append(reinterpret_cast<const char*>(&v), 4);
+        QFile file(saveFolder + u"V_17.tmp"_s);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    TProject project;
+    TProjectMaterial material;
+};
+
+TEST_F(HandOffTest, ThermalTransmissionFromTheProject) {
+    ThermalProject thermalProject(m_list.SaveFolder());
+    m_list.CurrentProject = &thermalProject.project;
+    thermal().Execute(0, u"open"_s, std::nullopt, QString());
+    const QString pid = m_list.ProcessIdText;
+    EXPECT_EQ(startedWith().value(2), u"/CaseID="_s + pid + u"_17"_s);
+    EXPECT_EQ(lines(thermal().DataFileName()),
+              QStringList({u"0\t8.5\t-5\t-4.5\t18.5\t20"_s, u"1\t8.5\t-5\t-4.5\t18.5\t21"_s,
+                           u"2\t8.5\t-5\t-4.5\t18.5\t22"_s}));
+    const QStringList xml = lines(thermal().XmlFileName(), true);
+    ASSERT_EQ(xml.size(), 18);
+    EXPECT_EQ(xml[1], u"<ThermalTransmission version=\"1.0\">"_s);
+    EXPECT_EQ(xml.mid(9, 6),
+              QStringList(
+                  {u"<StartOfCalculation>2004-10-01 00:00:00</StartOfCalculation>"_s,
+                   u"<R-Value_dry>0.3125</R-Value_dry>"_s, u"<R-Value_u80>0.3125</R-Value_u80>"_s,
+                   u"<R-Value_utyp>0.3125</R-Value_utyp>"_s, u"<CaseID>"_s + pid + u"_0</CaseID>"_s,
+                   u"<CaseName>Wall &amp; window</CaseName>"_s}));
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+
+    // Without the indoor temperature nothing is written, and nothing said.
+    thermalProject.project.Channels.pop_back();
+    thermal().Execute(0, u"open"_s, std::nullopt, QString());
+    EXPECT_FALSE(QFileInfo::exists(thermal().XmlFileName()));
+    EXPECT_TRUE(m_errors.isEmpty());
+    // A stamp of another calculation.
+    thermalProject.project.CalculationStamp += 1;
+    thermal().Execute(0, u"open"_s, std::nullopt, QString());
+    EXPECT_EQ(m_errors, QStringList{u"Result file could not be opened"_s});
 }
 
 TEST_F(HandOffTest, CancelledHandOffStartsNothing) {
