@@ -5,8 +5,8 @@
 namespace kinetra {
 
 // The viewer itself as the built-in entry 0 of the list, for the suite's programs that start it
-// with a calculation's film. It works on the current calculation project, which the viewer never
-// opens, so here it only reports that there are no results.
+// with the film ("F" result file) of the current calculation project. The viewer never opens a
+// project, so there it only reports that there are no results.
 class TKinetra : public TPostProc {
 public:
     explicit TKinetra(TPostProcs& owner);

@@ -337,6 +337,15 @@ TEST_F(HandOffTest, ThermalTransmissionFromTheProject) {
     thermal().Execute(0, u"open"_s, std::nullopt, QString());
     EXPECT_FALSE(QFileInfo::exists(thermal().XmlFileName()));
     EXPECT_TRUE(m_errors.isEmpty());
+    // The built-in entry starts the viewer with the project's film.
+    m_list.Item(0).ExeName = m_program;
+    QFile::remove(m_record);
+    QFile film(m_list.SaveFolder() + u"F_17.tmp"_s);
+    ASSERT_TRUE(film.open(QIODevice::WriteOnly));
+    film.close();
+    m_list.Item(0).Execute(2, u"open"_s, std::nullopt, QString());
+    EXPECT_EQ(startedWith(),
+              QStringList({film.fileName(), u"/Action=open"_s, u"/CaseID="_s + pid + u"_2"_s}));
     // A stamp of another calculation.
     thermalProject.project.CalculationStamp += 1;
     thermal().Execute(0, u"open"_s, std::nullopt, QString());
