@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArgvRecorder.h"
 #include "platform/SettingsStore.h"
 
 #include <QDir>
@@ -41,15 +42,9 @@ protected:
         file.setPermissions(permissions);
     }
 
-    // An executable that writes its arguments, each ended by NUL, to $KINETRA_ARGV_RECORD.
+    // An argument recorder (see ArgvRecorder.h) in the awkward folder.
     QString writeRecorder(const QString& name) const {
-        const QString path = m_root + u'/' + name;
-        writeFile(path,
-                  "#!/bin/sh\n"
-                  "printf '%s\\0' \"$@\" > \"$KINETRA_ARGV_RECORD.$$\" && "
-                  "mv \"$KINETRA_ARGV_RECORD.$$\" \"$KINETRA_ARGV_RECORD\"\n",
-                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return path;
+        return WriteArgvRecorder(m_root + u'/' + name);
     }
 
     // "ID_<n>.ini" with the given key lines in section "ID_<n>".

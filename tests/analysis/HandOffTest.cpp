@@ -9,7 +9,6 @@
 #include "QtPrinters.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
@@ -73,19 +72,7 @@ protected:
     }
 
     // The arguments the started program received.
-    QStringList startedWith() {
-        QDeadlineTimer deadline(10000);
-        while (!QFileInfo::exists(m_record) && !deadline.hasExpired())
-            QThread::msleep(20);
-        QFile file(m_record);
-        if (!file.open(QIODevice::ReadOnly))
-            return {u"<not started>"_s};
-        QStringList arguments;
-        for (const QByteArray& argument : file.readAll().split('\0'))
-            arguments << QString::fromUtf8(argument);
-        arguments.removeLast();
-        return arguments;
-    }
+    QStringList startedWith() const { return test::RecordedArguments(m_record); }
 
     QStringList courseParameters() const {
         return {u"LayerName=Łąka & <Ton>"_s, u"BulkDensity=1800"_s,

@@ -1,5 +1,6 @@
 #include "app/ResultAnalysisMenu.h"
 
+#include "ArgvRecorder.h"
 #include "FakeFilm.h"
 #include "QtPrinters.h"
 #include "analysis/PostProcs.h"
@@ -10,7 +11,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -31,10 +31,7 @@ struct ResultAnalysisMenuTest : ::testing::Test {
     ResultAnalysisMenuTest() {
         const QString folder = dir.filePath(u"Post Proc & $(x)/"_s);
         QDir().mkpath(folder);
-        const QString program = folder + u"record \"args\""_s;
-        write(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$KINETRA_ARGV_RECORD.$$\" && "
-                       "mv \"$KINETRA_ARGV_RECORD.$$\" \"$KINETRA_ARGV_RECORD\"\n");
-        QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString program = test::WriteArgvRecorder(folder + u"record \"args\""_s);
         write(folder + u"ID_2.ini"_s,
               "[ID_2]\nName=Mould\nExeName=" + program.toUtf8() + "\nforKinetra=true\n");
         write(folder + u"ID_50.ini"_s, "[ID_50]\nName=Course\nExeName=" + program.toUtf8() +
@@ -77,15 +74,7 @@ struct ResultAnalysisMenuTest : ::testing::Test {
         QApplication::processEvents();
         return path;
     }
-    QStringList startedWith() const {
-        QDeadlineTimer deadline(10000);
-        while (!QFile::exists(record) && !deadline.hasExpired())
-            QThread::msleep(20);
-        QFile file(record);
-        if (!file.open(QIODevice::ReadOnly))
-            return {u"<not started>"_s};
-        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
+    QStringList startedWith() const { return test::RecordedArguments(record); }
 
     QTemporaryDir dir;
     QString record = dir.filePath(u"argv"_s);
