@@ -84,6 +84,17 @@ public:
         m_canvas->MouseUp(mouseButton(button), x, y);
     }
     void CancelPicking() override { m_canvas->CancelPicking(); }
+    std::optional<TPostProcPick> PickForAnalysis(bool range) override {
+        if (!(range ? m_canvas->PickRange() : m_canvas->PickPosition()))
+            return std::nullopt;
+        const TFilmCanvas& c = *m_canvas;
+        const std::vector<TFilmLayer>& layers = c.Source->Layers;
+        if (c.PickStart < 0 || c.HoverLayer < 0 || c.HoverLayer >= int(layers.size()))
+            return std::nullopt;
+        const TFilmLayer& layer = layers[std::size_t(c.HoverLayer)];
+        return TPostProcPick{layer.Name,  layer.BulkDensity, c.PickStart, c.PickEnd,
+                             c.PickDepth, c.PickDepth2,      range};
+    }
     QString Title() const override { return m_canvas->Title; }
     void LoadFilmProperties(const QString& path) override {
         m_canvas->LoadFilmProperties(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/PostProcParameters.h"
 #include "picture/FilmMaster.h"
 
 #include <QPoint>
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace kinetra {
@@ -27,6 +29,10 @@ public:
     virtual void MouseMove(int x, int y) = 0;
     virtual void MouseUp(Qt::MouseButton button, int x, int y) = 0;
     virtual void CancelPicking() = 0;
+    // Waits (processing events) for the user to pick one position or, with `range`, a range of
+    // elements within one layer. Empty when cancelled or nothing was picked; the film may be gone
+    // then. Films that cannot be picked on give none.
+    virtual std::optional<TPostProcPick> PickForAnalysis(bool) { return std::nullopt; }
     // The title the film file carries.
     virtual QString Title() const = 0;
     // Applies a display-settings file; throws an error naming the file when it cannot be read.

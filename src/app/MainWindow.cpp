@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "analysis/PostProcs.h"
 #include "app/AboutBox.h"
 #include "app/DocumentFilm.h"
 #include "app/FilmControl.h"
@@ -7,6 +8,7 @@
 #include "app/Instruction.h"
 #include "app/MDIChild.h"
 #include "app/ReOpenList.h"
+#include "app/ResultAnalysisMenu.h"
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
 #include "common/Version.h"
@@ -115,6 +117,7 @@ TFormMainKinetra::TFormMainKinetra(TFilmMaster& master, FilmFactory factory, QSt
     buildCommands();
     buildMenus();
     buildStatusBar();
+    new TResultAnalysisMenu(*this, PostProcs(), m_toolBar, m_windowMenu->menuAction());
 
     // Another application becoming active stops a play.
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
@@ -144,6 +147,10 @@ QAction* TFormMainKinetra::addCommand(const QString& name, const QString& captio
     action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
     addAction(action);
     return action;
+}
+
+QAction* TFormMainKinetra::AddFilmCommand(const QString& name, const QString& caption) {
+    return addCommand(name, caption, {}, 1, caption);
 }
 
 void TFormMainKinetra::buildCommands() {

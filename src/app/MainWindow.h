@@ -59,6 +59,8 @@ public:
     std::vector<TMDIChild*> Children() const;
     QMdiArea* MdiArea() const { return m_mdiArea; }
     TFilmControl* FilmControl() const { return m_filmControl; }
+    // A command enabled while the films are idle and one is active, with its caption as hint.
+    QAction* AddFilmCommand(const QString& name, const QString& caption);
     // A command by its object name ("actOpen", "actClose", ...); null when not built.
     QAction* Command(const QString& name) const;
     QLabel* StatusPanel(int index) const { return m_statusPanels[index]; }

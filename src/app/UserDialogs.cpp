@@ -19,6 +19,9 @@ public:
     void ShowMessage(QWidget* parent, const QString& text) override {
         QMessageBox::information(parent, QStringLiteral("Kinetra"), text);
     }
+    void ShowError(QWidget* parent, const QString& caption, const QString& text) override {
+        QMessageBox::critical(parent, caption, text);
+    }
     bool ConfirmOkCancel(QWidget* parent, const QString& caption, const QString& text) override {
         return QMessageBox::question(parent, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
                                      QMessageBox::Ok) == QMessageBox::Ok;
@@ -81,6 +84,13 @@ void TRecordingDialogs::ShowMessage(QWidget*, const QString& text) {
     Messages << text;
     if (EchoToStdout)
         echo(QStringLiteral("MESSAGE"), text);
+}
+
+void TRecordingDialogs::ShowError(QWidget*, const QString& caption, const QString& text) {
+    Messages << text;
+    Captions << caption;
+    if (EchoToStdout)
+        echo(QStringLiteral("ERROR"), text);
 }
 
 bool TRecordingDialogs::ConfirmOkCancel(QWidget*, const QString& caption, const QString& text) {

@@ -17,6 +17,8 @@ public:
     virtual ~TUserDialogs() = default;
     // An information message with an OK button.
     virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+    // An error message (error icon) with an OK button.
+    virtual void ShowError(QWidget* parent, const QString& caption, const QString& text) = 0;
     // OK and Cancel; true on OK.
     virtual bool ConfirmOkCancel(QWidget* parent, const QString& caption, const QString& text) = 0;
     // The open dialog with multiple selection; `filter` in the "text|patterns|..." form.
@@ -38,13 +40,14 @@ QString QtNameFilters(const QString& filter);
 class TRecordingDialogs : public TUserDialogs {
 public:
     void ShowMessage(QWidget* parent, const QString& text) override;
+    void ShowError(QWidget* parent, const QString& caption, const QString& text) override;
     bool ConfirmOkCancel(QWidget* parent, const QString& caption, const QString& text) override;
     QStringList OpenFileNames(QWidget* parent, const QString& title,
                               const QString& filter) override;
     bool OpenDocument(const QUrl& url) override;
 
     QStringList Messages;      // texts of messages and questions, in order
-    QStringList Captions;      // captions of the questions, in order
+    QStringList Captions;      // captions of the questions and errors, in order
     bool ConfirmAnswer = true; // the answer to every question
     QStringList FilesToOpen;   // what the open dialog returns
     QStringList Documents;     // documents asked to open

@@ -40,6 +40,10 @@ public:
     void MouseMove(int, int) override {}
     void MouseUp(Qt::MouseButton, int, int) override {}
     void CancelPicking() override { ++CancelledPicks; }
+    std::optional<TPostProcPick> PickForAnalysis(bool range) override {
+        PickedRanges << range;
+        return NextPick;
+    }
     QString Title() const override { return QStringLiteral("Film title"); }
     void LoadFilmProperties(const QString& path) override {
         PropertiesTried << path;
@@ -64,6 +68,8 @@ public:
     mutable QStringList PropertiesSaved;
     bool FailSaving = false;
     int CancelledPicks = 0;
+    std::optional<TPostProcPick> NextPick; // what the next analysis pick gives
+    QList<bool> PickedRanges;              // the kind of every analysis pick asked for
 
 private:
     MemoryFilm m_source;

@@ -1,0 +1,102 @@
+#include "app/ResultAnalysisMenu.h"
+
+#include "analysis/PostProcs.h"
+#include "app/DocumentFilm.h"
+#include "app/MDIChild.h"
+#include "app/MainWindow.h"
+#include "app/UiText.h"
+#include "app/UserDialogs.h"
+#include "platform/SettingsStore.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QUrl>
+
+namespace kinetra {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kKinetraHost = 5;
+
+} // namespace
+
+TResultAnalysisMenu::TResultAnalysisMenu(TFormMainKinetra& window, TPostProcs& list,
+                                         QToolBar* toolBar, QAction* beforeMenu)
+    : QObject(&window)
+    , m_window(window)
+    , m_list(list)
+    , m_toolBar(toolBar) {
+    m_menu = new QMenu(TranslateUiText(u"Result Analysis"_s), &window);
+    m_menu->menuAction()->setObjectName(u"mniResultAnalysis"_s);
+    window.menuBar()->insertMenu(beforeMenu, m_menu);
+    m_separator = m_menu->addSeparator();
+    QAction* more = m_menu->addAction(TranslateUiText(u"More Information..."_s));
+    more->setObjectName(u"mniMoreInformation"_s);
+    connect(more, &QAction::triggered, this, &TResultAnalysisMenu::ShowMoreInformation);
+
+    list.ShowError = [&window](const QString& text) {
+        UserDialogs().ShowError(&window, TranslateUiText(u"Error"_s), text);
+    };
+    if (list.Count() == 0)
+        list.Load(kKinetraHost, SettingsStore(),
+                  [this](const QString& iconFile) { return addImage(iconFile); });
+    if (m_toolBar && list.Count() > 1)
+        m_toolBar->addSeparator();
+    for (int i = 1; i < list.Count(); ++i)
+        addProgram(i);
+}
+
+TResultAnalysisMenu::~TResultAnalysisMenu() {
+    // The list outlives the window its errors are shown over.
+    m_list.ShowError = nullptr;
+}
+
+int TResultAnalysisMenu::addImage(const QString& iconFile) {
+    if (!QImageReader(iconFile).canRead())
+        return -1;
+    m_images << QIcon(iconFile);
+    return int(m_images.size()) - 1;
+}
+
+void TResultAnalysisMenu::addProgram(int index) {
+    const TPostProc& program = m_list.Item(index);
+    QAction* action = m_window.AddFilmCommand(u"mniPostProc%1"_s.arg(index), program.Name);
+    if (program.ImageIndex >= 0 && program.ImageIndex < m_images.size())
+        action->setIcon(m_images[program.ImageIndex]);
+    m_menu->insertAction(m_separator, action);
+    if (m_toolBar)
+        m_toolBar->addAction(action);
+    connect(action, &QAction::triggered, this, [this, index] { Run(index); });
+}
+
+void TResultAnalysisMenu::Run(int index) {
+    const QPointer<TMDIChild> child = m_window.ActiveChild();
+    if (!child || index <= 0 || index >= m_list.Count())
+        return;
+    TPostProc& program = m_list.Item(index);
+    if (m_toolBar)
+        m_toolBar->setCursor(Qt::PointingHandCursor);
+    const std::optional<TPostProcPick> pick =
+        child->Canvas().PickForAnalysis(program.AreaSelection);
+    if (m_toolBar)
+        m_toolBar->unsetCursor();
+    if (!pick || !child || pick->PickStart < 0)
+        return;
+    program.Execute(0, u"open"_s, BuildPostProcParameters(*pick), child->FileName);
+}
+
+void TResultAnalysisMenu::ShowMoreInformation() {
+    const QString path = m_window.InstDir + u"Doc/ResultAnalysis_in_TAVO.pdf"_s;
+    if (!QFileInfo(path).isFile() || !UserDialogs().OpenDocument(QUrl::fromLocalFile(path)))
+        UserDialogs().ShowMessage(
+            &m_window, FormatUiText(TranslateUiText(u"File: %s\"%s\" can not be opened."_s),
+                                    {QString(), path}));
+}
+
+} // namespace kinetra
