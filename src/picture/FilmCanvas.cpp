@@ -5,6 +5,7 @@
 #include "film/DATFile.h"
 #include "film/FilmDataSourceFactory.h"
 #include "picture/FilmLabels.h"
+#include "picture/FilmMaster.h"
 #include "picture/FilmPainting.h"
 #include "picture/FilmSettingsFile.h"
 
@@ -74,6 +75,10 @@ void TFilmCanvas::adoptSource(std::unique_ptr<TFilmDataSource> source) {
 TFilmCanvas::~TFilmCanvas() {
     // A pick waiting in its event loop must not touch the canvas after this.
     *m_alive = false;
+}
+
+void TFilmCanvas::DateSought() {
+    TFilmMaster::Instance().Notify(kIdle);
 }
 
 QFont TFilmCanvas::RegularFont() const {

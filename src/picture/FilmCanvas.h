@@ -53,6 +53,7 @@ public:
     bool AbsoluteYears() const override { return m_absoluteYears; }
     bool SIUnits() const override { return m_siUnits; }
     void SetTitle(const QString& title) override { Title = title; }
+    void DateSought() override;
     void SetAbsoluteYears(bool absolute) { m_absoluteYears = absolute; }
     // Only the flag; scales stay in the units they are (see RestoreDefaultScales).
     void SetSIUnits(bool si) { m_siUnits = si; }
