@@ -6,6 +6,7 @@
 #include "app/MDIChild.h"
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
+#include "common/FileLookup.h"
 #include "film/FilmDataSource.h"
 #include "film/FilmKind.h"
 #include "film/FilmParameterLibrary.h"
@@ -124,7 +125,7 @@ TFormMainKinetra::TFormMainKinetra(TFilmMaster& master, FilmFactory factory, QSt
     LoadFilmParameterLibrary(InstDir);
     ProgramDefaultPropertiesFile =
         withExtension(QCoreApplication::applicationFilePath(), u".kfg"_s);
-    InstallDefaultPropertiesFile = InstDir + u"TAVO5/Kinetra.kfg"_s;
+    InstallDefaultPropertiesFile = InInstallFolder(InstDir, u"TAVO5/Kinetra.kfg"_s);
 
     buildCommands();
     buildMenus();

@@ -1,5 +1,7 @@
 #include "film/FilmParameterLibrary.h"
 
+#include "common/FileLookup.h"
+
 #include "platform/SettingsStore.h"
 
 #include <QDir>
@@ -84,7 +86,7 @@ void TFilmParameterLibrary::clearEntryPoints() {
 
 bool LoadFilmParameterLibrary(const QString& instDir) {
     QString fileName =
-        TFilmParameterLibrary::FileNameIn(QDir(instDir).filePath(QStringLiteral("TAVO5")));
+        TFilmParameterLibrary::FileNameIn(InInstallFolder(instDir, QStringLiteral("TAVO5")));
     const QString overridden = qEnvironmentVariable("KINETRA_FILMPARAMETER_LIBRARY");
     if (!overridden.isEmpty())
         fileName = QFileInfo(overridden).isDir() ? TFilmParameterLibrary::FileNameIn(overridden)
