@@ -66,6 +66,7 @@ public:
     std::vector<TLayerLabel> LayerLabels;
     int LabelRows = 0;
     bool StepDrawn = false;
+    double HeldHours = 0; // what the film file holds, measured at opening (TFilmDataSource)
     TFilmGraph* ZoomTarget = nullptr;
     bool ShowLeftBoundary = true;
     bool ShowRightBoundary = true;
@@ -167,6 +168,7 @@ public:
     double ComponentThickness() const;
 
 private:
+    void measureHeldHours();
     TFilmCanvas();
     void adoptSource(std::unique_ptr<TFilmDataSource> source);
     void drawTopTexts(QPainter& painter);
