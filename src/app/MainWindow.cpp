@@ -4,6 +4,7 @@
 #include "app/FilmControl.h"
 #include "app/Instruction.h"
 #include "app/MDIChild.h"
+#include "app/ToolGlyphs.h"
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
 #include "common/FileLookup.h"
@@ -31,8 +32,10 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <exception>
 
 namespace kinetra {
@@ -164,7 +167,8 @@ QAction* TFormMainKinetra::addCommand(const QString& name, const QString& captio
 void TFormMainKinetra::buildCommands() {
     connect(addCommand(u"actOpen"_s, u"&Open"_s, u"Ctrl+O"_s, 0, u"Open|Open a file"_s),
             &QAction::triggered, this, &TFormMainKinetra::openCommand);
-    connect(addCommand(u"actClose"_s, u"&Close"_s, {}, 1, u"Close|Close current file"_s),
+    // Ctrl+F4 closes the active document window, as in every MDI frame.
+    connect(addCommand(u"actClose"_s, u"&Close"_s, u"Ctrl+F4"_s, 1, u"Close|Close current file"_s),
             &QAction::triggered, this, [this] {
                 if (TMDIChild* child = ActiveChild())
                     child->close();
@@ -172,7 +176,7 @@ void TFormMainKinetra::buildCommands() {
     connect(addCommand(u"actExit"_s, u"E&xit"_s, {}, 0, u"Exit|Exit application"_s),
             &QAction::triggered, this, &QWidget::close);
     connect(addCommand(u"actCascade"_s, u"&Cascade"_s, {}, 0, u"Cascade"_s), &QAction::triggered,
-            m_mdiArea, &QMdiArea::cascadeSubWindows);
+            this, &TFormMainKinetra::Cascade);
     connect(addCommand(u"actTileHorizontally"_s, u"Tile &Horizontally"_s, {}, 0,
                        u"Tile Horizontally"_s),
             &QAction::triggered, this, &TFormMainKinetra::TileHorizontally);
@@ -241,13 +245,25 @@ void TFormMainKinetra::buildMenus() {
 
     m_toolBar = addToolBar(u"Tools"_s);
     m_toolBar->setObjectName(u"ToolBar"_s);
-    m_toolBar->setIconSize(QSize(20, 20));
+    // 24 × 24 buttons with glyphs only; the hints are their tool tips.
+    m_toolBar->setIconSize(QSize(18, 18));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_toolBar->setFloatable(false);
+    const std::pair<const char16_t*, int> glyphs[] = {
+        {u"actOpen", kGlyphOpen},
+        {u"actCascade", kGlyphCascade},
+        {u"actTileHorizontally", kGlyphTileHorizontally},
+        {u"actTileVertically", kGlyphTileVertically},
+    };
+    for (const auto& [name, glyph] : glyphs)
+        Command(QString::fromUtf16(name))->setIcon(ToolGlyphIcon(glyph));
     m_toolBar->addAction(Command(u"actOpen"_s));
     m_toolBar->addSeparator();
     m_toolBar->addAction(Command(u"actCascade"_s));
     m_toolBar->addAction(Command(u"actTileHorizontally"_s));
     m_toolBar->addAction(Command(u"actTileVertically"_s));
+    for (QToolButton* button : m_toolBar->findChildren<QToolButton*>())
+        button->setFixedSize(24, 24);
 }
 
 void TFormMainKinetra::buildStatusBar() {
@@ -304,16 +320,23 @@ std::unique_ptr<TDocumentFilm> TFormMainKinetra::CreateFilmCanvas(const QString&
                 error = QString::fromUtf8(e.what());
             }
         }
-        if (film && (!film->FilmSource() || !film->FilmSource()->Valid))
+        if (film && (!film->FilmSource() || !film->FilmSource()->Valid)) {
+            if (film->FilmSource())
+                error = film->FilmSource()->OpenError();
             film.reset();
+        }
     }
     if (!film) {
         QString text;
-        if (QFileInfo(fileName).suffix().toLower() == u"dat")
+        if (QFileInfo(fileName).suffix().toLower() == u"dat") {
             text = u"Error: "_s + error;
-        else
+        } else {
             text = FormatUiText(FilmText(u"unable to open File%s%s"_s), {u"\n"_s, fileName});
-        UserDialogs().ShowMessage(this, text);
+            // The reader's reason tells the user what to mend.
+            if (!error.isEmpty())
+                text += u'\n' + error;
+        }
+        UserDialogs().ShowWarning(this, text);
     }
     return film;
 }
@@ -347,10 +370,24 @@ void TFormMainKinetra::OpenFilm(const QString& fileName, const QString& caseID) 
     m_mdiArea->addSubWindow(child);
     child->show();
     child->ApplyDefaultClientSize();
+    placeInsideArea(*child);
     m_mdiArea->setActiveSubWindow(child);
+    m_lastFolder = QFileInfo(fileName).absolutePath();
     loadDisplayProperties(*child);
     m_master.Notify(kIdle);
     bringToFront();
+}
+
+void TFormMainKinetra::placeInsideArea(TMDIChild& child) const {
+    if (child.isMaximized() || child.isMinimized())
+        return;
+    // Nothing of a window may hide beyond the area's edges (under the dock or off-screen).
+    const QRect area = m_mdiArea->viewport()->rect();
+    QRect frame = child.geometry();
+    frame.setSize(frame.size().boundedTo(area.size()));
+    frame.moveLeft(std::clamp(frame.left(), 0, area.width() - frame.width()));
+    frame.moveTop(std::clamp(frame.top(), 0, area.height() - frame.height()));
+    child.setGeometry(frame);
 }
 
 void TFormMainKinetra::loadDisplayProperties(TMDIChild& child) {
@@ -466,7 +503,10 @@ void TFormMainKinetra::HelpRequest(int request) {
 }
 
 void TFormMainKinetra::openCommand() {
-    const QStringList files = UserDialogs().OpenFileNames(this, u"Open Tavo®-Film"_s, OpenFilter);
+    // Films written under other names (".tmp" ones among them) are found through "All files".
+    const QString filter = OpenFilter + u'|' + TranslateUiText(u"All files"_s) + u"|*"_s;
+    const QStringList files =
+        UserDialogs().OpenFileNames(this, u"Open Tavo®-Film"_s, filter, m_lastFolder);
     for (const QString& file : files)
         OpenFilm(file, {});
 }
@@ -492,6 +532,33 @@ void TFormMainKinetra::fillWindowMenu() {
             m_mdiArea->setActiveSubWindow(child);
         });
     }
+}
+
+void TFormMainKinetra::Cascade() {
+    // Each window keeps the film's own picture size as far as the area allows, one title bar
+    // below and right of the one before; a run that would leave too little room starts again at
+    // the top left.
+    std::vector<TMDIChild*> windows;
+    for (TMDIChild* child : Children())
+        if (!child->isMinimized())
+            windows.push_back(child);
+    if (windows.empty())
+        return;
+    const QRect area = m_mdiArea->viewport()->rect();
+    windows.front()->showNormal();
+    const int step = std::max(windows.front()->contentsMargins().top(), 1);
+    const int count = static_cast<int>(windows.size());
+    const int run = std::clamp(area.height() / 2 / step, 1, count);
+    const QSize room = area.size() - QSize(step, step) * (run - 1);
+    for (int i = 0; i < count; ++i) {
+        TMDIChild* child = windows[size_t(i)];
+        child->showNormal();
+        child->ApplyDefaultClientSize();
+        const int offset = (i % run) * step;
+        child->setGeometry(QRect(QPoint(offset, offset), child->size().boundedTo(room)));
+        child->raise();
+    }
+    m_mdiArea->setActiveSubWindow(windows.back());
 }
 
 void TFormMainKinetra::TileVertically() {

@@ -63,6 +63,7 @@ public:
     QLabel* StatusPanel(int index) const { return m_statusPanels[index]; }
 
     // Arrangement of the document windows.
+    void Cascade();
     void TileVertically();
     void TileHorizontally();
     void MinimizeAll();
@@ -99,10 +100,13 @@ private:
     void bringToFront();
     // The display settings of a new film, from the first file of the fallback order that loads.
     void loadDisplayProperties(TMDIChild& child);
+    // Moves and, where needed, shrinks a window so that it lies wholly inside the MDI area.
+    void placeInsideArea(TMDIChild& child) const;
 
     TFilmMaster& m_master;
     FilmFactory m_factory;
     QStringList m_parameters;
+    QString m_lastFolder; // of the last film opened; the open dialog starts there
     bool m_firstShow = true;
     int m_positionState = 1;
     QMdiArea* m_mdiArea = nullptr;
