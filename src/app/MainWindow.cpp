@@ -294,6 +294,14 @@ std::vector<TMDIChild*> TFormMainKinetra::Children() const {
     return children;
 }
 
+std::vector<TMDIChild*> TFormMainKinetra::openChildren() const {
+    std::vector<TMDIChild*> open;
+    for (TMDIChild* child : Children())
+        if (!child->isMinimized())
+            open.push_back(child);
+    return open;
+}
+
 TMDIChild* TFormMainKinetra::FindFilmWindow(const QString& caseID) const {
     if (caseID.isEmpty())
         return nullptr;
@@ -538,10 +546,7 @@ void TFormMainKinetra::Cascade() {
     // Each window keeps the film's own picture size as far as the area allows, one title bar
     // below and right of the one before; a run that would leave too little room starts again at
     // the top left.
-    std::vector<TMDIChild*> windows;
-    for (TMDIChild* child : Children())
-        if (!child->isMinimized())
-            windows.push_back(child);
+    const std::vector<TMDIChild*> windows = openChildren();
     if (windows.empty())
         return;
     const QRect area = m_mdiArea->viewport()->rect();
@@ -572,10 +577,7 @@ void TFormMainKinetra::TileHorizontally() {
 void TFormMainKinetra::tile(Qt::Orientation direction) {
     // Side by side (horizontal direction) each the full height, or one above the other each the
     // full width.
-    std::vector<TMDIChild*> windows;
-    for (TMDIChild* child : Children())
-        if (!child->isMinimized())
-            windows.push_back(child);
+    const std::vector<TMDIChild*> windows = openChildren();
     if (windows.empty())
         return;
     const QRect area = m_mdiArea->viewport()->rect();

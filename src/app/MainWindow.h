@@ -88,6 +88,8 @@ protected:
 
 private:
     void tile(Qt::Orientation direction);
+    // The document windows that are not minimised, in window-list order.
+    std::vector<TMDIChild*> openChildren() const;
     QAction* addCommand(const QString& name, const QString& caption, const QString& shortcut,
                         int tag, const QString& hint);
     void buildCommands();
