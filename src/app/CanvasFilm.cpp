@@ -60,6 +60,11 @@ public:
             if (OnFocusRequest)
                 OnFocusRequest();
         };
+        // The view draws the zoom rectangle over the picture.
+        m_canvas->ZoomBox.OnChanged = [this] {
+            if (OnPictureChanged)
+                OnPictureChanged();
+        };
     }
     ~CanvasFilm() override { m_canvas->Window = nullptr; }
 
@@ -96,6 +101,13 @@ public:
                              c.PickDepth, c.PickDepth2,      range};
     }
     QString Title() const override { return m_canvas->Title; }
+    QRect ZoomRectangle() const override {
+        const TZoomBox& box = m_canvas->ZoomBox;
+        if (box.state() != TZoomBox::Dragging)
+            return {};
+        const TPixelRect& r = box.rect();
+        return QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom));
+    }
     void LoadFilmProperties(const QString& path) override {
         m_canvas->LoadFilmProperties(path);
         // The window may have kept its size (or the file none): the picture shows the settings.

@@ -6,6 +6,7 @@
 #include <QPoint>
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -35,6 +36,8 @@ public:
     virtual std::optional<TPostProcPick> PickForAnalysis(bool) { return std::nullopt; }
     // The title the film file carries.
     virtual QString Title() const = 0;
+    // The zoom rectangle while the user drags one (picture pixels); invalid when none.
+    virtual QRect ZoomRectangle() const { return {}; }
     // Applies a display-settings file; throws an error naming the file when it cannot be read.
     virtual void LoadFilmProperties(const QString& path) {
         throw std::runtime_error("display settings files are not supported: " + path.toStdString());

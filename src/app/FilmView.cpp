@@ -36,6 +36,18 @@ void TFilmView::paintEvent(QPaintEvent*) {
         painter.fillRect(picture.width(), 0, width() - picture.width(), height(), Qt::white);
     if (picture.height() < height())
         painter.fillRect(0, picture.height(), width(), height() - picture.height(), Qt::white);
+    drawZoomRectangle(painter);
+}
+
+void TFilmView::drawZoomRectangle(QPainter& painter) const {
+    const QRect zoom = m_film.ZoomRectangle();
+    if (!zoom.isValid())
+        return;
+    // A dotted exclusive-or outline, on the view only: the picture itself stays untouched.
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(zoom.adjusted(0, 0, -1, -1));
 }
 
 void TFilmView::resizeEvent(QResizeEvent*) {

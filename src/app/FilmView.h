@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 namespace kinetra {
 
 class TDocumentFilm;
@@ -21,6 +23,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void drawZoomRectangle(QPainter& painter) const;
+
     TDocumentFilm& m_film;
 };
 

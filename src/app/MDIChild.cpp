@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
 
 namespace kinetra {
 
@@ -19,6 +20,10 @@ TMDIChild::TMDIChild(TFilmMaster& master, std::unique_ptr<TDocumentFilm> film,
     , m_master(master)
     , m_film(std::move(film)) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The main window's Close command owns Ctrl+F4: a second owner makes the key ambiguous.
+    if (QMenu* menu = systemMenu())
+        for (QAction* action : menu->actions())
+            action->setShortcuts({});
     m_view = new TFilmView(*m_film, this);
     setWidget(m_view);
     setWindowTitle(CaptionText());
@@ -62,7 +67,12 @@ QString TMDIChild::CaptionText() const {
 
 void TMDIChild::ApplyDefaultClientSize() {
     const int clientHeight = kClientHeight;
-    resizeClient(QSize(static_cast<int>(clientHeight / 0.7), clientHeight));
+    const QSize client(static_cast<int>(clientHeight / 0.7), clientHeight);
+    // A maximised window keeps filling the area; the size waits for its restore.
+    if (isMaximized())
+        m_normalClientSize = client;
+    else
+        resizeClient(client);
 }
 
 void TMDIChild::resizeClient(QSize client) {

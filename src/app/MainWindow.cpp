@@ -9,8 +9,10 @@
 #include "app/MDIChild.h"
 #include "app/ReOpenList.h"
 #include "app/ResultAnalysisMenu.h"
+#include "app/ToolGlyphs.h"
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
+#include "common/FileLookup.h"
 #include "common/Version.h"
 #include "film/FilmDataSource.h"
 #include "film/FilmKind.h"
@@ -36,8 +38,10 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <exception>
 
 namespace kinetra {
@@ -112,7 +116,7 @@ TFormMainKinetra::TFormMainKinetra(TFilmMaster& master, FilmFactory factory, QSt
     LoadFilmParameterLibrary(InstDir);
     ProgramDefaultPropertiesFile =
         withExtension(QCoreApplication::applicationFilePath(), u".kfg"_s);
-    InstallDefaultPropertiesFile = InstDir + u"TAVO5/Kinetra.kfg"_s;
+    InstallDefaultPropertiesFile = InInstallFolder(InstDir, u"TAVO5/Kinetra.kfg"_s);
 
     buildCommands();
     buildMenus();
@@ -156,7 +160,8 @@ QAction* TFormMainKinetra::AddFilmCommand(const QString& name, const QString& ca
 void TFormMainKinetra::buildCommands() {
     connect(addCommand(u"actOpen"_s, u"&Open"_s, u"Ctrl+O"_s, 0, u"Open|Open a file"_s),
             &QAction::triggered, this, &TFormMainKinetra::openCommand);
-    connect(addCommand(u"actClose"_s, u"&Close"_s, {}, 1, u"Close|Close current file"_s),
+    // Ctrl+F4 closes the active document window, as in every MDI frame.
+    connect(addCommand(u"actClose"_s, u"&Close"_s, u"Ctrl+F4"_s, 1, u"Close|Close current file"_s),
             &QAction::triggered, this, [this] {
                 if (TMDIChild* child = ActiveChild())
                     child->close();
@@ -164,7 +169,7 @@ void TFormMainKinetra::buildCommands() {
     connect(addCommand(u"actExit"_s, u"E&xit"_s, {}, 0, u"Exit|Exit application"_s),
             &QAction::triggered, this, &QWidget::close);
     connect(addCommand(u"actCascade"_s, u"&Cascade"_s, {}, 0, u"Cascade"_s), &QAction::triggered,
-            m_mdiArea, &QMdiArea::cascadeSubWindows);
+            this, &TFormMainKinetra::Cascade);
     connect(addCommand(u"actTileHorizontally"_s, u"Tile &Horizontally"_s, {}, 0,
                        u"Tile Horizontally"_s),
             &QAction::triggered, this, &TFormMainKinetra::TileHorizontally);
@@ -240,13 +245,25 @@ void TFormMainKinetra::buildMenus() {
 
     m_toolBar = addToolBar(u"Tools"_s);
     m_toolBar->setObjectName(u"ToolBar"_s);
-    m_toolBar->setIconSize(QSize(20, 20));
+    // 24 × 24 buttons with glyphs only; the hints are their tool tips.
+    m_toolBar->setIconSize(QSize(18, 18));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_toolBar->setFloatable(false);
+    const std::pair<const char16_t*, int> glyphs[] = {
+        {u"actOpen", kGlyphOpen},
+        {u"actCascade", kGlyphCascade},
+        {u"actTileHorizontally", kGlyphTileHorizontally},
+        {u"actTileVertically", kGlyphTileVertically},
+    };
+    for (const auto& [name, glyph] : glyphs)
+        Command(QString::fromUtf16(name))->setIcon(ToolGlyphIcon(glyph));
     m_toolBar->addAction(Command(u"actOpen"_s));
     m_toolBar->addSeparator();
     m_toolBar->addAction(Command(u"actCascade"_s));
     m_toolBar->addAction(Command(u"actTileHorizontally"_s));
     m_toolBar->addAction(Command(u"actTileVertically"_s));
+    for (QToolButton* button : m_toolBar->findChildren<QToolButton*>())
+        button->setFixedSize(24, 24);
 }
 
 void TFormMainKinetra::buildStatusBar() {
@@ -277,6 +294,14 @@ std::vector<TMDIChild*> TFormMainKinetra::Children() const {
     return children;
 }
 
+std::vector<TMDIChild*> TFormMainKinetra::openChildren() const {
+    std::vector<TMDIChild*> open;
+    for (TMDIChild* child : Children())
+        if (!child->isMinimized())
+            open.push_back(child);
+    return open;
+}
+
 TMDIChild* TFormMainKinetra::FindFilmWindow(const QString& caseID) const {
     if (caseID.isEmpty())
         return nullptr;
@@ -303,16 +328,23 @@ std::unique_ptr<TDocumentFilm> TFormMainKinetra::CreateFilmCanvas(const QString&
                 error = QString::fromUtf8(e.what());
             }
         }
-        if (film && (!film->FilmSource() || !film->FilmSource()->Valid))
+        if (film && (!film->FilmSource() || !film->FilmSource()->Valid)) {
+            if (film->FilmSource())
+                error = film->FilmSource()->OpenError();
             film.reset();
+        }
     }
     if (!film) {
         QString text;
-        if (QFileInfo(fileName).suffix().toLower() == u"dat")
+        if (QFileInfo(fileName).suffix().toLower() == u"dat") {
             text = u"Error: "_s + error;
-        else
+        } else {
             text = FormatUiText(FilmText(u"unable to open File%s%s"_s), {u"\n"_s, fileName});
-        UserDialogs().ShowMessage(this, text);
+            // The reader's reason tells the user what to mend.
+            if (!error.isEmpty())
+                text += u'\n' + error;
+        }
+        UserDialogs().ShowWarning(this, text);
     }
     return film;
 }
@@ -346,13 +378,27 @@ void TFormMainKinetra::OpenFilm(const QString& fileName, const QString& caseID) 
     m_mdiArea->addSubWindow(child);
     child->show();
     child->ApplyDefaultClientSize();
+    placeInsideArea(*child);
     m_mdiArea->setActiveSubWindow(child);
+    m_lastFolder = QFileInfo(fileName).absolutePath();
     loadDisplayProperties(*child);
     m_master.Notify(kIdle);
     // Temporary films are gone once their writer is done with them.
     if (m_reOpenList && QFileInfo(fileName).suffix().toUpper() != u"TMP")
         m_reOpenList->Add(fileName);
     bringToFront();
+}
+
+void TFormMainKinetra::placeInsideArea(TMDIChild& child) const {
+    if (child.isMaximized() || child.isMinimized())
+        return;
+    // Nothing of a window may hide beyond the area's edges (under the dock or off-screen).
+    const QRect area = m_mdiArea->viewport()->rect();
+    QRect frame = child.geometry();
+    frame.setSize(frame.size().boundedTo(area.size()));
+    frame.moveLeft(std::clamp(frame.left(), 0, area.width() - frame.width()));
+    frame.moveTop(std::clamp(frame.top(), 0, area.height() - frame.height()));
+    child.setGeometry(frame);
 }
 
 void TFormMainKinetra::loadDisplayProperties(TMDIChild& child) {
@@ -465,7 +511,10 @@ void TFormMainKinetra::HelpRequest(int request) {
 }
 
 void TFormMainKinetra::openCommand() {
-    const QStringList files = UserDialogs().OpenFileNames(this, u"Open Tavo®-Film"_s, OpenFilter);
+    // Films written under other names (".tmp" ones among them) are found through "All files".
+    const QString filter = OpenFilter + u'|' + TranslateUiText(u"All files"_s) + u"|*"_s;
+    const QStringList files =
+        UserDialogs().OpenFileNames(this, u"Open Tavo®-Film"_s, filter, m_lastFolder);
     for (const QString& file : files)
         OpenFilm(file, {});
 }
@@ -493,6 +542,30 @@ void TFormMainKinetra::fillWindowMenu() {
     }
 }
 
+void TFormMainKinetra::Cascade() {
+    // Each window keeps the film's own picture size as far as the area allows, one title bar
+    // below and right of the one before; a run that would leave too little room starts again at
+    // the top left.
+    const std::vector<TMDIChild*> windows = openChildren();
+    if (windows.empty())
+        return;
+    const QRect area = m_mdiArea->viewport()->rect();
+    windows.front()->showNormal();
+    const int step = std::max(windows.front()->contentsMargins().top(), 1);
+    const int count = static_cast<int>(windows.size());
+    const int run = std::clamp(area.height() / 2 / step, 1, count);
+    const QSize room = area.size() - QSize(step, step) * (run - 1);
+    for (int i = 0; i < count; ++i) {
+        TMDIChild* child = windows[size_t(i)];
+        child->showNormal();
+        child->ApplyDefaultClientSize();
+        const int offset = (i % run) * step;
+        child->setGeometry(QRect(QPoint(offset, offset), child->size().boundedTo(room)));
+        child->raise();
+    }
+    m_mdiArea->setActiveSubWindow(windows.back());
+}
+
 void TFormMainKinetra::TileVertically() {
     tile(Qt::Horizontal);
 }
@@ -504,10 +577,7 @@ void TFormMainKinetra::TileHorizontally() {
 void TFormMainKinetra::tile(Qt::Orientation direction) {
     // Side by side (horizontal direction) each the full height, or one above the other each the
     // full width.
-    std::vector<TMDIChild*> windows;
-    for (TMDIChild* child : Children())
-        if (!child->isMinimized())
-            windows.push_back(child);
+    const std::vector<TMDIChild*> windows = openChildren();
     if (windows.empty())
         return;
     const QRect area = m_mdiArea->viewport()->rect();

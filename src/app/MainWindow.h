@@ -68,6 +68,7 @@ public:
     TReOpenList* ReOpenList() const { return m_reOpenList.get(); }
 
     // Arrangement of the document windows.
+    void Cascade();
     void TileVertically();
     void TileHorizontally();
     void MinimizeAll();
@@ -92,6 +93,8 @@ protected:
 
 private:
     void tile(Qt::Orientation direction);
+    // The document windows that are not minimised, in window-list order.
+    std::vector<TMDIChild*> openChildren() const;
     QAction* addCommand(const QString& name, const QString& caption, const QString& shortcut,
                         int tag, const QString& hint);
     void buildCommands();
@@ -104,10 +107,13 @@ private:
     void bringToFront();
     // The display settings of a new film, from the first file of the fallback order that loads.
     void loadDisplayProperties(TMDIChild& child);
+    // Moves and, where needed, shrinks a window so that it lies wholly inside the MDI area.
+    void placeInsideArea(TMDIChild& child) const;
 
     TFilmMaster& m_master;
     FilmFactory m_factory;
     QStringList m_parameters;
+    QString m_lastFolder; // of the last film opened; the open dialog starts there
     bool m_firstShow = true;
     int m_positionState = 1;
     QMdiArea* m_mdiArea = nullptr;

@@ -22,13 +22,16 @@ public:
     void ShowError(QWidget* parent, const QString& caption, const QString& text) override {
         QMessageBox::critical(parent, caption, text);
     }
+    void ShowWarning(QWidget* parent, const QString& text) override {
+        QMessageBox::warning(parent, QStringLiteral("Kinetra"), text);
+    }
     bool ConfirmOkCancel(QWidget* parent, const QString& caption, const QString& text) override {
         return QMessageBox::question(parent, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
                                      QMessageBox::Ok) == QMessageBox::Ok;
     }
-    QStringList OpenFileNames(QWidget* parent, const QString& title,
-                              const QString& filter) override {
-        QFileDialog dialog(parent, title);
+    QStringList OpenFileNames(QWidget* parent, const QString& title, const QString& filter,
+                              const QString& folder) override {
+        QFileDialog dialog(parent, title, folder);
         dialog.setFileMode(QFileDialog::ExistingFiles);
         dialog.setNameFilters(QtNameFilters(filter).split(QStringLiteral(";;")));
         if (dialog.exec() != QDialog::Accepted)
@@ -101,7 +104,17 @@ bool TRecordingDialogs::ConfirmOkCancel(QWidget*, const QString& caption, const 
     return ConfirmAnswer;
 }
 
-QStringList TRecordingDialogs::OpenFileNames(QWidget*, const QString&, const QString&) {
+void TRecordingDialogs::ShowWarning(QWidget*, const QString& text) {
+    Messages << text;
+    Warnings << text;
+    if (EchoToStdout)
+        echo(QStringLiteral("WARNING"), text);
+}
+
+QStringList TRecordingDialogs::OpenFileNames(QWidget*, const QString&, const QString& filter,
+                                             const QString& folder) {
+    OpenFilters << filter;
+    OpenFolders << folder;
     return FilesToOpen;
 }
 

@@ -19,11 +19,14 @@ public:
     virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
     // An error message (error icon) with an OK button.
     virtual void ShowError(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // A warning (something failed) with an OK button.
+    virtual void ShowWarning(QWidget* parent, const QString& text) = 0;
     // OK and Cancel; true on OK.
     virtual bool ConfirmOkCancel(QWidget* parent, const QString& caption, const QString& text) = 0;
-    // The open dialog with multiple selection; `filter` in the "text|patterns|..." form.
-    virtual QStringList OpenFileNames(QWidget* parent, const QString& title,
-                                      const QString& filter) = 0;
+    // The open dialog with multiple selection; `filter` in the "text|patterns|..." form. It starts
+    // in `folder`, or in the current folder when that is empty.
+    virtual QStringList OpenFileNames(QWidget* parent, const QString& title, const QString& filter,
+                                      const QString& folder) = 0;
     // Opens a document (a help page) with the desktop's handler; false when that failed.
     virtual bool OpenDocument(const QUrl& url) = 0;
 };
@@ -41,12 +44,16 @@ class TRecordingDialogs : public TUserDialogs {
 public:
     void ShowMessage(QWidget* parent, const QString& text) override;
     void ShowError(QWidget* parent, const QString& caption, const QString& text) override;
+    void ShowWarning(QWidget* parent, const QString& text) override;
     bool ConfirmOkCancel(QWidget* parent, const QString& caption, const QString& text) override;
-    QStringList OpenFileNames(QWidget* parent, const QString& title,
-                              const QString& filter) override;
+    QStringList OpenFileNames(QWidget* parent, const QString& title, const QString& filter,
+                              const QString& folder) override;
     bool OpenDocument(const QUrl& url) override;
 
-    QStringList Messages;      // texts of messages and questions, in order
+    QStringList Messages;      // texts of messages, warnings and questions, in order
+    QStringList Warnings;      // texts of the warnings alone
+    QStringList OpenFilters;   // the filter of every open dialog, in order
+    QStringList OpenFolders;   // the folder every open dialog started in
     QStringList Captions;      // captions of the questions and errors, in order
     bool ConfirmAnswer = true; // the answer to every question
     QStringList FilesToOpen;   // what the open dialog returns

@@ -22,9 +22,9 @@ CliFilm OpenCliFilm(const QString& path, bool absoluteYears) {
     if (!film.source)
         throw CliError(QStringLiteral("%1: not a film (unknown extension)").arg(path));
     if (!film.source->Valid) {
-        QString reason = QStringLiteral("the film cannot be opened");
-        if (const auto* fid = dynamic_cast<const TFIDFile*>(film.source.get()))
-            reason = fid->OpenError();
+        QString reason = film.source->OpenError();
+        if (reason.isEmpty())
+            reason = QStringLiteral("the film cannot be opened");
         throw CliError(reason.contains(path) ? reason : QStringLiteral("%1: %2").arg(path, reason));
     }
     return film;

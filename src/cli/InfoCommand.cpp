@@ -39,7 +39,7 @@ std::vector<NamedAxis> axesOf(const TFilmDataSource& film) {
             {"VapourPressure", film.VapourPressureAxis}};
 }
 
-QJsonObject infoJson(const TFilmDataSource& film, const QString& title) {
+QJsonObject infoJson(const TFilmDataSource& film, const QString& title, double heldHours) {
     QJsonArray layers;
     for (const TFilmLayer& layer : film.Layers)
         layers.append(QJsonObject{{QStringLiteral("Name"), layer.Name},
@@ -62,6 +62,7 @@ QJsonObject infoJson(const TFilmDataSource& film, const QString& title) {
             {QStringLiteral("MoistureFluxScale"), JsonDouble(film.MoistureFluxScale)},
             {QStringLiteral("StartDate"), JsonDouble(film.StartDate)},
             {QStringLiteral("TotalHours"), JsonDouble(film.TotalHours)},
+            {QStringLiteral("HeldHours"), JsonDouble(heldHours)},
             {QStringLiteral("TimeStep"), JsonFloat(film.TimeStep)},
             {QStringLiteral("Centres"), floatArray(film.Centres)},
             {QStringLiteral("Boundaries"), floatArray(film.Boundaries)},
@@ -70,7 +71,7 @@ QJsonObject infoJson(const TFilmDataSource& film, const QString& title) {
             {QStringLiteral("Axes"), axes}};
 }
 
-QString infoText(const TFilmDataSource& film, const QString& title) {
+QString infoText(const TFilmDataSource& film, const QString& title, double heldHours) {
     QString text;
     const auto line = [&](const QString& label, const QString& value) {
         text += label.leftJustified(22) + value + u'\n';
@@ -84,6 +85,10 @@ QString infoText(const TFilmDataSource& film, const QString& title) {
          QStringLiteral("%1 (%2 days since 1899-12-30)")
              .arg(FormatFilmDateTime(film.StartDate, true), CliNumber(film.StartDate)));
     line(QStringLiteral("Total hours:"), CliNumber(film.TotalHours));
+    // A film still being written (or a cut copy) ends early; it opens all the same.
+    if (heldHours < film.TotalHours)
+        line(QString(), QStringLiteral("holds %1 of %2 hours")
+                            .arg(CliNumber(heldHours), CliNumber(film.TotalHours)));
     line(QStringLiteral("Time step:"), CliNumber(film.TimeStep) + QStringLiteral(" h"));
     line(QStringLiteral("Heat flux scale:"),
          CliNumber(film.HeatFluxScale) + QStringLiteral(" W/m²"));
@@ -130,9 +135,11 @@ int runInfo(const QStringList& arguments) {
         throw UsageError(QStringLiteral("info: no film given"));
     const CliFilm film = OpenCliFilm(path);
     const QString title = film.owner->Title();
+    const double held = film.source->HeldHours();
     const QByteArray out =
-        json ? QJsonDocument(infoJson(*film.source, title)).toJson(QJsonDocument::Compact) + '\n'
-             : infoText(*film.source, title).toUtf8();
+        json ? QJsonDocument(infoJson(*film.source, title, held)).toJson(QJsonDocument::Compact) +
+                   '\n'
+             : infoText(*film.source, title, held).toUtf8();
     std::fwrite(out.constData(), 1, out.size(), stdout);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "climate/EPWClimate.h"
 
+#include <optional>
+
 namespace kinetra {
 
 namespace {
@@ -10,6 +12,66 @@ QByteArray withoutBlanks(QByteArrayView text) {
         if (c != ' ' && c != '\t')
             result.append(c);
     return result;
+}
+
+// A day of a data period: month and day, with the year when the file writes one (else 0).
+struct PeriodDate {
+    int month = 0;
+    int day = 0;
+    int year = 0;
+};
+
+// 1 to 12 for a month's name or its abbreviation of at least three letters, else 0.
+int monthOfName(const QByteArray& name) {
+    static const char* const kMonths[] = {"january",   "february", "march",    "april",
+                                          "may",       "june",     "july",     "august",
+                                          "september", "october",  "november", "december"};
+    const QByteArray lower = name.toLower();
+    for (int m = 0; m < 12; ++m)
+        if (lower.size() >= 3 && QByteArray(kMonths[m]).startsWith(lower))
+            return m + 1;
+    return 0;
+}
+
+// Data-period dates are written "M/D", "M/D/YYYY", "YYYY/M/D", "D Mon" or "Mon D".
+std::optional<PeriodDate> readPeriodDate(QByteArrayView field) {
+    const QByteArray text = field.toByteArray().trimmed();
+    bool ok = true;
+    const auto number = [&ok](const QByteArray& part) {
+        bool read = false;
+        const int value = part.trimmed().toInt(&read);
+        ok = ok && read;
+        return value;
+    };
+    PeriodDate date;
+    const QList<QByteArray> parts = text.split('/');
+    if (parts.size() == 2) {
+        date = {number(parts[0]), number(parts[1]), 0};
+    } else if (parts.size() == 3 && parts[0].trimmed().size() > 2) {
+        date = {number(parts[1]), number(parts[2]), number(parts[0])};
+    } else if (parts.size() == 3) {
+        date = {number(parts[0]), number(parts[1]), number(parts[2])};
+    } else {
+        const QList<QByteArray> words = text.simplified().split(' ');
+        if (words.size() != 2)
+            return std::nullopt;
+        const bool monthFirst = monthOfName(words[0]) > 0;
+        date.month = monthOfName(words[monthFirst ? 0 : 1]);
+        date.day = number(words[monthFirst ? 1 : 0]);
+        ok = ok && date.month > 0;
+    }
+    if (!ok)
+        return std::nullopt;
+    return date;
+}
+
+// The period must be one whole year: 1 January to 31 December, of the same year when both
+// dates write one.
+bool isWholeYear(QByteArrayView startField, QByteArrayView endField) {
+    const std::optional<PeriodDate> start = readPeriodDate(startField);
+    const std::optional<PeriodDate> end = readPeriodDate(endField);
+    return start && end && start->month == 1 && start->day == 1 && end->month == 12 &&
+           end->day == 31 && (start->year == 0 || end->year == 0 || start->year == end->year);
 }
 
 } // namespace
@@ -32,8 +94,7 @@ void TEPWClimate::ReadHeader() {
         if (!nextLine(line))
             fail(kClimateOpen);
     const QList<QByteArrayView> period = ClimateLine::split(line.whole(), ',');
-    if (period.size() < 7 || withoutBlanks(period[2]) != "1" || withoutBlanks(period[5]) != "1/1" ||
-        withoutBlanks(period[6]) != "12/31")
+    if (period.size() < 7 || withoutBlanks(period[2]) != "1" || !isWholeYear(period[5], period[6]))
         fail(kClimateNotHourly);
     SetLatitude(values[0]);
     m_Longitude = values[1];

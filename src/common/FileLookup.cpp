@@ -11,6 +11,13 @@ QString FromAnySeparators(const QString& path) {
     return result;
 }
 
+QString InInstallFolder(const QString& instDir, const QString& relative) {
+    QString folder = FromAnySeparators(instDir);
+    if (!folder.isEmpty() && !folder.endsWith(u'/'))
+        folder += u'/';
+    return folder + FromAnySeparators(relative);
+}
+
 QString FindFileIgnoringCase(const QString& folder, const QString& name) {
     const QDir dir(folder);
     const QString exact = dir.filePath(name);

@@ -89,7 +89,7 @@ QString FormatFilmDate(double date, bool absoluteYears) {
 
 QString FormatFilmDateTime(double date, bool absoluteYears) {
     return FormatFilmDate(date, absoluteYears) + u' ' +
-           toDateTime(date).time().toString(QStringLiteral("hh:mm"));
+           QLocale().toString(toDateTime(date).time(), QLocale::ShortFormat);
 }
 
 } // namespace kinetra

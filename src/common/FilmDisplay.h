@@ -32,7 +32,7 @@ QString WindowsToQtDatePattern(const QString& pattern);
 // A film date (days since 1899-12-30) as the short date the film pictures show.
 QString FormatFilmDate(double date, bool absoluteYears);
 
-// The same date and its time of day "hh:mm".
+// The same date and its time of day in the locale's short time format.
 QString FormatFilmDateTime(double date, bool absoluteYears);
 
 } // namespace kinetra

@@ -166,7 +166,8 @@ void TFEXFile::readHeader(TFilmParameterLibrary& library) {
     double positionStep = ParseNumberOr(QString::fromUtf8(library.FPGetStr(22)), kNoValue);
     if (positionStep == kNoValue)
         positionStep = 5.0;
-    else if (ip)
+    // The default step is a step in the film's units too: 5 in there.
+    if (ip)
         positionStep *= 2.54;
     PositionAxis.SetScale(0, Centres[ElementCount - 1], positionStep);
     reconstructBoundaries();
@@ -359,6 +360,8 @@ bool TFEXFile::SeekDate(double date) {
     }
     m_position = kDataStart + index * m_recordSize;
     ReadStep();
+    if (Owner)
+        Owner->DateSought();
     return found;
 }
 

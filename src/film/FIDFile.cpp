@@ -177,6 +177,8 @@ bool TFIDFile::SeekDate(double date) {
         m_reader->SeekTime(hours);
     }
     ReadStep();
+    if (Owner)
+        Owner->DateSought();
     return true;
 }
 

@@ -24,8 +24,8 @@ public:
     void Previous() override;
     int GoToStep(int step) override;
 
-    // Why the film could not be opened (the reader's text); empty while Valid.
-    const QString& OpenError() const { return m_openError; }
+    // The reader's text.
+    QString OpenError() const override { return m_openError; }
     // Index of the step in Values (0 is the first record); -1 before any step was read.
     int CurrentStep() const;
     // The reader, or null when the film could not be opened.

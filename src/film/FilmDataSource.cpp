@@ -48,6 +48,16 @@ double TFilmDataSource::Progress() const {
     return std::trunc(FilmHoursBetween(CurrentDate(), start) / 24.0) / spanDays;
 }
 
+double TFilmDataSource::HeldHours() {
+    if (!Valid)
+        return 0;
+    constexpr double kBeyondEveryFilm = 1e11; // days; a seek there means "the end"
+    SeekDate(kBeyondEveryFilm);
+    const double held = AtLimit(false) && !Values.empty() ? Values[kSlotTime] : TotalHours;
+    First();
+    return held;
+}
+
 bool TFilmDataSource::ShowsSIUnits() const {
     return !Owner || Owner->SIUnits();
 }

@@ -56,6 +56,8 @@ public:
     std::vector<float> ElementDensity; // kg/m³, n entries
     std::vector<TFilmLayer> Layers;
     bool Valid = false;
+    // Why the film is not Valid, when the reader knows; empty otherwise.
+    virtual QString OpenError() const { return {}; }
     // 16 header slots, temperature, water content and humidity per element, then heat and
     // moisture flux per interface.
     std::vector<float> Values;
@@ -90,6 +92,10 @@ public:
     double CurrentDate() const;
     // Whole days elapsed as a fraction of the film's span; 0 for a film without span.
     double Progress() const;
+    // Hours from hour 0 to the last step the file holds: fewer than TotalHours while a simulation
+    // still writes the film or for a cut copy. Visits that step and returns to the first; a film
+    // whose last step cannot be reached counts as whole.
+    double HeldHours();
 
     struct ElementHit {
         int Element = 0;

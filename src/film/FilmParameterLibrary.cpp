@@ -1,5 +1,6 @@
 #include "film/FilmParameterLibrary.h"
 
+#include "common/FileLookup.h"
 #include "film/ProgramLibraryFolders.h"
 #include "platform/SettingsStore.h"
 
@@ -90,9 +91,9 @@ bool LoadFilmParameterLibrary(const QString& instDir, const QString& programFold
         return library.Load(QFileInfo(overridden).isDir()
                                 ? TFilmParameterLibrary::FileNameIn(overridden)
                                 : overridden);
-    // Where the simulation suite installs it; an empty InstDir leaves the path relative.
+    // Where the simulation suite installs it.
     if (library.Load(
-            TFilmParameterLibrary::FileNameIn(QDir(instDir).filePath(QStringLiteral("TAVO5")))))
+            TFilmParameterLibrary::FileNameIn(InInstallFolder(instDir, QStringLiteral("TAVO5")))))
         return true;
     // Our own build of it, installed with the program or beside it in the build tree.
     for (const QString& folder : ProgramLibraryFolders(programFolder))

@@ -15,6 +15,7 @@ public:
     bool AbsoluteYears() const override { return m_absoluteYears; }
     bool SIUnits() const override { return m_siUnits; }
     void SetTitle(const QString& title) override { m_title = title; }
+    void DateSought() override {}
     const QString& Title() const { return m_title; }
 
 private:

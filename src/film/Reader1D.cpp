@@ -219,12 +219,11 @@ void TReader1D::readHeader() {
         in.fail(QStringLiteral("total hours %1 out of range").arg(m_header.TotalHours));
     if (!(m_header.StartDate >= kEarliestDate && m_header.StartDate < kLatestDate))
         in.fail(QStringLiteral("start date %1 out of range").arg(m_header.StartDate));
-    std::int32_t previous = 1;
+    // Layer numbers may fall back: every walk over the layers stays within the elements.
     for (std::int64_t i = 0; i < n; ++i) {
         const std::int32_t layer = m_header.ElementLayers[i];
-        if (layer < previous || layer > layerCount)
+        if (layer < 1 || layer > layerCount)
             in.fail(QStringLiteral("element %1 lies in layer %2").arg(i).arg(layer));
-        previous = layer;
     }
 
     m_recordSize = kRecordHeaderBytes + 12 * n + 8 * (layerCount + 1);

@@ -7,6 +7,8 @@
 #include "picture/FilmLabels.h"
 #include "picture/FilmPainting.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace kinetra {
@@ -146,6 +148,11 @@ void TFilmCalender::DescribePoint(int, int, QString& caption, QString& positionT
                                   QString& valueText) {
     const TFilmDataSource& source = *Canvas->Source;
     caption = Caption;
+    // A film still being written, or a cut copy, ends early: the user is told how much it holds.
+    if (Canvas->HeldHours < source.TotalHours)
+        caption += QStringLiteral(": holds %1 of %2 hours")
+                       .arg(QLocale().toString(qint64(Canvas->HeldHours)),
+                            QLocale().toString(qint64(source.TotalHours)));
     positionText = FormatFilmDateTime(source.CurrentDate(), Canvas->AbsoluteYears());
     valueText.clear();
     if (!source.HasConvergenceInfo() || source.Values.size() < kFilmHeaderSlots)

@@ -5,6 +5,7 @@
 #include "film/DATFile.h"
 #include "film/FilmDataSourceFactory.h"
 #include "picture/FilmLabels.h"
+#include "picture/FilmMaster.h"
 #include "picture/FilmPainting.h"
 #include "picture/FilmSettingsFile.h"
 
@@ -69,11 +70,21 @@ void TFilmCanvas::adoptSource(std::unique_ptr<TFilmDataSource> source) {
     ZoomBox.OnDone = [this](const TPixelRect& rect, int direction) {
         ZoomRectDone(rect, direction);
     };
+    measureHeldHours();
+}
+
+void TFilmCanvas::measureHeldHours() {
+    // Leaves the film at its first step.
+    HeldHours = Source->Valid ? Source->HeldHours() : Source->TotalHours;
 }
 
 TFilmCanvas::~TFilmCanvas() {
     // A pick waiting in its event loop must not touch the canvas after this.
     *m_alive = false;
+}
+
+void TFilmCanvas::DateSought() {
+    TFilmMaster::Instance().Notify(kIdle);
 }
 
 QFont TFilmCanvas::RegularFont() const {
@@ -121,8 +132,8 @@ void TFilmCanvas::Relayout() {
     const int S = std::min(TruncPx(0.7 * W), H);
     m_font = m_controlFont;
     m_font.setBold(false);
-    m_font.setPixelSize(std::max(S * FontSize / 200, 1));
-    m_fontHeight = m_font.pixelSize();
+    m_fontHeight = std::max(S * FontSize / 200, 1);
+    paint::SetCellHeight(m_font, m_fontHeight);
     const int F = m_fontHeight;
 
     // 3.-5. Columns.
@@ -339,8 +350,8 @@ void TFilmCanvas::ResetToStart() {
     if (IsPlaying && IsPlaying())
         return;
     Source->OpenFile();
-    if (Source->Valid)
-        Source->First();
+    // A film that grows holds more after its file was opened again.
+    measureHeldHours();
     Relayout();
 }
 
@@ -428,8 +439,12 @@ void TFilmCanvas::MouseMove(int x, int y) {
         ShowPointInfo(x, y);
     }
     HintText.clear();
-    if (!PickingPosition && !PickingRange)
+    if (!PickingPosition && !PickingRange) {
+        // A hint left from a pick must not stay on screen.
+        if (OnHint)
+            OnHint(HintText, QPoint(x + 5, y - 5));
         return;
+    }
     HoverElement = -2;
     HintText = QStringLiteral("----");
     if (x >= PlotLeft && x <= PlotLeft + PlotWidth && Source->ElementCount > 0 &&

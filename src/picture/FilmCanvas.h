@@ -53,6 +53,7 @@ public:
     bool AbsoluteYears() const override { return m_absoluteYears; }
     bool SIUnits() const override { return m_siUnits; }
     void SetTitle(const QString& title) override { Title = title; }
+    void DateSought() override;
     void SetAbsoluteYears(bool absolute) { m_absoluteYears = absolute; }
     // Only the flag; scales stay in the units they are (see RestoreDefaultScales).
     void SetSIUnits(bool si) { m_siUnits = si; }
@@ -65,6 +66,7 @@ public:
     std::vector<TLayerLabel> LayerLabels;
     int LabelRows = 0;
     bool StepDrawn = false;
+    double HeldHours = 0; // what the film file holds, measured at opening (TFilmDataSource)
     TFilmGraph* ZoomTarget = nullptr;
     bool ShowLeftBoundary = true;
     bool ShowRightBoundary = true;
@@ -166,6 +168,7 @@ public:
     double ComponentThickness() const;
 
 private:
+    void measureHeldHours();
     TFilmCanvas();
     void adoptSource(std::unique_ptr<TFilmDataSource> source);
     void drawTopTexts(QPainter& painter);

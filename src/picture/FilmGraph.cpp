@@ -184,7 +184,7 @@ void TFilmGraph::drawRotatedTitle(QPainter& painter, const TFilmKurve& curve, in
     const int y = Top + Height - (Height - metrics.horizontalAdvance(title)) / 2;
     const QFont saved = painter.font();
     QFont rotated = saved;
-    rotated.setPixelSize(std::max(saved.pixelSize() * 3 / 4, 1));
+    paint::SetCellHeight(rotated, Canvas->FontHeight() * 3 / 4);
     painter.setFont(rotated);
     painter.save();
     // Reading upwards: the text's top faces left, its cell extends to the right of x.

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace kinetra::paint {
@@ -13,6 +14,15 @@ namespace kinetra::paint {
 // Drawing with the pixel conventions of the film picture: a line leaves out its end point, a
 // filled rectangle and an outlined rectangle cover [x1, x2) × [y1, y2), text is placed by the top
 // left corner of its cell.
+
+// Gives `font` the largest pixel size whose cell (ascent + descent) is at most `cellHeight`: the
+// picture's text heights count the whole cell, not the em.
+inline void SetCellHeight(QFont& font, int cellHeight) {
+    int size = std::max(cellHeight, 1);
+    font.setPixelSize(size);
+    while (size > 1 && QFontMetrics(font).height() > cellHeight)
+        font.setPixelSize(--size);
+}
 
 inline QPen Pen(std::uint32_t color, int width = 1) {
     QPen pen(ToQColor(color));

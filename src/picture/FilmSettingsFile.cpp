@@ -2,6 +2,7 @@
 
 #include "common/FilmDisplay.h"
 #include "film/FilmErrors.h"
+#include "picture/ColorSystems.h"
 #include "picture/FilmCanvas.h"
 
 #include <QFile>
@@ -88,9 +89,11 @@ struct StoredScale {
     double minimum, maximum, increment;
 };
 
-StoredScale readScale(SettingsReader& in) {
+// The flag is applied as soon as it is read: a file that ends inside the scale keeps it.
+StoredScale readScale(SettingsReader& in, TAxis& axis) {
     StoredScale s;
     s.automatic = in.boolean();
+    axis.Automatic = s.automatic;
     s.minimum = in.real();
     s.maximum = in.real();
     s.increment = in.real();
@@ -105,8 +108,8 @@ void writeCurve(SettingsWriter& out, const TFilmKurve& curve) {
 
 void readCurve(SettingsReader& in, TFilmKurve& curve) {
     curve.Visible = in.boolean();
-    curve.Color = in.colour();
-    curve.TraceColor = in.colour();
+    curve.Color = ResolveSystemColor(in.colour());
+    curve.TraceColor = ResolveSystemColor(in.colour());
 }
 
 void writeFlux(SettingsWriter& out, const TFilmFlux& flux) {
@@ -126,9 +129,9 @@ void applyWindow(TFilmCanvas& canvas, bool maximized, int width, int height) {
         width = kNormalWidth;
         height = kNormalHeight;
     }
-    const bool usable = width > 0 && height > 0;
-    width = std::min(width, kMaxSettingsCanvasSide);
-    height = std::min(height, kMaxSettingsCanvasSide);
+    // Sizes outside the accepted range leave the previous size.
+    const bool usable = width > 0 && height > 0 && width <= kMaxSettingsCanvasSide &&
+                        height <= kMaxSettingsCanvasSide;
     if (canvas.Window) {
         canvas.Window->SetMaximized(maximized);
         if (usable)
@@ -202,8 +205,7 @@ void LoadFilmProperties(TFilmCanvas& canvas, const QString& fileName) {
 
     // 1. Units first: every stored scale is in them.
     canvas.SetSIUnits(in.boolean());
-    const StoredScale x = readScale(in);
-    canvas.XAxis.Automatic = x.automatic;
+    const StoredScale x = readScale(in, canvas.XAxis);
     const double thickness = canvas.ComponentThickness();
     if (!x.automatic && x.maximum <= thickness) {
         takeScale(canvas.XAxis, x.minimum, x.maximum, x.increment);
@@ -237,8 +239,7 @@ void LoadFilmProperties(TFilmCanvas& canvas, const QString& fileName) {
 
     // 4. Heat graph.
     heat.ShowTraces = in.boolean();
-    const StoredScale temperature = readScale(in);
-    heat.LeftAxis->Automatic = temperature.automatic;
+    const StoredScale temperature = readScale(in, *heat.LeftAxis);
     takeScale(*heat.LeftAxis, temperature.minimum, temperature.maximum, temperature.increment);
     readCurve(in, *heat.FirstCurve);
     readFlux(in, *heat.FirstCurve->Flux);
@@ -246,15 +247,13 @@ void LoadFilmProperties(TFilmCanvas& canvas, const QString& fileName) {
 
     // 5. Moisture graph.
     moisture.ShowTraces = in.boolean();
-    const StoredScale water = readScale(in);
-    moisture.LeftAxis->Automatic = water.automatic;
+    const StoredScale water = readScale(in, *moisture.LeftAxis);
     takeScale(*moisture.LeftAxis, water.minimum, water.maximum, water.increment);
     readCurve(in, *moisture.FirstCurve);
     // Mass percent needs the layers' densities.
     moisture.FirstCurve->AltQuantity = in.boolean() && source.HasLayerData;
     readFlux(in, *moisture.FirstCurve->Flux);
-    const StoredScale humidity = readScale(in);
-    moisture.RightAxis->Automatic = humidity.automatic;
+    const StoredScale humidity = readScale(in, *moisture.RightAxis);
     takeScale(*moisture.RightAxis, humidity.minimum, humidity.maximum, humidity.increment);
     readCurve(in, *moisture.SecondCurve);
     moisture.SecondCurve->AltQuantity = in.boolean();

@@ -40,6 +40,9 @@ void TZoomBox::Finish(TMouseButton button) {
     m_state = Finished;
     if (OnDone)
         OnDone(m_rect, m_direction);
+    // A rectangle that changed no scale is no longer shown either.
+    if (OnChanged)
+        OnChanged();
 }
 
 } // namespace kinetra

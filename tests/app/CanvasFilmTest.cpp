@@ -91,6 +91,36 @@ struct CanvasFilmFixture : ::testing::Test {
 
 } // namespace
 
+// #21: while the user drags a zoom rectangle the view shows it, inverted over the picture, and
+// the picture itself stays as drawn.
+TEST_F(CanvasFilmFixture, ZoomRectangleIsDrawnOnTheViewWhileDragging) {
+    TMDIChild* child = open(writeFilm(path(QStringLiteral("wall.fid"))));
+    ASSERT_NE(child, nullptr);
+    QWidget* view = child->View();
+    TDocumentFilm& film = child->Canvas();
+    const QImage before = film.Picture().copy();
+    const auto rgb = [](const QImage& image, int x, int y) {
+        return image.pixel(x, y) & 0x00ffffff;
+    };
+    film.MouseDown(Qt::LeftButton, 304, 110);
+    film.MouseMove(588, 150);
+    EXPECT_EQ(film.Picture(), before);
+    const QImage shown = view->grab().toImage();
+    // A dotted outline: about every third pixel of each edge is inverted, nothing else.
+    const auto invertedOnRow = [&](int y, int x1, int x2) {
+        int count = 0;
+        for (int x = x1; x <= x2; ++x)
+            count += rgb(shown, x, y) == (rgb(before, x, y) ^ 0x00ffffffu) ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(invertedOnRow(110, 304, 588), 80);
+    EXPECT_GT(invertedOnRow(150, 304, 588), 80);
+    EXPECT_EQ(invertedOnRow(130, 306, 586), 0);
+    film.MouseUp(Qt::LeftButton, 588, 150);
+    EXPECT_EQ(view->grab().toImage().convertToFormat(QImage::Format_RGB32),
+              film.Picture().convertToFormat(QImage::Format_RGB32));
+}
+
 TEST_F(CanvasFilmFixture, SettingsBesideTheFilmChangeUnitsAndWindowSize) {
     const QString plain = writeFilm(path(QStringLiteral("plain.fid")));
     const QString wall = writeFilm(path(QStringLiteral("wall.fid")));

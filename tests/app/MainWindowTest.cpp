@@ -22,7 +22,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 
@@ -159,13 +161,20 @@ TEST_F(MainWindowFixture, FilmsThatCannotBeOpenedGiveOneMessage) {
     window->OpenFilm(damaged, {});
     window->OpenFilm(file(QStringLiteral("invalid.fex")), {});
     EXPECT_EQ(window->Children().size(), 1u);
+    failuresLeft = 2;
+    const QString broken = file(QStringLiteral("broken.fid"));
+    window->OpenFilm(broken, {});
+    // #21: the reader's reason is part of the warning.
     const QStringList expected = {
-        QStringLiteral("unable to open File\n") + missing,
+        QStringLiteral("unable to open File\n") + missing + QStringLiteral("\nFile not found"),
         QStringLiteral("Error: File not found"),
         QStringLiteral("Error: damaged film ") + damaged,
         QStringLiteral("unable to open File\n") + dir.filePath(QStringLiteral("invalid.fex")),
+        QStringLiteral("unable to open File\n") + broken + QStringLiteral("\ndamaged film ") +
+            broken,
     };
     EXPECT_EQ(dialogs->Messages, expected);
+    EXPECT_EQ(dialogs->Warnings, expected);
 }
 
 TEST_F(MainWindowFixture, DisplaySettingsComeFromTheFirstFileThatLoads) {
@@ -209,6 +218,97 @@ TEST_F(MainWindowFixture, DocumentWindowCaptionSizeHelpAndPicks) {
     const int before = second->CancelledPicks;
     window->MdiArea()->setActiveSubWindow(children[0]);
     EXPECT_GT(second->CancelledPicks, before);
+}
+
+// #21: every document window lies inside the MDI area, however small the frame.
+TEST_F(MainWindowFixture, NewWindowsOpenInsideTheArea) {
+    window->resize(900, 600);
+    QApplication::processEvents();
+    const QRect area = window->MdiArea()->viewport()->rect();
+    for (int i = 0; i < 4; ++i)
+        window->OpenFilm(file(QStringLiteral("f%1.fid").arg(i)), {});
+    for (TMDIChild* child : window->Children())
+        EXPECT_TRUE(area.contains(child->geometry())) << child->windowTitle().toStdString();
+}
+
+// #21: Cascade keeps every window at the film's picture size, each one title bar further on.
+TEST_F(MainWindowFixture, CascadeKeepsThePictureSize) {
+    window->OpenFilm(file(QStringLiteral("a.fid")), {});
+    window->OpenFilm(file(QStringLiteral("b.fid")), {});
+    window->TileVertically();
+    window->Command(QStringLiteral("actCascade"))->trigger();
+    const std::vector<TMDIChild*> children = window->Children();
+    ASSERT_EQ(children.size(), 2u);
+    const QRect area = window->MdiArea()->viewport()->rect();
+    for (TMDIChild* child : children) {
+        EXPECT_EQ(child->View()->size(), QSize(857, 600));
+        EXPECT_TRUE(area.contains(child->geometry()));
+    }
+    const QPoint step = children[1]->pos() - children[0]->pos();
+    EXPECT_GT(step.y(), 10);
+    EXPECT_EQ(step.x(), step.y());
+    EXPECT_EQ(window->ActiveChild(), children[1]);
+}
+
+// #21: a film opened while another window is maximised comes up maximised over the whole area and
+// gets the picture size when it is restored.
+TEST_F(MainWindowFixture, OpeningWhileMaximised) {
+    window->OpenFilm(file(QStringLiteral("a.fid")), {});
+    window->Children()[0]->showMaximized();
+    window->OpenFilm(file(QStringLiteral("b.fid")), {});
+    TMDIChild* second = window->ActiveChild();
+    ASSERT_EQ(window->Children().size(), 2u);
+    ASSERT_EQ(second, window->Children()[1]);
+    EXPECT_TRUE(second->isMaximized());
+    EXPECT_EQ(second->geometry(), window->MdiArea()->viewport()->rect());
+    second->showNormal();
+    EXPECT_EQ(second->View()->size(), QSize(857, 600));
+}
+
+// #21: the open dialog offers every file and starts in the folder of the last film opened.
+TEST_F(MainWindowFixture, OpenDialogOffersAllFilesAndTheLastFolder) {
+    QDir(dir.path()).mkdir(QStringLiteral("runs"));
+    dialogs->FilesToOpen = {file(QStringLiteral("runs/run.tmp"))};
+    window->Command(QStringLiteral("actOpen"))->trigger();
+    dialogs->FilesToOpen.clear();
+    window->Command(QStringLiteral("actOpen"))->trigger();
+    ASSERT_EQ(dialogs->OpenFolders.size(), 2);
+    EXPECT_EQ(dialogs->OpenFolders[0], QString());
+    EXPECT_EQ(dialogs->OpenFolders[1], dir.filePath(QStringLiteral("runs")));
+    EXPECT_TRUE(dialogs->OpenFilters[0].endsWith(QStringLiteral("|All files|*")));
+    EXPECT_TRUE(QtNameFilters(dialogs->OpenFilters[0]).contains(QStringLiteral("All files (*)")));
+}
+
+// #21: Ctrl+F4 closes the active document window.
+TEST_F(MainWindowFixture, ControlF4ClosesTheActiveWindow) {
+    window->OpenFilm(file(QStringLiteral("a.fid")), {});
+    window->OpenFilm(file(QStringLiteral("b.fid")), {});
+    QApplication::setActiveWindow(window.get());
+    TMDIChild* active = window->ActiveChild();
+    QTest::keyClick(active->View(), Qt::Key_F4, Qt::ControlModifier);
+    flushDeletes();
+    ASSERT_EQ(window->Children().size(), 1u);
+    EXPECT_NE(window->Children()[0], active);
+}
+
+// #21: the tool bar shows our glyphs on 24 × 24 buttons, no text, and the hints as tool tips.
+TEST_F(MainWindowFixture, ToolBarButtonsAreGlyphsWithToolTips) {
+    const auto* bar = window->findChild<QToolBar*>(QStringLiteral("ToolBar"));
+    ASSERT_NE(bar, nullptr);
+    int buttons = 0;
+    for (const QToolButton* button : bar->findChildren<QToolButton*>()) {
+        const QAction* action = button->defaultAction();
+        if (!action || !button->isVisible())
+            continue;
+        ++buttons;
+        const std::string name = action->objectName().toStdString();
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << name;
+        EXPECT_FALSE(action->icon().isNull()) << name;
+        EXPECT_FALSE(button->toolTip().isEmpty()) << name;
+        EXPECT_EQ(button->size(), QSize(24, 24)) << name;
+    }
+    EXPECT_GE(buttons, 4);
+    EXPECT_EQ(window->Command(QStringLiteral("actOpen"))->toolTip(), QStringLiteral("Open"));
 }
 
 TEST_F(MainWindowFixture, DroppedFilesOpen) {

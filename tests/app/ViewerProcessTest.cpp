@@ -134,8 +134,9 @@ TEST(ViewerProcess, SecondStartsForwardOrEndSilently) {
     const QString missing = dir.filePath(QStringLiteral("missing.fid"));
     Viewer bad(instance, {missing});
     EXPECT_TRUE(bad.finishes());
-    EXPECT_EQ(first.waitForLine(QStringLiteral("MESSAGE")),
-              QStringLiteral("MESSAGE: unable to open File ") + missing);
+    EXPECT_EQ(first.waitForLine(QStringLiteral("WARNING")),
+              QStringLiteral("WARNING: unable to open File ") + missing +
+                  QStringLiteral(" File not found"));
     EXPECT_EQ(first.waitForLine(QStringLiteral("WINDOWS")), QStringLiteral("WINDOWS 0:"));
 }
 

@@ -105,6 +105,19 @@ TEST_F(FilmCommands, InfoJsonHasTheModelFields) {
     ASSERT_EQ(text.exitCode, 0);
     EXPECT_TRUE(text.out.contains("North wall"));
     EXPECT_TRUE(text.out.contains("Brick"));
+    EXPECT_EQ(info[u"HeldHours"].toDouble(), 72);
+    EXPECT_FALSE(text.out.contains("holds"));
+}
+
+// #21: a film that ends before its header's total hours opens and says how much it holds.
+TEST_F(FilmCommands, InfoTellsAFilmThatEndsEarly) {
+    m_film.TotalHours = 17520;
+    WriteFIDFile(m_path, m_film);
+    const CliRun text = runCli({QStringLiteral("info"), m_path});
+    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+    EXPECT_TRUE(text.out.contains("holds 72 of 17520 hours")) << text.out.toStdString();
+    const CliRun run = runCli({QStringLiteral("info"), m_path, QStringLiteral("--json")});
+    EXPECT_EQ(json(run)[u"HeldHours"].toDouble(), 72);
 }
 
 TEST_F(FilmCommands, ValuesByStepAndDate) {

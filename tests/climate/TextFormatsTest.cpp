@@ -143,6 +143,25 @@ TEST(EPWClimate, RealFileHeaderDetails) {
     EXPECT_TRUE(reader->AtEnd());
 }
 
+// #21: real files write the data period's dates in several forms, with a year or without.
+TEST(EPWClimate, DataPeriodDateForms) {
+    ClimateFiles files;
+    const auto hours = ClimateYear(false, 24);
+    const std::pair<QByteArray, QByteArray> periods[] = {
+        {" 1/ 1", "12/31"},           {"01/01", "12/31"},
+        {"1/1/2015", "12/31/2015"},   {"2015/1/1", "2015/12/31"},
+        {"2015/01/01", "12/31"},      {"1 Jan", "31 Dec"},
+        {"January 1", "December 31"}, {" 1/ 1/1999", " 12/31/1999 "},
+    };
+    for (const auto& [start, end] : periods) {
+        EpwOptions options;
+        options.periodStart = start;
+        options.periodEnd = end;
+        const QString path = files.write(QStringLiteral("p.epw"), EpwText(hours, options));
+        EXPECT_NO_THROW(OpenClimateFile(path, {})) << start.constData() << " " << end.constData();
+    }
+}
+
 TEST(EPWClimate, HeaderErrors) {
     ClimateFiles files;
     const auto hours = ClimateYear(false, 24);
@@ -156,7 +175,15 @@ TEST(EPWClimate, HeaderErrors) {
     summer.periodStart = "6/1";
     EpwOptions shortYear;
     shortYear.periodEnd = "12/30";
-    for (const EpwOptions& o : {quarterHours, summer, shortYear}) {
+    EpwOptions twoYears; // #21
+    twoYears.periodStart = "1/1/2015";
+    twoYears.periodEnd = "12/31/2016";
+    EpwOptions shortYearWithYear;
+    shortYearWithYear.periodEnd = "2015/12/30";
+    EpwOptions noDate;
+    noDate.periodEnd = "end";
+    for (const EpwOptions& o :
+         {quarterHours, summer, shortYear, twoYears, shortYearWithYear, noDate}) {
         const QString path = files.write(QStringLiteral("p.epw"), EpwText(hours, o));
         const EClimateError e = ExpectClimateError([&] { OpenClimateFile(path, {}); });
         EXPECT_EQ(e.kind(), kClimateNotHourly);

@@ -48,5 +48,10 @@ TEST(FilmDateFormat, YearsShortenedUnlessAbsolute) {
     EXPECT_EQ(FilmDateFormat(false), QStringLiteral("dd/mm/yy"));
     EXPECT_EQ(FormatFilmDate(37330.25, false), QStringLiteral("15/03/02"));
     EXPECT_EQ(FormatFilmDateTime(37330.25, true), QStringLiteral("15/03/2002 06:00"));
+    // #21: the time follows the locale's short time format, here with a 12-hour clock.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString evening = FormatFilmDateTime(37330.75, true);
+    EXPECT_TRUE(evening.contains(QStringLiteral(" 6:00"))) << evening.toStdString();
+    EXPECT_TRUE(evening.contains(QStringLiteral("PM"))) << evening.toStdString();
     QLocale::setDefault(QLocale::c());
 }

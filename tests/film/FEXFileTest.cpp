@@ -183,6 +183,9 @@ TEST_F(FEXFileTest, UnreadableScaleTextKeepsTheAxis) {
     EXPECT_EQ(fex.WaterContentAxis.Maximum, 0);
     EXPECT_EQ(fex.HumidityAxis.Maximum, 100);
     EXPECT_EQ(fex.PositionAxis.Increment, 5); // the default step
+    film.ipUnits = true;
+    TFEXFile ip(nullptr, write("texts-ip.fex", film));
+    EXPECT_NEAR(ip.PositionAxis.Increment, 12.7, 1e-9); // #21: 5 in, not 5 cm
 }
 
 TEST_F(FEXFileTest, CompanionLinesAreUsedCyclically) {
@@ -257,6 +260,7 @@ TEST_F(FEXFileTest, SeekDateWalksIrregularSteps) {
         EXPECT_EQ(found, c.found) << c.hours;
         EXPECT_EQ(fex.Values[kSlotTime], c.reached) << c.hours;
     }
+    EXPECT_EQ(owner.seeks, int(std::size(cases))); // #21: the commands refresh after each
 }
 
 // Going to step k directly lands where First and k times Next land, and stepping on from there

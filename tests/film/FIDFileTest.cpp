@@ -258,6 +258,7 @@ TEST_F(FIDFileTest, SeekDateUsesTheTimeIndex) {
         EXPECT_EQ(fid.Values, film.Steps[c.step]) << c.date;
         EXPECT_EQ(fid.CurrentStep(), c.step) << c.date;
     }
+    EXPECT_EQ(m_owner.seeks, int(std::size(cases))); // #21: the commands refresh after each
     fid.SeekDate(start + 2.0 / 24);
     fid.Next();
     EXPECT_EQ(fid.Values, film.Steps[3]);
@@ -573,8 +574,8 @@ TEST_F(FIDFileTest, DamagedHeaderIsRefused) {
          [](QByteArray& b, const FIDLayout& l) { PatchValue<qint32>(b, l.TableCounts[1][4], -3); }},
         {"element in a layer that does not exist",
          [](QByteArray& b, const FIDLayout& l) { PatchValue<qint32>(b, l.ElementLayers, 7); }},
-        {"elements out of layer order",
-         [](QByteArray& b, const FIDLayout& l) { PatchValue<qint32>(b, l.ElementLayers + 16, 1); }},
+        {"element in layer zero",
+         [](QByteArray& b, const FIDLayout& l) { PatchValue<qint32>(b, l.ElementLayers + 16, 0); }},
         {"start date absurd",
          [](QByteArray& b, const FIDLayout& l) { PatchValue<double>(b, l.StartDate, 1e300); }},
         {"total hours not a number",
@@ -593,6 +594,21 @@ TEST_F(FIDFileTest, DamagedHeaderIsRefused) {
             << name << ": " << fid.OpenError().toStdString();
         EXPECT_THROW(TReader1D{path}, EFilmFile) << name;
     }
+}
+
+// A layer number that falls back starts that layer again: the geometry walk keeps the last run of
+// each layer, and the counts never add up to more than the elements.
+TEST_F(FIDFileTest, FallingLayerNumbersAreRead) { // #21
+    FIDFilm film = hourlyFilm(2);
+    film.ElementLayers = {1, 1, 2, 2, 1};
+    TFIDFile fid(nullptr, write(film));
+    ASSERT_TRUE(fid.Valid) << fid.OpenError().toStdString();
+    EXPECT_EQ(fid.Layers[1].ElementCount, 2);
+    EXPECT_EQ(fid.Layers[0].ElementCount, 1);
+    EXPECT_EQ(fid.ElementDensity[3], 1800);
+    EXPECT_EQ(fid.ElementDensity[4], 1200);
+    fid.Next();
+    EXPECT_EQ(fid.Values, film.Steps[1]);
 }
 
 TEST_F(FIDFileTest, TruncatedHeaderIsRefused) {

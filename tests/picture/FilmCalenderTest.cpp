@@ -4,6 +4,10 @@
 
 #include "MemoryFilm.h"
 #include "QtPrinters.h"
+#include "writers/FIDWriter.h"
+
+#include <QLocale>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +29,12 @@ std::unique_ptr<MemoryFilm> clockFilm(const std::vector<double>& hours) {
     film->Open(kJan2000, 48);
     return film;
 }
+
+// Times are written in the locale's short format: these tests use a 24-hour one.
+struct BritishLocale {
+    BritishLocale() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+    ~BritishLocale() { QLocale::setDefault(QLocale::c()); }
+};
 
 QRgb pixel(const TFilmCanvas& canvas, QPoint p) {
     return canvas.Bitmap.pixel(p) & 0x00ffffff;
@@ -71,6 +81,7 @@ TEST(FilmCalender, DayAndNightDisc) {
 }
 
 TEST(FilmCalender, ConvergenceErrorIsRedAndDescribed) {
+    const BritishLocale locale;
     auto film = clockFilm({12});
     std::vector<float>& v = film->Steps[0];
     v[kSlotConvergence] = 1;
@@ -85,13 +96,44 @@ TEST(FilmCalender, ConvergenceErrorIsRedAndDescribed) {
     EXPECT_EQ(canvas.ElementAt(clock.Centre.x(), clock.Centre.y()), &clock);
     QString caption, position, value;
     clock.DescribePoint(0, 0, caption, position, value);
-    EXPECT_EQ(caption, QStringLiteral("Date and Time"));
+    EXPECT_EQ(caption, QStringLiteral("Date and Time: holds 12 of 48 hours"));
     EXPECT_TRUE(position.endsWith(QStringLiteral(" 12:00"))) << position.toStdString();
     EXPECT_EQ(value, QStringLiteral("Convergence Error: TKrit0.5; TNorm1.3; FKrit0.001; FNorm2; "
                                     "RAng30; RIst4E3"));
 }
 
+// #21: a film whose file ends before its header's total hours says so in the status text.
+TEST(FilmCalender, StatusTellsAFilmThatEndsEarly) {
+    const BritishLocale locale;
+    QTemporaryDir dir;
+    FIDFilm film;
+    film.SetLayers({{QStringLiteral("Brick"), 20, 10, 1800, 0x00808080}});
+    for (int k = 0; k <= 5839; k += 1)
+        film.AddStep(k);
+    film.StartDate = kJan2000;
+    struct Case {
+        double totalHours;
+        QString caption;
+    };
+    const Case cases[] = {
+        {17520, QStringLiteral("Date and Time: holds 5,839 of 17,520 hours")},
+        {5839, QStringLiteral("Date and Time")},
+    };
+    for (const Case& c : cases) {
+        film.TotalHours = c.totalHours;
+        const QString path = dir.filePath(QStringLiteral("growing.fid"));
+        WriteFIDFile(path, film);
+        const auto canvas = TFilmCanvas::CreateFromFile(path);
+        canvas->Resize(857, 600);
+        EXPECT_EQ(canvas->Source->Values[kSlotTime], 0); // back at the first step
+        QString caption, position, value;
+        canvas->Calender->DescribePoint(0, 0, caption, position, value);
+        EXPECT_EQ(caption, c.caption);
+    }
+}
+
 TEST(FilmCalender, HiddenCalendarWritesTheCornerText) {
+    const BritishLocale locale;
     TFilmCanvas canvas(clockFilm({0, 6, 12}));
     canvas.Calender->Visible = false;
     canvas.Resize(857, 600);

@@ -192,6 +192,12 @@ TEST(ColorSystems, LightenColor) {
     EXPECT_EQ(LightenColor(WinRgb(255, 0, 0), 0), WinRgb(255, 0, 0));
     EXPECT_EQ(LightenColor(WinRgb(255, 0, 0), 10), WinRgb(255, 253, 253));
     EXPECT_EQ(LightenColor(WinRgb(128, 128, 128), 7), WinRgb(216, 216, 216));
+    // #21: system colours are resolved first; other high bits are dropped.
+    EXPECT_EQ(LightenColor(0x8000000Fu, 0), WinRgb(240, 240, 240)); // button face
+    EXPECT_EQ(LightenColor(0x80000008u, 0), WinRgb(0, 0, 0));       // window text
+    EXPECT_EQ(ResolveSystemColor(0x80000005u), WinRgb(255, 255, 255));
+    EXPECT_EQ(ResolveSystemColor(0x800000FFu), 0u);
+    EXPECT_EQ(ResolveSystemColor(0x0F123456u), 0x00123456u);
     const HlsColor blue = RgbToHls(WinRgb(0, 0, 255));
     EXPECT_EQ(blue.Hue, 160);
     EXPECT_EQ(blue.Lightness, 120);
@@ -366,6 +372,23 @@ TEST(FilmCanvasPick, PositionPickOnAnElement) {
     });
     EXPECT_FALSE(canvas.PickPosition());
     EXPECT_EQ(canvas.PickStart, -2);
+}
+
+TEST(FilmCanvasPick, EveryMoveClearsTheHint) { // #21
+    TFilmCanvas canvas(brickFilm());
+    canvas.Resize(857, 600);
+    QStringList hints;
+    canvas.OnHint = [&](const QString& text, QPoint) { hints << text; };
+    whilePicking([&] {
+        canvas.MouseMove(474, 450);
+        canvas.MouseDown(TMouseButton::Left, 474, 450);
+    });
+    canvas.PickPosition();
+    canvas.MouseMove(480, 450);
+    ASSERT_EQ(hints.size(), 2);
+    EXPECT_FALSE(hints[0].isEmpty());
+    EXPECT_EQ(hints[1], QString());
+    EXPECT_EQ(canvas.HintText, QString());
 }
 
 TEST(FilmCanvasPick, RangeOfOneElementGivesEqualDepths) {

@@ -1,6 +1,7 @@
 #include "picture/FilmSettingsFile.h"
 #include "film/FilmErrors.h"
 #include "picture/FilmCanvas.h"
+#include "picture/PixelMath.h"
 
 #include "MemoryFilm.h"
 #include "QtPrinters.h"
@@ -235,9 +236,24 @@ TEST(FilmSettingsFile, UnusableNumbersLeaveThePreviousSettings) {
     EXPECT_TRUE(window.Sizes.empty()); // a negative height: no size at all
     EXPECT_EQ(canvas.Width(), 857);
 
+    // #21: a width beyond the accepted range leaves the previous size, unclamped.
     l.at<std::int32_t>(44, 300);
     canvas.LoadFilmProperties(write(dir, QStringLiteral("big.kfg"), l.bytes));
-    EXPECT_EQ(window.Sizes, (std::vector<std::pair<int, int>>{{kMaxSettingsCanvasSide, 300}}));
+    EXPECT_TRUE(window.Sizes.empty());
+    l.at<std::int32_t>(40, 700);
+    canvas.LoadFilmProperties(write(dir, QStringLiteral("fits.kfg"), l.bytes));
+    EXPECT_EQ(window.Sizes, (std::vector<std::pair<int, int>>{{700, 300}}));
+}
+
+// #21: system colours in a file are resolved through the fixed table, not cut to 24 bits.
+TEST(FilmSettingsFile, SystemColoursAreResolved) {
+    QTemporaryDir dir;
+    Layout l = customSettings();
+    l.at<std::uint32_t>(76, 0x80000005u).at<std::uint32_t>(80, 0x8000000Fu); // window, button face
+    TFilmCanvas canvas(wallFilm());
+    canvas.LoadFilmProperties(write(dir, QStringLiteral("system.kfg"), l.bytes));
+    EXPECT_EQ(canvas.HeatGraph->FirstCurve->Color, WinRgb(255, 255, 255));
+    EXPECT_EQ(canvas.HeatGraph->FirstCurve->TraceColor, WinRgb(240, 240, 240));
 }
 
 TEST(FilmSettingsFile, ShortFileFailsAtItsEndWithEarlierSettingsApplied) {
@@ -259,6 +275,13 @@ TEST(FilmSettingsFile, ShortFileFailsAtItsEndWithEarlierSettingsApplied) {
     // No relayout: the plot still leaves room for the calendar that is now switched off.
     EXPECT_EQ(canvas.PlotLeft, plotLeft);
     EXPECT_EQ(canvas.PlotWidth, 568);
+
+    // #21: a file that ends inside a scale keeps that scale's flag, read before the end.
+    TFilmCanvas cut(wallFilm());
+    ASSERT_TRUE(cut.MoistureGraph->RightAxis->Automatic);
+    EXPECT_THROW(cut.LoadFilmProperties(write(dir, QStringLiteral("cut.kfg"), full.left(140))),
+                 EFilmFile);
+    EXPECT_FALSE(cut.MoistureGraph->RightAxis->Automatic);
 
     // Missing files and unwritable targets name the file.
     const QString missing = dir.filePath(QStringLiteral("missing.kfg"));
