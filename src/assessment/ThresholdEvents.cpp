@@ -45,27 +45,15 @@ double CourseValue(const CourseStep& step, CourseQuantity quantity) {
 }
 
 QString CourseQuantityName(CourseQuantity quantity) {
-    switch (quantity) {
-    case CourseQuantity::Temperature:
-        return QStringLiteral("Temperature");
-    case CourseQuantity::RelativeHumidity:
-        return QStringLiteral("Rel. Humidity");
-    case CourseQuantity::WaterContent:
-        return QStringLiteral("Water Content");
-    }
-    return {};
+    static const QString names[] = {QStringLiteral("Temperature"), QStringLiteral("Rel. Humidity"),
+                                    QStringLiteral("Water Content")};
+    return names[int(quantity)];
 }
 
 QString CourseQuantityUnit(CourseQuantity quantity) {
-    switch (quantity) {
-    case CourseQuantity::Temperature:
-        return QStringLiteral("°C");
-    case CourseQuantity::RelativeHumidity:
-        return QStringLiteral("%");
-    case CourseQuantity::WaterContent:
-        return QStringLiteral("kg/m³");
-    }
-    return {};
+    static const QString units[] = {QStringLiteral("°C"), QStringLiteral("%"),
+                                    QStringLiteral("kg/m³")};
+    return units[int(quantity)];
 }
 
 ThresholdEvents ThresholdEvents::Find(const std::vector<CourseStep>& steps,

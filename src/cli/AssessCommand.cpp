@@ -108,13 +108,7 @@ const CliCommandRegistration registration({
     QStringLiteral("Assesses the mould risk at one element: the VTT mould index over the film "
                    "(or a period) with its maximum and the verdict M <= 3, and the hours of the "
                    "ASHRAE 160-2009 criterion (30-day means of RH >= 80 % at 5 to 40 °C)."),
-    {
-        {QStringLiteral("FILM"), QStringLiteral("the film: a .fid or .fex file, a .tmp export, or "
-                                                "any .dat table of a result folder")},
-        {QStringLiteral("--element I"),
-         QStringLiteral("the element I, counted from 0 at surface 1")},
-        {QStringLiteral("--depth CM"),
-         QStringLiteral("the element whose span holds the depth CM (cm from surface 1)")},
+    CourseJobHelp({
         {QStringLiteral("--speed-class CLASS"),
          QStringLiteral("sensitivity class for the growth speed: very-sensitive, sensitive "
                         "(default), medium-resistant or resistant")},
@@ -132,7 +126,7 @@ const CliCommandRegistration registration({
                         "MouldIndex)")},
         {QStringLiteral("-o OUT.asc"),
          QStringLiteral("write the assessment file: per step date, T, RH, M and the 30-day means")},
-    },
+    }),
 });
 
 } // namespace

@@ -4,27 +4,11 @@
 #include "common/FilmCalendar.h"
 #include "common/NumberFormat.h"
 
-#include <QDate>
-#include <QTime>
-
 #include <cmath>
 
 namespace kinetra {
 
 namespace {
-
-double parseDate(const QString& command, const QString& option, const QString& text) {
-    // Date and time apart: a local-time conversion would refuse hours that daylight saving skips.
-    const QStringList parts = text.split(u'T');
-    const QDate d =
-        parts.size() == 2 ? QDate::fromString(parts[0], QStringLiteral("yyyy-MM-dd")) : QDate();
-    const QTime t =
-        parts.size() == 2 ? QTime::fromString(parts[1], QStringLiteral("HH:mm")) : QTime();
-    if (!d.isValid() || !t.isValid())
-        throw UsageError(
-            QStringLiteral("%1: %2 \"%3\" is no date YYYY-MM-DDThh:mm").arg(command, option, text));
-    return EncodeDate({d.year(), d.month(), d.day(), t.hour(), t.minute(), 0, 0});
-}
 
 int elementOf(const TFilmDataSource& source, const CourseJobOptions& options) {
     if (options.element) {
@@ -45,6 +29,19 @@ int elementOf(const TFilmDataSource& source, const CourseJobOptions& options) {
 }
 
 } // namespace
+
+std::vector<CliOption> CourseJobHelp(const std::vector<CliOption>& own) {
+    std::vector<CliOption> options{
+        {QStringLiteral("FILM"), QStringLiteral("the film: a .fid or .fex file, a .tmp export, or "
+                                                "any .dat table of a result folder")},
+        {QStringLiteral("--element I"),
+         QStringLiteral("the element I, counted from 0 at surface 1")},
+        {QStringLiteral("--depth CM"),
+         QStringLiteral("the element whose span holds the depth CM (cm from surface 1)")},
+    };
+    options.insert(options.end(), own.begin(), own.end());
+    return options;
+}
 
 QString TakeCourseValue(const QString& command, const QStringList& arguments, qsizetype& i) {
     if (i + 1 >= arguments.size())
@@ -79,7 +76,8 @@ ParseCourseOptions(const QString& command, const QStringList& arguments, bool ta
             options.depthCm =
                 ParseCourseNumber(command, word, TakeCourseValue(command, arguments, i));
         } else if (takesPeriod && (word == u"--from" || word == u"--to")) {
-            const double date = parseDate(command, word, TakeCourseValue(command, arguments, i));
+            const double date = ParseCliFilmDate(command + QStringLiteral(": ") + word,
+                                                 TakeCourseValue(command, arguments, i));
             (word == u"--from" ? options.from : options.to) = date;
         } else if (extra(arguments, i)) {
             continue;

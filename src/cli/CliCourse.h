@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/CliApp.h"
 #include "cli/CliFilm.h"
 #include "film/ElementCourse.h"
 
@@ -27,6 +28,9 @@ struct CourseJobOptions {
 CourseJobOptions
 ParseCourseOptions(const QString& command, const QStringList& arguments, bool takesPeriod,
                    const std::function<bool(const QStringList&, qsizetype&)>& extra);
+
+// The help lines of FILM, --element and --depth, followed by `own`.
+std::vector<CliOption> CourseJobHelp(const std::vector<CliOption>& own);
 
 // The value after the option at `i` (which then points at it); UsageError when there is none.
 QString TakeCourseValue(const QString& command, const QStringList& arguments, qsizetype& i);

@@ -112,13 +112,7 @@ const CliCommandRegistration registration({
                    "a threshold for at least a number of hours: start, end, hours and the "
                    "extreme value, then the total hours. Each stored step lasts until the next "
                    "one; the last one a time step."),
-    {
-        {QStringLiteral("FILM"), QStringLiteral("the film: a .fid or .fex file, a .tmp export, or "
-                                                "any .dat table of a result folder")},
-        {QStringLiteral("--element I"),
-         QStringLiteral("the element I, counted from 0 at surface 1")},
-        {QStringLiteral("--depth CM"),
-         QStringLiteral("the element whose span holds the depth CM (cm from surface 1)")},
+    CourseJobHelp({
         {QStringLiteral("--quantity Q"),
          QStringLiteral("temperature (°C), humidity (relative, %) or watercontent (kg/m³)")},
         {QStringLiteral("--above X"),
@@ -130,7 +124,7 @@ const CliCommandRegistration registration({
         {QStringLiteral("--json"),
          QStringLiteral("one JSON object: Events (each Start, End in days since 1899-12-30, "
                         "Hours, Extreme) and TotalHours")},
-    },
+    }),
 });
 
 } // namespace

@@ -1,4 +1,5 @@
 // kinetra-cli assess and events: the same numbers as the assessment core, and their errors.
+#include "FilmJobRun.h"
 #include "QtPrinters.h"
 
 #include "assessment/MouldAssessment.h"
@@ -12,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,24 +21,9 @@ using namespace kinetra;
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-CliRun runCli(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(KINETRA_CLI), arguments);
-    process.waitForFinished(60'000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
-}
-
-QJsonObject json(const CliRun& run) {
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    return QJsonDocument::fromJson(run.out).object();
-}
+using test::CliRun;
+using test::json;
+using test::runCli;
 
 // Plaster (2 cm, 2 elements) on brick (6 cm, 3 elements); 40 days of hourly steps from
 // 1 January. The plaster's inner element (1) is wet at 20 °C / 97 % for four weeks, then at
