@@ -23,8 +23,7 @@ struct AssessRequest {
 
 MouldSensitivity parseClass(const QString& option, const QString& name) {
     const std::optional<MouldSensitivity> sensitivity = MouldSensitivityFromName(name);
-    // Only the hyphenated words of the usage: a blank would need quoting on every shell.
-    if (!sensitivity || name.contains(u' '))
+    if (!sensitivity)
         throw UsageError(QStringLiteral("%1: %2 \"%3\" is none of very-sensitive, sensitive, "
                                         "medium-resistant, resistant")
                              .arg(kCommand, option, name));
