@@ -1,8 +1,12 @@
 #include "cli/CliFilm.h"
 
 #include "cli/CliApp.h"
+#include "common/FilmCalendar.h"
 #include "film/FIDFile.h"
 #include "film/FilmDataSourceFactory.h"
+
+#include <QDate>
+#include <QTime>
 
 #include <charconv>
 #include <cmath>
@@ -28,6 +32,19 @@ CliFilm OpenCliFilm(const QString& path, bool absoluteYears) {
         throw CliError(reason.contains(path) ? reason : QStringLiteral("%1: %2").arg(path, reason));
     }
     return film;
+}
+
+double ParseCliFilmDate(const QString& context, const QString& text) {
+    // Date and time apart: a local-time conversion would refuse hours that daylight saving skips.
+    const QStringList parts = text.split(u'T');
+    const QDate d =
+        parts.size() == 2 ? QDate::fromString(parts[0], QStringLiteral("yyyy-MM-dd")) : QDate();
+    const QTime t =
+        parts.size() == 2 ? QTime::fromString(parts[1], QStringLiteral("HH:mm")) : QTime();
+    if (!d.isValid() || !t.isValid())
+        throw UsageError(
+            QStringLiteral("%1: \"%2\" is no date YYYY-MM-DDThh:mm").arg(context, text));
+    return EncodeDate({d.year(), d.month(), d.day(), t.hour(), t.minute(), 0, 0});
 }
 
 int CliFilmStep(const TFilmDataSource& source) {

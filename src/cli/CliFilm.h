@@ -19,6 +19,10 @@ struct CliFilm {
 // and the reason when it cannot be opened.
 CliFilm OpenCliFilm(const QString& path, bool absoluteYears = false);
 
+// A date "YYYY-MM-DDThh:mm" as days since 1899-12-30. UsageError "CONTEXT: "TEXT" is no date
+// YYYY-MM-DDThh:mm" otherwise.
+double ParseCliFilmDate(const QString& context, const QString& text);
+
 // Index of the step in Values, -1 when the reader cannot tell.
 int CliFilmStep(const TFilmDataSource& source);
 

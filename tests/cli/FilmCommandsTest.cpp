@@ -1,3 +1,4 @@
+#include "FilmJobRun.h"
 #include "QtPrinters.h"
 #include "writers/FIDWriter.h"
 
@@ -15,30 +16,9 @@ using namespace kinetra;
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-CliRun runCli(const QStringList& arguments) {
-    QProcess process;
-    // A zone with daylight saving: film dates know none, so no hour may be refused.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KINETRA_CLI), arguments);
-    process.waitForFinished(30'000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
-}
-
-QJsonObject json(const CliRun& run) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
-    return document.object();
-}
+using test::CliRun;
+using test::json;
+using test::runCli;
 
 double date(int y, int m, int d, int h = 0) {
     return EncodeDate({y, m, d, h, 0, 0, 0});

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace kinetra {
+
+class TFilmDataSource;
+
+// One stored step of a film at one element, in SI units.
+struct CourseStep {
+    double Hours = 0;      // film hours since hour 0
+    double Date = 0;       // days since 1899-12-30, as the film shows it
+    double Duration = 0;   // hours to the next stored step; the film's time step for the last one
+    float Temperature = 0; // °C
+    float RelativeHumidity = 0; // %
+    float WaterContent = 0;     // kg/m³
+};
+
+// The time course of one element of a film: every stored step from the first to the last, or
+// those of a period. Collecting moves the film and leaves it at the step it showed before.
+class TElementCourse {
+public:
+    // Called after each step read with the count of steps read and the film's step count;
+    // returning false cancels the collection.
+    using Progress = std::function<bool(int done, int total)>;
+
+    // The element whose span (`Boundaries`, cm) holds `depthCm`; a depth on a boundary belongs
+    // to the element before it. -1 when the depth lies outside the component.
+    static int ElementAtDepth(const TFilmDataSource& source, double depthCm);
+
+    // Collects element `element` (0 <= element < ElementCount of a valid film) of `source`,
+    // keeping the steps whose shown date lies in [from, to] (days since 1899-12-30). Returns
+    // false, with the steps read so far, when `progress` cancels.
+    bool Collect(TFilmDataSource& source, int element, const Progress& progress = {},
+                 double from = -1e300, double to = 1e300);
+
+    const std::vector<CourseStep>& Steps() const { return m_steps; }
+    int Element() const { return m_element; }
+    // The element's layer name and centre (cm) as the collection found them.
+    const QString& LayerName() const { return m_layerName; }
+    double CentreCm() const { return m_centreCm; }
+
+private:
+    void record(const TFilmDataSource& source);
+    void finishDurations(double timeStep);
+
+    std::vector<CourseStep> m_steps;
+    int m_element = 0;
+    QString m_layerName;
+    double m_centreCm = 0;
+};
+
+} // namespace kinetra
