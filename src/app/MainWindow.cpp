@@ -2,6 +2,7 @@
 
 #include "app/DocumentFilm.h"
 #include "app/FilmControl.h"
+#include "app/FilmTools.h"
 #include "app/Instruction.h"
 #include "app/MDIChild.h"
 #include "app/UiText.h"
@@ -212,6 +213,7 @@ void TFormMainKinetra::buildCommands() {
         connect(action, &QAction::triggered, this,
                 [this, tag] { m_filmControl->HandleCommand(tag); });
     }
+    m_filmTools = new TFilmTools(*this);
 }
 
 void TFormMainKinetra::buildMenus() {
@@ -227,6 +229,7 @@ void TFormMainKinetra::buildMenus() {
     file->addSeparator();
     file->addAction(Command(u"actExit"_s));
     connect(file, &QMenu::aboutToShow, this, &TFormMainKinetra::updateFileItems);
+    m_filmTools->AddMenus(*menuBar());
 
     m_windowMenu = menuBar()->addMenu(u"&Window"_s);
     m_windowMenu->setStatusTip(u"Window related commands"_s);
@@ -243,6 +246,7 @@ void TFormMainKinetra::buildMenus() {
     m_toolBar->setIconSize(QSize(20, 20));
     m_toolBar->setFloatable(false);
     m_toolBar->addAction(Command(u"actOpen"_s));
+    m_filmTools->AddToolButtons(*m_toolBar);
     m_toolBar->addSeparator();
     m_toolBar->addAction(Command(u"actCascade"_s));
     m_toolBar->addAction(Command(u"actTileHorizontally"_s));
@@ -343,6 +347,7 @@ void TFormMainKinetra::OpenFilm(const QString& fileName, const QString& caseID) 
         m_statusPanels[2]->setText(position);
         m_statusPanels[4]->setText(value);
     };
+    m_filmTools->AttachPopupMenu(*child);
     m_mdiArea->addSubWindow(child);
     child->show();
     child->ApplyDefaultClientSize();
@@ -398,7 +403,7 @@ void TFormMainKinetra::StateChanged(int positionState, int activity) {
         if (tag == 1 || tag == 2)
             action->setEnabled(enabled);
     }
-    if (QAction* mean = Command(u"actMeanUpTo"_s))
+    if (QAction* mean = Command(u"actMeanTo"_s))
         mean->setEnabled(enabled && positionState != kAllAtEnd);
     if (m_savePropertiesMenu)
         m_savePropertiesMenu->menuAction()->setEnabled(enabled);

@@ -20,6 +20,7 @@ namespace kinetra {
 class TDocumentFilm;
 class TFilmControl;
 class TFilmMaster;
+class TFilmTools;
 class TMDIChild;
 
 // The main window: an MDI frame holding one document window per film, with the menus, the tool
@@ -61,6 +62,13 @@ public:
     // A command by its object name ("actOpen", "actClose", ...); null when not built.
     QAction* Command(const QString& name) const;
     QLabel* StatusPanel(int index) const { return m_statusPanels[index]; }
+    TFilmMaster& Master() const { return m_master; }
+    // A command on the window; "Tag" (see StateChanged) decides when it is enabled, the hint is
+    // "tool tip|status tip".
+    QAction* AddCommand(const QString& name, const QString& caption, const QString& shortcut,
+                        int tag, const QString& hint) {
+        return addCommand(name, caption, shortcut, tag, hint);
+    }
 
     // Arrangement of the document windows.
     void TileVertically();
@@ -112,6 +120,7 @@ private:
     QMenu* m_savePropertiesMenu = nullptr;
     QAction* m_windowListSeparator = nullptr;
     QLabel* m_statusPanels[5] = {};
+    TFilmTools* m_filmTools = nullptr;
 };
 
 } // namespace kinetra

@@ -1,5 +1,8 @@
 #include "app/UserDialogs.h"
 
+#include "tools/FormJump.h"
+#include "tools/ProgressWindow.h"
+
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -33,6 +36,11 @@ public:
         return dialog.selectedFiles();
     }
     bool OpenDocument(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+    double AskFilmDate(QWidget* parent, const QString& title, bool absoluteYears, double endDate,
+                       double minDate, double currentDate) override {
+        return kinetra::AskFilmDate(parent, title, absoluteYears, endDate, minDate, currentDate);
+    }
+    TProgressSink& Progress() override { return TProgressWindow::Instance(); }
 };
 
 std::unique_ptr<TUserDialogs>& current() {
@@ -100,6 +108,12 @@ bool TRecordingDialogs::OpenDocument(const QUrl& url) {
     if (EchoToStdout)
         echo(QStringLiteral("DOCUMENT"), url.toString());
     return true;
+}
+
+double TRecordingDialogs::AskFilmDate(QWidget*, const QString& title, bool, double, double,
+                                      double) {
+    DateTitles << title;
+    return FilmDateAnswer;
 }
 
 } // namespace kinetra

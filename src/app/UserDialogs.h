@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ProgressSink.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +26,12 @@ public:
                                       const QString& filter) = 0;
     // Opens a document (a help page) with the desktop's handler; false when that failed.
     virtual bool OpenDocument(const QUrl& url) = 0;
+    // The date dialog of the film tools (days since 1899-12-30 as shown): the chosen date,
+    // EndOfFilmDate for "...End of Film", 0 when cancelled.
+    virtual double AskFilmDate(QWidget* parent, const QString& title, bool absoluteYears,
+                               double endDate, double minDate, double currentDate) = 0;
+    // The progress report of the long film tools.
+    virtual TProgressSink& Progress() = 0;
 };
 
 // The dialogs in use: real dialogs unless replaced.
@@ -42,6 +50,9 @@ public:
     QStringList OpenFileNames(QWidget* parent, const QString& title,
                               const QString& filter) override;
     bool OpenDocument(const QUrl& url) override;
+    double AskFilmDate(QWidget* parent, const QString& title, bool absoluteYears, double endDate,
+                       double minDate, double currentDate) override;
+    TProgressSink& Progress() override { return *ProgressSink; }
 
     QStringList Messages;      // texts of messages and questions, in order
     QStringList Captions;      // captions of the questions, in order
@@ -50,6 +61,10 @@ public:
     QStringList Documents;     // documents asked to open
     // When set, every message is also written to standard output (for process tests).
     bool EchoToStdout = false;
+    double FilmDateAnswer = 0; // what the date dialog returns
+    QStringList DateTitles;    // titles of the date dialogs, in order
+    // The progress report given to the tools; silent unless replaced.
+    std::unique_ptr<TProgressSink> ProgressSink = std::make_unique<TSilentProgress>();
 };
 
 } // namespace kinetra

@@ -2,11 +2,11 @@
 
 #include "common/ProgressSink.h"
 
+#include "tools/FormProgress.h"
+
 #include <QPointer>
 
 namespace kinetra {
-
-class TFormProgress;
 
 // The progress of the viewer's long film operations: one process-wide window at a time, shown
 // without waiting, and the process-wide cancel flag its Cancel button sets.
