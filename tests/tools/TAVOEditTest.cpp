@@ -24,13 +24,13 @@ void typeKeys(TTAVOEdit& edit, const char* keys) {
     for (const char* c = keys; *c; ++c) {
         switch (*c) {
         case '#':
-            press(edit, Qt::Key_Minus, u"-"_qs, Qt::KeypadModifier);
+            press(edit, Qt::Key_Minus, QStringLiteral("-"), Qt::KeypadModifier);
             break;
         case '*':
-            press(edit, Qt::Key_Plus, u"+"_qs, Qt::KeypadModifier);
+            press(edit, Qt::Key_Plus, QStringLiteral("+"), Qt::KeypadModifier);
             break;
         case '_':
-            press(edit, Qt::Key_Period, u"."_qs, Qt::KeypadModifier);
+            press(edit, Qt::Key_Period, QStringLiteral("."), Qt::KeypadModifier);
             break;
         case '<':
             press(edit, Qt::Key_Backspace, QString());
@@ -89,35 +89,36 @@ TEST(TAVOEdit, RefusedKeysAndPutBackTextsRaiseNoChange) {
     QObject::connect(&edit, &TTAVOEdit::OnChange, [&](const QString& t) { changes << t; });
     typeKeys(edit, "1x,e");
     typeKeys(edit, "e"); // a second E is an invalid text, put back
-    EXPECT_EQ(edit.text(), u"1,E"_qs);
-    EXPECT_EQ(changes, (QStringList{u"1"_qs, u"1,"_qs, u"1,E"_qs}));
+    EXPECT_EQ(edit.text(), QStringLiteral("1,E"));
+    EXPECT_EQ(changes,
+              (QStringList{QStringLiteral("1"), QStringLiteral("1,"), QStringLiteral("1,E")}));
 }
 
 TEST(TAVOEdit, PasteIsPutBackWithTheCaret) {
     TTAVOEdit edit;
-    edit.setText(u"12,5"_qs);
+    edit.setText(QStringLiteral("12,5"));
     edit.setCursorPosition(2);
-    press(edit, Qt::Key_V, u"\x16"_qs, Qt::ControlModifier);
+    press(edit, Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
     press(edit, Qt::Key_Insert, QString(), Qt::ShiftModifier);
-    EXPECT_EQ(edit.text(), u"12,5"_qs);
+    EXPECT_EQ(edit.text(), QStringLiteral("12,5"));
     EXPECT_EQ(edit.cursorPosition(), 2);
     // A change that bypasses the keys (a mouse paste) is checked as well.
     edit.setCursorPosition(1);
-    edit.insert(u"x"_qs);
+    edit.insert(QStringLiteral("x"));
     emit edit.textEdited(edit.text());
-    EXPECT_EQ(edit.text(), u"12,5"_qs);
+    EXPECT_EQ(edit.text(), QStringLiteral("12,5"));
 }
 
 TEST(TAVOEdit, TextSetByCodeStandsAndTypeSwitchClearsWhatDoesNotFit) {
     TTAVOEdit edit;
     edit.SetEditType(etString);
-    edit.setText(u"ABC"_qs);
-    EXPECT_EQ(edit.text(), u"ABC"_qs);
+    edit.setText(QStringLiteral("ABC"));
+    EXPECT_EQ(edit.text(), QStringLiteral("ABC"));
     edit.SetEditType(etInteger);
     EXPECT_EQ(edit.text(), QString());
-    edit.setText(u"42"_qs);
+    edit.setText(QStringLiteral("42"));
     edit.SetEditType(etFloat);
-    EXPECT_EQ(edit.text(), u"42"_qs);
+    EXPECT_EQ(edit.text(), QStringLiteral("42"));
 }
 
 TEST(TAVOEdit, ReadOnlyColours) {
