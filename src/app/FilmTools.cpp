@@ -4,18 +4,27 @@
 #include "app/FilmView.h"
 #include "app/MDIChild.h"
 #include "app/MainWindow.h"
+#include "app/UiText.h"
 #include "app/UserDialogs.h"
+#include "film/FilmKind.h"
 #include "picture/FilmCanvas.h"
+#include "picture/FilmExport.h"
 #include "picture/FilmMaster.h"
 #include "picture/FilmTexts.h"
 #include "picture/FilmTimeTools.h"
 #include "tools/ProgressWindow.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
+#include <QPrinter>
 #include <QToolBar>
 
 #include <exception>
@@ -53,6 +62,11 @@ private:
 TFilmTools::TFilmTools(TFormMainKinetra& window)
     : QObject(&window)
     , m_window(window) {
+    addCommands();
+}
+
+void TFilmTools::addCommands() {
+    TFormMainKinetra& window = m_window;
     connect(window.AddCommand(u"actJumpTo"_s, u"&Jump To ..."_s, u"Ctrl+J"_s, 1,
                               u"Jump To|Jump to a specific Position"_s),
             &QAction::triggered, this, &TFilmTools::JumpTo);
@@ -62,6 +76,21 @@ TFilmTools::TFilmTools(TFormMainKinetra& window)
     connect(window.AddCommand(u"actDelHist"_s, u"&Delete History"_s, u"Ctrl+D"_s, 1,
                               u"Delete History|Del. Traces and Mean Value"_s),
             &QAction::triggered, this, &TFilmTools::DeleteHistory);
+    connect(window.AddCommand(u"actExportProfile"_s, u"ASC-Profile..."_s, u"Ctrl+A"_s, 1,
+                              u"Export Profile|Export this Timstep to an .ASC-File"_s),
+            &QAction::triggered, this, &TFilmTools::ExportProfile);
+    connect(window.AddCommand(u"actExportPicture"_s, u"&Picture.."_s, u"Ctrl+I"_s, 1,
+                              u"Export Picture"_s),
+            &QAction::triggered, this, &TFilmTools::ExportPicture);
+    connect(
+        window.AddCommand(u"actExportPictureClipboard"_s, u"To Clipboard"_s, u"Ctrl+B"_s, 0, {}),
+        &QAction::triggered, this, &TFilmTools::ExportPictureToClipboard);
+    connect(window.AddCommand(u"actPrint"_s, u"&Print..."_s, u"Ctrl+P"_s, 1, u"Print the Film"_s),
+            &QAction::triggered, this, &TFilmTools::Print);
+    QAction* exportFilm =
+        window.AddCommand(u"mniExportFilm"_s, u"Export Film"_s, u"Ctrl+X"_s, 0, {});
+    exportFilm->setEnabled(false);
+    connect(exportFilm, &QAction::triggered, this, &TFilmTools::ExportFilm);
 }
 
 QAction* TFilmTools::command(const char16_t* name) const {
@@ -73,11 +102,27 @@ void TFilmTools::AddMenus(QMenuBar& menuBar) {
     edit->setStatusTip(u"Edit commands"_s);
     for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actDelHist"})
         edit->addAction(command(name));
+    QMenu* exports = menuBar.addMenu(u"Export"_s);
+    exports->addAction(command(u"mniExportFilm"));
+    exports->addSeparator();
+    addExportMenu(*exports, false);
+}
+
+void TFilmTools::addExportMenu(QMenu& menu, bool withClipboard) {
+    menu.addAction(command(u"actExportProfile"));
+    menu.addSeparator();
+    menu.addAction(command(u"actExportPicture"));
+    if (withClipboard)
+        menu.addAction(command(u"actExportPictureClipboard"));
 }
 
 void TFilmTools::AddToolButtons(QToolBar& toolBar) {
+    toolBar.addAction(command(u"actPrint"));
     toolBar.addSeparator();
     for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actDelHist"})
+        toolBar.addAction(command(name));
+    toolBar.addSeparator();
+    for (const char16_t* name : {u"actExportProfile", u"actExportPicture"})
         toolBar.addAction(command(name));
 }
 
@@ -87,6 +132,9 @@ void TFilmTools::AttachPopupMenu(TMDIChild& child) {
         m_popupMenu->setObjectName(u"ppmFilm"_s);
         for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actDelHist"})
             m_popupMenu->addAction(command(name));
+        m_popupMenu->addSeparator();
+        m_popupMenu->addAction(command(u"actPrint"));
+        addExportMenu(*m_popupMenu->addMenu(u"Export"_s), true);
     }
     TFilmView* view = child.View();
     view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -153,6 +201,110 @@ void TFilmTools::MeanUpTo() {
 void TFilmTools::DeleteHistory() {
     if (TFilmCanvas* canvas = activeCanvas())
         canvas->Relayout();
+}
+
+void TFilmTools::UpdateExportFilm(bool ready, bool temporaryFilm) {
+    command(u"mniExportFilm")->setEnabled(ready && temporaryFilm);
+}
+
+QString TFilmTools::defaultExportPath(const QString& extension) const {
+    const TFilmCanvas* canvas = activeCanvas();
+    if (!canvas || FilmKind(canvas->Source.get()) == TmpFilm)
+        return {};
+    const QFileInfo film(canvas->Source->FileName);
+    return film.dir().filePath(film.completeBaseName() + extension);
+}
+
+void TFilmTools::showError(const std::exception& error) {
+    UserDialogs().ShowMessage(&m_window, QString::fromUtf8(error.what()));
+}
+
+void TFilmTools::ExportProfile() {
+    const TFilmCanvas* canvas = activeCanvas();
+    if (!canvas)
+        return;
+    QString path =
+        UserDialogs().SaveFileName(&m_window, {}, FilmText(u"ASC-File"_s) + u" (*.asc)|*.asc"_s,
+                                   u"asc"_s, defaultExportPath(u".asc"_s));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u".asc"_s;
+    try {
+        kinetra::ExportTimestep(*canvas, path);
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+void TFilmTools::ExportPicture() {
+    const TFilmCanvas* canvas = activeCanvas();
+    if (!canvas)
+        return;
+    const QString path =
+        UserDialogs().SaveFileName(&m_window, TranslateUiText(u"Save Timestep as ..."_s),
+                                   u"Bitmaps (*.bmp)|*.bmp"_s, u"bmp"_s, defaultExportPath({}));
+    if (path.isEmpty())
+        return;
+    // Pictures are written as Windows bitmaps only; another name is said, not silently dropped.
+    if (QFileInfo(path).suffix().toLower() != u"bmp") {
+        UserDialogs().ShowMessage(
+            &m_window, path + u": "_s + TranslateUiText(u"pictures are saved as .bmp files"_s));
+        return;
+    }
+    try {
+        kinetra::ExportPicture(canvas->Bitmap, path);
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+void TFilmTools::ExportPictureToClipboard() {
+    if (const TFilmCanvas* canvas = activeCanvas(); canvas && !canvas->Bitmap.isNull())
+        QGuiApplication::clipboard()->setImage(canvas->Bitmap);
+}
+
+void TFilmTools::Print() {
+    TMDIChild* child = m_window.ActiveChild();
+    if (!child)
+        return;
+    QPrinter printer;
+    if (!UserDialogs().AcceptPrintDialog(&m_window, printer))
+        return;
+    // The document window's picture scaled to the printable area, keeping its proportions.
+    const QImage picture = child->Canvas().Picture();
+    QPainter painter;
+    if (picture.isNull() || !painter.begin(&printer)) {
+        UserDialogs().ShowMessage(&m_window, TranslateUiText(u"The film could not be printed."_s));
+        return;
+    }
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QSize size = picture.size().scaled(page.size(), Qt::KeepAspectRatio);
+    painter.drawImage(QRect(QPoint(0, 0), size), picture);
+    painter.end();
+}
+
+void TFilmTools::ExportFilm() {
+    TFilmCanvas* canvas = activeCanvas();
+    if (!canvas || FilmKind(canvas->Source.get()) != TmpFilm)
+        return;
+    const QString path = UserDialogs().SaveFileName(
+        &m_window, {}, FilmText(u"TAVO-Film.Document"_s) + u" (*.fid)|*.fid"_s, u"fid"_s, {});
+    if (path.isEmpty())
+        return;
+    const QFileInfo target(path);
+    const QString settings = target.dir().filePath(target.completeBaseName() + u".kfg"_s);
+    try {
+        ExportFilmCopy(canvas->Source->FileName, path);
+        canvas->SaveFilmProperties(settings);
+    } catch (const std::exception& e) {
+        UserDialogs().ShowMessage(
+            &m_window, TranslateUiText(u"Film could not be exported to file:"_s) + u'\n' + path +
+                           u'\n' + settings + u"\n\n"_s + QString::fromUtf8(e.what()));
+        return;
+    }
+    UserDialogs().ShowMessage(&m_window, FilmText(u"Film exported to file:"_s) + u'\n' + path +
+                                             u'\n' + settings);
 }
 
 } // namespace kinetra

@@ -31,8 +31,20 @@ public:
     void JumpTo();
     void MeanUpTo();
     void DeleteHistory();
+    void ExportProfile();
+    void ExportPicture();
+    void ExportPictureToClipboard();
+    void Print();
+    void ExportFilm();
+    // "Export Film" applies to a temporary film while the viewer is idle.
+    void UpdateExportFilm(bool ready, bool temporaryFilm);
 
 private:
+    void addCommands();
+    void addExportMenu(QMenu& menu, bool withClipboard);
+    // The film file's path with another extension; empty for a temporary film.
+    QString defaultExportPath(const QString& extension) const;
+    void showError(const std::exception& error);
     // The canvas of the active document window; null without one or for a film without canvas.
     TFilmCanvas* activeCanvas() const;
     QAction* command(const char16_t* name) const;

@@ -220,6 +220,7 @@ void TFormMainKinetra::buildMenus() {
     QMenu* file = menuBar()->addMenu(u"&File"_s);
     file->setStatusTip(u"File related commands"_s);
     file->addAction(Command(u"actOpen"_s));
+    file->addAction(Command(u"actPrint"_s));
     file->addAction(Command(u"actClose"_s));
     file->addSeparator();
     m_savePropertiesMenu = file->addMenu(u"Save active properties"_s);
@@ -422,6 +423,7 @@ void TFormMainKinetra::updateFileItems() {
     // Only a FID film has a settings file of its own beside it.
     if (QAction* forFilm = Command(u"mniSaveForActiveFilm"_s))
         forFilm->setEnabled(ready && kind == FidFilm);
+    m_filmTools->UpdateExportFilm(ready, kind == TmpFilm);
 }
 
 void TFormMainKinetra::SavePropertiesForActiveFilm() {

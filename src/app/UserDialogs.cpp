@@ -6,6 +6,8 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include <QUrl>
 
@@ -41,6 +43,20 @@ public:
         return kinetra::AskFilmDate(parent, title, absoluteYears, endDate, minDate, currentDate);
     }
     TProgressSink& Progress() override { return TProgressWindow::Instance(); }
+    QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
+                         const QString& defaultSuffix, const QString& initialPath) override {
+        QFileDialog dialog(parent, title, initialPath);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilters(QtNameFilters(filter).split(QStringLiteral(";;")));
+        dialog.setDefaultSuffix(defaultSuffix);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().constFirst();
+    }
+    bool AcceptPrintDialog(QWidget* parent, QPrinter& printer) override {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
 };
 
 std::unique_ptr<TUserDialogs>& current() {
@@ -114,6 +130,20 @@ double TRecordingDialogs::AskFilmDate(QWidget*, const QString& title, bool, doub
                                       double) {
     DateTitles << title;
     return FilmDateAnswer;
+}
+
+QString TRecordingDialogs::SaveFileName(QWidget*, const QString& title, const QString& filter,
+                                        const QString& defaultSuffix, const QString& initialPath) {
+    SaveDialogs << QStringList{title, filter, defaultSuffix, initialPath};
+    return FileToSave;
+}
+
+bool TRecordingDialogs::AcceptPrintDialog(QWidget*, QPrinter& printer) {
+    if (PrintFile.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(PrintFile);
+    return true;
 }
 
 } // namespace kinetra

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QPrinter;
 class QUrl;
 class QWidget;
 
@@ -32,6 +33,12 @@ public:
                                double endDate, double minDate, double currentDate) = 0;
     // The progress report of the long film tools.
     virtual TProgressSink& Progress() = 0;
+    // The save dialog with an overwrite prompt; a name typed without extension gets
+    // `defaultSuffix` (without the dot). Empty when cancelled.
+    virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
+                                 const QString& defaultSuffix, const QString& initialPath) = 0;
+    // The print dialog for `printer`; true when the user accepted it.
+    virtual bool AcceptPrintDialog(QWidget* parent, QPrinter& printer) = 0;
 };
 
 // The dialogs in use: real dialogs unless replaced.
@@ -53,6 +60,9 @@ public:
     double AskFilmDate(QWidget* parent, const QString& title, bool absoluteYears, double endDate,
                        double minDate, double currentDate) override;
     TProgressSink& Progress() override { return *ProgressSink; }
+    QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
+                         const QString& defaultSuffix, const QString& initialPath) override;
+    bool AcceptPrintDialog(QWidget* parent, QPrinter& printer) override;
 
     QStringList Messages;      // texts of messages and questions, in order
     QStringList Captions;      // captions of the questions, in order
@@ -63,6 +73,10 @@ public:
     bool EchoToStdout = false;
     double FilmDateAnswer = 0; // what the date dialog returns
     QStringList DateTitles;    // titles of the date dialogs, in order
+    QString FileToSave;        // what the save dialog returns
+    QList<QStringList> SaveDialogs; // title, filter, suffix and initial path of each save dialog
+    // Where an accepted print goes (a PDF file); empty: the print dialog is cancelled.
+    QString PrintFile;
     // The progress report given to the tools; silent unless replaced.
     std::unique_ptr<TProgressSink> ProgressSink = std::make_unique<TSilentProgress>();
 };

@@ -1,8 +1,8 @@
 #include "cli/CliApp.h"
 #include "cli/CliCanvas.h"
 #include "cli/StderrProgress.h"
+#include "picture/FilmExport.h"
 #include "picture/FilmTimeTools.h"
-#include "picture/TimestepExport.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "cli/CliApp.h"
 #include "cli/CliCanvas.h"
-#include "picture/TimestepExport.h"
+#include "picture/FilmExport.h"
 
 namespace kinetra {
 

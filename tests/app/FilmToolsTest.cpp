@@ -8,12 +8,17 @@
 #include "app/UserDialogs.h"
 #include "common/FilmCalendar.h"
 #include "picture/FilmCanvas.h"
+#include "picture/FilmExport.h"
 #include "picture/FilmMaster.h"
 #include "picture/FilmTimeTools.h"
 #include "writers/FIDWriter.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -120,4 +125,79 @@ TEST_F(FilmToolsFixture, CommandsNeedAnActiveIdleFilm) {
     master.Notify(kIdle);
     for (const char* name : {"actJumpTo", "actMeanTo", "actDelHist"})
         EXPECT_TRUE(window->Command(QString::fromLatin1(name))->isEnabled()) << name;
+}
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(FilmToolsFixture, ProfilePictureClipboardAndPrint) {
+    const QString film = writeFilm(path(QStringLiteral("wall.fid")));
+    TFilmCanvas* canvas = open(film);
+    ASSERT_NE(canvas, nullptr);
+
+    // A name typed without extension gets ".asc"; the dialog starts beside the film.
+    dialogs->FileToSave = path(QStringLiteral("profile"));
+    trigger(QStringLiteral("actExportProfile"));
+    EXPECT_EQ(readAll(path(QStringLiteral("profile.asc"))), TimestepFileBytes(*canvas));
+    ASSERT_EQ(dialogs->SaveDialogs.size(), 1);
+    EXPECT_EQ(dialogs->SaveDialogs[0].value(1), QStringLiteral("ASC-File (*.asc)|*.asc"));
+    EXPECT_EQ(dialogs->SaveDialogs[0].value(3), path(QStringLiteral("wall.asc")));
+
+    dialogs->FileToSave = path(QStringLiteral("picture.bmp"));
+    trigger(QStringLiteral("actExportPicture"));
+    EXPECT_EQ(QImage(path(QStringLiteral("picture.bmp"))).convertToFormat(QImage::Format_RGB32),
+              canvas->Bitmap);
+    EXPECT_EQ(dialogs->SaveDialogs[1].value(0), QStringLiteral("Save Timestep as ..."));
+    EXPECT_EQ(dialogs->SaveDialogs[1].value(3), path(QStringLiteral("wall")));
+    dialogs->FileToSave = path(QStringLiteral("picture.png"));
+    trigger(QStringLiteral("actExportPicture"));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("picture.png"))));
+    ASSERT_EQ(dialogs->Messages.size(), 1);
+    EXPECT_TRUE(dialogs->Messages[0].startsWith(path(QStringLiteral("picture.png"))));
+
+    trigger(QStringLiteral("actExportPictureClipboard"));
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+              canvas->Bitmap);
+
+    // The print goes to a PDF whose page holds the picture as one image of its size.
+    dialogs->PrintFile = path(QStringLiteral("print.pdf"));
+    trigger(QStringLiteral("actPrint"));
+    const QByteArray pdf = readAll(dialogs->PrintFile);
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_TRUE(pdf.contains("/Subtype /Image"));
+    EXPECT_TRUE(pdf.contains("/Width " + QByteArray::number(canvas->Bitmap.width())));
+    EXPECT_TRUE(pdf.contains("/Height " + QByteArray::number(canvas->Bitmap.height())));
+    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "),
+              1);
+}
+
+TEST_F(FilmToolsFixture, ExportFilmCopiesATemporaryFilmWithItsSettings) {
+    open(writeFilm(path(QStringLiteral("wall.fid"))));
+    EXPECT_FALSE(window->Command(QStringLiteral("mniExportFilm"))->isEnabled());
+    const QString temporary = writeFilm(path(QStringLiteral("Export.tmp")));
+    open(temporary);
+    ASSERT_TRUE(window->Command(QStringLiteral("mniExportFilm"))->isEnabled());
+
+    dialogs->FileToSave = path(QStringLiteral("kept.fid"));
+    trigger(QStringLiteral("mniExportFilm"));
+    EXPECT_EQ(readAll(path(QStringLiteral("kept.fid"))), readAll(temporary));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("kept.kfg"))));
+    ASSERT_EQ(dialogs->Messages.size(), 1);
+    EXPECT_EQ(dialogs->Messages[0], QStringLiteral("Film exported to file:\n") +
+                                        path(QStringLiteral("kept.fid")) + u'\n' +
+                                        path(QStringLiteral("kept.kfg")));
+
+    // A copy that fails names both files and never claims success.
+    dialogs->FileToSave = path(QStringLiteral("missing/kept.fid"));
+    trigger(QStringLiteral("mniExportFilm"));
+    ASSERT_EQ(dialogs->Messages.size(), 2);
+    EXPECT_FALSE(dialogs->Messages[1].startsWith(QStringLiteral("Film exported")));
+    EXPECT_TRUE(dialogs->Messages[1].contains(path(QStringLiteral("missing/kept.fid"))));
+    EXPECT_TRUE(dialogs->Messages[1].contains(path(QStringLiteral("missing/kept.kfg"))));
 }

@@ -1,4 +1,4 @@
-#include "picture/TimestepExport.h"
+#include "picture/FilmExport.h"
 
 #include "common/FilmCalendar.h"
 #include "common/ProgressSink.h"

@@ -22,4 +22,8 @@ void ExportTimestep(const TFilmCanvas& canvas, const QString& path);
 // Writes a picture as PNG or BMP by the path's extension, with the same guarantees.
 void ExportPicture(const QImage& picture, const QString& path);
 
+// Copies the film file `source` byte for byte to `target`, with the same guarantees; the error
+// names both files.
+void ExportFilmCopy(const QString& source, const QString& target);
+
 } // namespace kinetra

@@ -1,4 +1,4 @@
-#include "picture/TimestepExport.h"
+#include "picture/FilmExport.h"
 
 #include "common/FilmDisplay.h"
 #include "common/NumberFormat.h"
@@ -100,6 +100,20 @@ QByteArray TimestepFileBytes(const TFilmCanvas& canvas) {
 void ExportTimestep(const TFilmCanvas& canvas, const QString& path) {
     const QByteArray bytes = TimestepFileBytes(canvas);
     writeExportFile(path, [&](QIODevice& file) { return file.write(bytes) == bytes.size(); });
+}
+
+void ExportFilmCopy(const QString& source, const QString& target) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        fail(target,
+             QStringLiteral("the film %1 cannot be read (%2)").arg(source, in.errorString()));
+    writeExportFile(target, [&](QIODevice& out) {
+        QByteArray chunk;
+        while (!(chunk = in.read(1 << 20)).isEmpty())
+            if (out.write(chunk) != chunk.size())
+                return false;
+        return in.error() == QFileDevice::NoError;
+    });
 }
 
 void ExportPicture(const QImage& picture, const QString& path) {
