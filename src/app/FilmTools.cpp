@@ -87,6 +87,9 @@ void TFilmTools::addCommands() {
         &QAction::triggered, this, &TFilmTools::ExportPictureToClipboard);
     connect(window.AddCommand(u"actPrint"_s, u"&Print..."_s, u"Ctrl+P"_s, 1, u"Print the Film"_s),
             &QAction::triggered, this, &TFilmTools::Print);
+    connect(window.AddCommand(u"actProperties"_s, u"Prop&erties..."_s, u"Ctrl+E"_s, 1,
+                              u"Edit Film Properties"_s),
+            &QAction::triggered, this, &TFilmTools::Properties);
     QAction* exportFilm =
         window.AddCommand(u"mniExportFilm"_s, u"Export Film"_s, u"Ctrl+X"_s, 0, {});
     exportFilm->setEnabled(false);
@@ -102,6 +105,8 @@ void TFilmTools::AddMenus(QMenuBar& menuBar) {
     edit->setStatusTip(u"Edit commands"_s);
     for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actDelHist"})
         edit->addAction(command(name));
+    edit->addSeparator();
+    edit->addAction(command(u"actProperties"));
     QMenu* exports = menuBar.addMenu(u"Export"_s);
     exports->addAction(command(u"mniExportFilm"));
     exports->addSeparator();
@@ -124,6 +129,8 @@ void TFilmTools::AddToolButtons(QToolBar& toolBar) {
     toolBar.addSeparator();
     for (const char16_t* name : {u"actExportProfile", u"actExportPicture"})
         toolBar.addAction(command(name));
+    toolBar.addSeparator();
+    toolBar.addAction(command(u"actProperties"));
 }
 
 void TFilmTools::AttachPopupMenu(TMDIChild& child) {
@@ -135,6 +142,8 @@ void TFilmTools::AttachPopupMenu(TMDIChild& child) {
         m_popupMenu->addSeparator();
         m_popupMenu->addAction(command(u"actPrint"));
         addExportMenu(*m_popupMenu->addMenu(u"Export"_s), true);
+        m_popupMenu->addSeparator();
+        m_popupMenu->addAction(command(u"actProperties"));
     }
     TFilmView* view = child.View();
     view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -201,6 +210,15 @@ void TFilmTools::MeanUpTo() {
 void TFilmTools::DeleteHistory() {
     if (TFilmCanvas* canvas = activeCanvas())
         canvas->Relayout();
+}
+
+void TFilmTools::Properties() {
+    TMDIChild* child = m_window.ActiveChild();
+    TFilmCanvas* canvas = child ? child->Canvas().FilmCanvas() : nullptr;
+    if (!canvas)
+        return;
+    // The dialog is modal and the command disabled during playback: the canvas stays.
+    UserDialogs().EditFilmProperties(&m_window, *canvas, [this] { m_window.HelpRequest(0); });
 }
 
 void TFilmTools::UpdateExportFilm(bool ready, bool temporaryFilm) {

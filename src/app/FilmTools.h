@@ -31,6 +31,7 @@ public:
     void JumpTo();
     void MeanUpTo();
     void DeleteHistory();
+    void Properties();
     void ExportProfile();
     void ExportPicture();
     void ExportPictureToClipboard();

@@ -1,5 +1,6 @@
 #include "app/UserDialogs.h"
 
+#include "tools/FormFilmProperties.h"
 #include "tools/FormJump.h"
 #include "tools/ProgressWindow.h"
 
@@ -56,6 +57,12 @@ public:
     bool AcceptPrintDialog(QWidget* parent, QPrinter& printer) override {
         QPrintDialog dialog(&printer, parent);
         return dialog.exec() == QDialog::Accepted;
+    }
+    void EditFilmProperties(QWidget* parent, TFilmCanvas& canvas,
+                            const std::function<void()>& help) override {
+        ShowFilmProperties(
+            canvas, parent, [this, parent](const QString& text) { ShowMessage(parent, text); },
+            help);
     }
 };
 
@@ -144,6 +151,12 @@ bool TRecordingDialogs::AcceptPrintDialog(QWidget*, QPrinter& printer) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(PrintFile);
     return true;
+}
+
+void TRecordingDialogs::EditFilmProperties(QWidget*, TFilmCanvas& canvas,
+                                           const std::function<void()>&) {
+    if (OnFilmProperties)
+        OnFilmProperties(canvas);
 }
 
 } // namespace kinetra

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -12,6 +13,8 @@ class QUrl;
 class QWidget;
 
 namespace kinetra {
+
+class TFilmCanvas;
 
 // Every message box and file dialog of the viewer goes through here, so that tests replace them
 // with a recorder and never block on a modal dialog.
@@ -39,6 +42,9 @@ public:
                                  const QString& defaultSuffix, const QString& initialPath) = 0;
     // The print dialog for `printer`; true when the user accepted it.
     virtual bool AcceptPrintDialog(QWidget* parent, QPrinter& printer) = 0;
+    // The film properties dialog for `canvas`, modal; `help` answers its Help button.
+    virtual void EditFilmProperties(QWidget* parent, TFilmCanvas& canvas,
+                                    const std::function<void()>& help) = 0;
 };
 
 // The dialogs in use: real dialogs unless replaced.
@@ -63,6 +69,8 @@ public:
     QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
                          const QString& defaultSuffix, const QString& initialPath) override;
     bool AcceptPrintDialog(QWidget* parent, QPrinter& printer) override;
+    void EditFilmProperties(QWidget* parent, TFilmCanvas& canvas,
+                            const std::function<void()>& help) override;
 
     QStringList Messages;      // texts of messages and questions, in order
     QStringList Captions;      // captions of the questions, in order
@@ -77,6 +85,8 @@ public:
     QList<QStringList> SaveDialogs; // title, filter, suffix and initial path of each save dialog
     // Where an accepted print goes (a PDF file); empty: the print dialog is cancelled.
     QString PrintFile;
+    // Called in place of the film properties dialog; unset: nothing happens.
+    std::function<void(TFilmCanvas&)> OnFilmProperties;
     // The progress report given to the tools; silent unless replaced.
     std::unique_ptr<TProgressSink> ProgressSink = std::make_unique<TSilentProgress>();
 };

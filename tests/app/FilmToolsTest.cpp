@@ -201,3 +201,12 @@ TEST_F(FilmToolsFixture, ExportFilmCopiesATemporaryFilmWithItsSettings) {
     EXPECT_TRUE(dialogs->Messages[1].contains(path(QStringLiteral("missing/kept.fid"))));
     EXPECT_TRUE(dialogs->Messages[1].contains(path(QStringLiteral("missing/kept.kfg"))));
 }
+
+TEST_F(FilmToolsFixture, PropertiesCommandOpensTheDialogForTheActiveFilm) {
+    EXPECT_FALSE(window->Command(QStringLiteral("actProperties"))->isEnabled());
+    TFilmCanvas* canvas = open(writeFilm(path(QStringLiteral("wall.fid"))));
+    TFilmCanvas* edited = nullptr;
+    dialogs->OnFilmProperties = [&](TFilmCanvas& c) { edited = &c; };
+    trigger(QStringLiteral("actProperties"));
+    EXPECT_EQ(edited, canvas);
+}
