@@ -66,34 +66,40 @@ TFilmTools::TFilmTools(TFormMainKinetra& window)
 }
 
 void TFilmTools::addCommands() {
-    TFormMainKinetra& window = m_window;
-    connect(window.AddCommand(u"actJumpTo"_s, u"&Jump To ..."_s, u"Ctrl+J"_s, 1,
-                              u"Jump To|Jump to a specific Position"_s),
-            &QAction::triggered, this, &TFilmTools::JumpTo);
-    connect(window.AddCommand(u"actMeanTo"_s, u"Mean Up To ..."_s, u"Ctrl+M"_s, 2,
-                              u"Mean Up To|Build mean profiles"_s),
-            &QAction::triggered, this, &TFilmTools::MeanUpTo);
-    connect(window.AddCommand(u"actDelHist"_s, u"&Delete History"_s, u"Ctrl+D"_s, 1,
-                              u"Delete History|Del. Traces and Mean Value"_s),
-            &QAction::triggered, this, &TFilmTools::DeleteHistory);
-    connect(window.AddCommand(u"actExportProfile"_s, u"ASC-Profile..."_s, u"Ctrl+A"_s, 1,
-                              u"Export Profile|Export this Timstep to an .ASC-File"_s),
-            &QAction::triggered, this, &TFilmTools::ExportProfile);
-    connect(window.AddCommand(u"actExportPicture"_s, u"&Picture.."_s, u"Ctrl+I"_s, 1,
-                              u"Export Picture"_s),
-            &QAction::triggered, this, &TFilmTools::ExportPicture);
-    connect(
-        window.AddCommand(u"actExportPictureClipboard"_s, u"To Clipboard"_s, u"Ctrl+B"_s, 0, {}),
-        &QAction::triggered, this, &TFilmTools::ExportPictureToClipboard);
-    connect(window.AddCommand(u"actPrint"_s, u"&Print..."_s, u"Ctrl+P"_s, 1, u"Print the Film"_s),
-            &QAction::triggered, this, &TFilmTools::Print);
-    connect(window.AddCommand(u"actProperties"_s, u"Prop&erties..."_s, u"Ctrl+E"_s, 1,
-                              u"Edit Film Properties"_s),
-            &QAction::triggered, this, &TFilmTools::Properties);
-    QAction* exportFilm =
-        window.AddCommand(u"mniExportFilm"_s, u"Export Film"_s, u"Ctrl+X"_s, 0, {});
-    exportFilm->setEnabled(false);
-    connect(exportFilm, &QAction::triggered, this, &TFilmTools::ExportFilm);
+    // Tag 1 and 2 commands need an idle viewer with an active film (2: not all at their end).
+    const struct {
+        const char16_t* name;
+        const char16_t* caption;
+        const char16_t* shortcut;
+        int tag;
+        const char16_t* hint;
+        void (TFilmTools::*run)();
+    } commands[] = {
+        {u"actJumpTo", u"&Jump To ...", u"Ctrl+J", 1, u"Jump To|Jump to a specific Position",
+         &TFilmTools::JumpTo},
+        {u"actMeanTo", u"Mean Up To ...", u"Ctrl+M", 2, u"Mean Up To|Build mean profiles",
+         &TFilmTools::MeanUpTo},
+        {u"actDelHist", u"&Delete History", u"Ctrl+D", 1,
+         u"Delete History|Del. Traces and Mean Value", &TFilmTools::DeleteHistory},
+        {u"actExportProfile", u"ASC-Profile...", u"Ctrl+A", 1,
+         u"Export Profile|Export this Timstep to an .ASC-File", &TFilmTools::ExportProfile},
+        {u"actExportPicture", u"&Picture..", u"Ctrl+I", 1, u"Export Picture",
+         &TFilmTools::ExportPicture},
+        {u"actExportPictureClipboard", u"To Clipboard", u"Ctrl+B", 0, u"",
+         &TFilmTools::ExportPictureToClipboard},
+        {u"actPrint", u"&Print...", u"Ctrl+P", 1, u"Print the Film", &TFilmTools::Print},
+        {u"actProperties", u"Prop&erties...", u"Ctrl+E", 1, u"Edit Film Properties",
+         &TFilmTools::Properties},
+        // Enabled by UpdateExportFilm.
+        {u"mniExportFilm", u"Export Film", u"Ctrl+X", 0, u"", &TFilmTools::ExportFilm},
+    };
+    for (const auto& c : commands) {
+        QAction* action =
+            m_window.AddCommand(QString::fromUtf16(c.name), QString::fromUtf16(c.caption),
+                                QString::fromUtf16(c.shortcut), c.tag, QString::fromUtf16(c.hint));
+        connect(action, &QAction::triggered, this, c.run);
+    }
+    command(u"mniExportFilm")->setEnabled(false);
 }
 
 QAction* TFilmTools::command(const char16_t* name) const {
@@ -159,49 +165,51 @@ TFilmCanvas* TFilmTools::activeCanvas() const {
     return child ? child->Canvas().FilmCanvas() : nullptr;
 }
 
-void TFilmTools::JumpTo() {
-    const QPointer<TMDIChild> child = m_window.ActiveChild();
-    TFilmCanvas* canvas = child ? child->Canvas().FilmCanvas() : nullptr;
+TFilmTools::DatedFilm TFilmTools::askFilmDate(const QString& title, bool fromCurrentStep) {
+    DatedFilm film;
+    film.child = m_window.ActiveChild();
+    TFilmCanvas* canvas = film.child ? film.child->Canvas().FilmCanvas() : nullptr;
     if (!canvas)
-        return;
+        return film;
     const TFilmDataSource& source = *canvas->Source;
-    const double date =
-        UserDialogs().AskFilmDate(&m_window, FilmText(u"Jump To ..."_s), canvas->AbsoluteYears(),
-                                  source.EndDate(), source.ShownStartDate(), source.CurrentDate());
+    const double current = source.CurrentDate();
+    film.date = UserDialogs().AskFilmDate(
+        &m_window, FilmText(title), canvas->AbsoluteYears(), source.EndDate(),
+        fromCurrentStep ? current : source.ShownStartDate(), current);
     // The window may have been closed while the dialog was open.
-    if (date == 0 || !child)
+    if (film.date != 0 && film.child)
+        film.canvas = canvas;
+    return film;
+}
+
+void TFilmTools::JumpTo() {
+    const DatedFilm film = askFilmDate(u"Jump To ..."_s, false);
+    if (!film.canvas)
         return;
     try {
-        JumpToFilmDate(*canvas, date);
+        JumpToFilmDate(*film.canvas, film.date);
     } catch (const std::exception& e) {
-        UserDialogs().ShowMessage(&m_window, QString::fromUtf8(e.what()));
+        showError(e);
     }
     m_window.Master().Notify(kIdle);
 }
 
 void TFilmTools::MeanUpTo() {
-    const QPointer<TMDIChild> child = m_window.ActiveChild();
-    TFilmCanvas* canvas = child ? child->Canvas().FilmCanvas() : nullptr;
-    if (!canvas)
-        return;
-    const TFilmDataSource& source = *canvas->Source;
-    const double date =
-        UserDialogs().AskFilmDate(&m_window, FilmText(u"Mean Up To ..."_s), canvas->AbsoluteYears(),
-                                  source.EndDate(), source.CurrentDate(), source.CurrentDate());
-    if (date == 0 || !child)
+    const DatedFilm film = askFilmDate(u"Mean Up To ..."_s, true);
+    if (!film.canvas)
         return;
     TFilmMaster& master = m_window.Master();
     // The loop processes events: the window must not close underneath it.
-    CloseBlocker blocker(*child);
+    CloseBlocker blocker(*film.child);
     bool busy = false;
     try {
-        MeanUpToDate(*canvas, date, UserDialogs().Progress(), [&] {
+        MeanUpToDate(*film.canvas, film.date, UserDialogs().Progress(), [&] {
             QCoreApplication::processEvents();
             busy = true;
             master.Notify(kBusy);
         });
     } catch (const std::exception& e) {
-        UserDialogs().ShowMessage(&m_window, QString::fromUtf8(e.what()));
+        showError(e);
     }
     if (busy)
         master.Notify(kIdle);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/MDIChild.h"
+
 #include <QObject>
+#include <QPointer>
 
 class QAction;
 class QMenu;
@@ -11,7 +14,6 @@ namespace kinetra {
 
 class TFilmCanvas;
 class TFormMainKinetra;
-class TMDIChild;
 
 // The main window's film tools: the commands of the "&Edit" and "Export" menus acting on the
 // film of the active document window, their menus, tool buttons and the film picture's pop-up
@@ -41,6 +43,14 @@ public:
     void UpdateExportFilm(bool ready, bool temporaryFilm);
 
 private:
+    // The active film and the date picked for it; no canvas without an active film, after
+    // Cancel, or when the window closed while the dialog was open.
+    struct DatedFilm {
+        QPointer<TMDIChild> child;
+        TFilmCanvas* canvas = nullptr;
+        double date = 0;
+    };
+    DatedFilm askFilmDate(const QString& title, bool fromCurrentStep);
     void addCommands();
     void addExportMenu(QMenu& menu, bool withClipboard);
     // The film file's path with another extension; empty for a temporary film.

@@ -153,6 +153,37 @@ QGroupBox* TFormFilmProperties::colourGroup(QWidget* parent, const char* name, c
     return group;
 }
 
+QGroupBox* TFormFilmProperties::fluxGroup(QWidget* parent, const char* name, const QString& caption,
+                                          const char* prefix) {
+    auto* group = new QGroupBox(caption, parent);
+    group->setObjectName(QString::fromLatin1(name));
+    auto* layout = new QVBoxLayout(group);
+    const QByteArray p(prefix);
+    layout->addWidget(
+        check(group, QByteArray("chx" + p + "Flux").constData(), QStringLiteral("Visible")));
+    layout->addWidget(
+        check(group, QByteArray("chx" + p + "Log").constData(), QStringLiteral("Logarithmic")));
+    layout->addWidget(radio(group, QByteArray("rdb" + p + "Global").constData(),
+                            QStringLiteral("Global Maximum")));
+    layout->addWidget(radio(group, QByteArray("rdb" + p + "TimeStep").constData(),
+                            QStringLiteral("Time Step Maximum")));
+    return group;
+}
+
+QGroupBox* TFormFilmProperties::displayGroup(QWidget* parent, const char* name, NamedCaption first,
+                                             NamedCaption second,
+                                             void (TFormFilmProperties::*click)()) {
+    auto* group = new QGroupBox(QStringLiteral("Display"), parent);
+    group->setObjectName(QString::fromLatin1(name));
+    auto* layout = new QVBoxLayout(group);
+    for (const NamedCaption& choice : {first, second}) {
+        QRadioButton* button = radio(group, choice.name, QString::fromLatin1(choice.caption));
+        connect(button, &QRadioButton::clicked, this, click);
+        layout->addWidget(button);
+    }
+    return group;
+}
+
 TFormFilmProperties::ScaleControls TFormFilmProperties::scale(QWidget* parent, const char* group,
                                                               const char* prefix, bool negative) {
     ScaleControls s;
@@ -266,14 +297,7 @@ void TFormFilmProperties::buildHeatPage(QWidget& page) {
     QGroupBox* colours =
         colourGroup(temperature, "grxTempColors", "pnlTempColor", "pnlTempTraceColor");
     t->addWidget(colours);
-    auto* flux = new QGroupBox(QStringLiteral("Heat Flux"), temperature);
-    flux->setObjectName(QStringLiteral("grxTempFlux"));
-    auto* f = new QVBoxLayout(flux);
-    f->addWidget(check(flux, "chxTempFlux", QStringLiteral("Visible")));
-    f->addWidget(check(flux, "chxTempLog", QStringLiteral("Logarithmic")));
-    f->addWidget(radio(flux, "rdbTempGlobal", QStringLiteral("Global Maximum")));
-    f->addWidget(radio(flux, "rdbTempTimeStep", QStringLiteral("Time Step Maximum")));
-    t->addWidget(flux);
+    t->addWidget(fluxGroup(temperature, "grxTempFlux", QStringLiteral("Heat Flux"), "Temp"));
 
     auto* dewpoint = new QWidget;
     curves->addTab(dewpoint, QStringLiteral("Dewpoint"));
@@ -299,23 +323,11 @@ void TFormFilmProperties::buildMoisturePage(QWidget& page) {
     w->addWidget(m_water.group, 1, 0, 2, 1);
     QGroupBox* colours = colourGroup(water, "grxWCColors", "pnlWCColor", "pnlWCTraceColor");
     w->addWidget(colours, 1, 1);
-    auto* display = new QGroupBox(QStringLiteral("Display"), water);
-    display->setObjectName(QStringLiteral("grxWCDisplay"));
-    auto* dl = new QVBoxLayout(display);
-    for (const char* name : {"rdbKgm3", "rdbMasspercent"}) {
-        QRadioButton* button = radio(display, name, QStringLiteral("M.-%"));
-        connect(button, &QRadioButton::clicked, this, &TFormFilmProperties::rdbWCClick);
-        dl->addWidget(button);
-    }
-    w->addWidget(display, 2, 1);
-    auto* flux = new QGroupBox(QStringLiteral("Moisture Flux"), water);
-    flux->setObjectName(QStringLiteral("grxMoisFlux"));
-    auto* f = new QVBoxLayout(flux);
-    f->addWidget(check(flux, "chxMoisFlux", QStringLiteral("Visible")));
-    f->addWidget(check(flux, "chxMoisLog", QStringLiteral("Logarithmic")));
-    f->addWidget(radio(flux, "rdbMoisGlobal", QStringLiteral("Global Maximum")));
-    f->addWidget(radio(flux, "rdbMoisTimeStep", QStringLiteral("Time Step Maximum")));
-    w->addWidget(flux, 3, 0, 1, 2);
+    w->addWidget(displayGroup(water, "grxWCDisplay", {"rdbKgm3", "M.-%"},
+                              {"rdbMasspercent", "M.-%"}, &TFormFilmProperties::rdbWCClick),
+                 2, 1);
+    w->addWidget(fluxGroup(water, "grxMoisFlux", QStringLiteral("Moisture Flux"), "Mois"), 3, 0, 1,
+                 2);
 
     auto* humidity = new QWidget;
     curves->addTab(humidity, QStringLiteral("Humidity"));
@@ -325,16 +337,9 @@ void TFormFilmProperties::buildMoisturePage(QWidget& page) {
     h->addWidget(m_humidity.group, 1, 0, 2, 1);
     QGroupBox* rhColours = colourGroup(humidity, "grxRHColor", "pnlRHColor", "pnlRHTraceColor");
     h->addWidget(rhColours, 1, 1);
-    auto* rhDisplay = new QGroupBox(QStringLiteral("Display"), humidity);
-    rhDisplay->setObjectName(QStringLiteral("grxRHDisplay"));
-    auto* rl = new QVBoxLayout(rhDisplay);
-    for (auto [name, caption] :
-         {std::pair{"rdbRH", "Rel. Humidity"}, std::pair{"rdbVP", "Vapor Pressure"}}) {
-        QRadioButton* button = radio(rhDisplay, name, QString::fromLatin1(caption));
-        connect(button, &QRadioButton::clicked, this, &TFormFilmProperties::rdbRHClick);
-        rl->addWidget(button);
-    }
-    h->addWidget(rhDisplay, 2, 1);
+    h->addWidget(displayGroup(humidity, "grxRHDisplay", {"rdbRH", "Rel. Humidity"},
+                              {"rdbVP", "Vapor Pressure"}, &TFormFilmProperties::rdbRHClick),
+                 2, 1);
     h->setRowStretch(3, 1);
 }
 

@@ -68,6 +68,15 @@ private:
     QCheckBox* check(QWidget* parent, const char* name, const QString& caption);
     QRadioButton* radio(QWidget* parent, const char* name, const QString& caption);
     QPushButton* colourPanel(QWidget* parent, const char* name);
+    struct NamedCaption {
+        const char* name;
+        const char* caption;
+    };
+    QGroupBox* fluxGroup(QWidget* parent, const char* name, const QString& caption,
+                         const char* prefix);
+    // Two radio buttons that both call `click`.
+    QGroupBox* displayGroup(QWidget* parent, const char* name, NamedCaption first,
+                            NamedCaption second, void (TFormFilmProperties::*click)());
     QGroupBox* colourGroup(QWidget* parent, const char* name, const char* colour,
                            const char* trace);
     ScaleControls scale(QWidget* parent, const char* group, const char* prefix, bool negative);
