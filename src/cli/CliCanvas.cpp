@@ -117,6 +117,9 @@ void RequireDateInFilm(const TFilmCanvas& canvas, const QString& film, double da
 }
 
 std::unique_ptr<TFilmCanvas> OpenJobCanvas(const CanvasJobOptions& options) {
+    // Said before any work, not after a long mean.
+    if (!QFileInfo(QFileInfo(options.output).absolutePath()).isDir())
+        throw CliError(QStringLiteral("%1: the folder does not exist").arg(options.output));
     std::unique_ptr<TFilmCanvas> canvas = openCanvas(options.film);
     TFilmDataSource& source = *canvas->Source;
     // The settings first: their year handling decides which dates the film shows.

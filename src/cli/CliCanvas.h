@@ -39,8 +39,8 @@ ParseCanvasOptions(const QStringList& arguments, const QStringList& extensions,
 
 // Opens the film, applies the settings file and IP units and moves to the step or date asked
 // for; sizes the canvas as the options and the settings file say, which draws the step.
-// CliError naming the file when the film cannot be read, the settings file cannot be applied or
-// the date lies outside the film.
+// CliError naming the file when the output folder does not exist, the film cannot be read, the
+// settings file cannot be applied or the date lies outside the film.
 std::unique_ptr<TFilmCanvas> OpenJobCanvas(const CanvasJobOptions& options);
 
 // CliError naming the film when `date` lies outside it.
