@@ -57,6 +57,30 @@ private:
     QPointer<QWidget> m_window;
 };
 
+// Turns the film control's keys (F4 to F8) off for as long as it lives.
+class PlayKeysOff {
+public:
+    explicit PlayKeysOff(const TFormMainKinetra& window) {
+        for (const char16_t* name : {u"actPlayReset", u"actPlayBackward", u"actPlayBackwardStep",
+                                     u"actPlayForwardStep", u"actPlayForward"})
+            if (QAction* action = window.Command(QString::fromUtf16(name));
+                action && action->isEnabled()) {
+                action->setEnabled(false);
+                m_actions << action;
+            }
+    }
+    ~PlayKeysOff() {
+        for (QAction* action : m_actions)
+            if (action)
+                action->setEnabled(true);
+    }
+    PlayKeysOff(const PlayKeysOff&) = delete;
+    PlayKeysOff& operator=(const PlayKeysOff&) = delete;
+
+private:
+    QList<QPointer<QAction>> m_actions;
+};
+
 } // namespace
 
 TFilmTools::TFilmTools(TFormMainKinetra& window)
@@ -199,8 +223,10 @@ void TFilmTools::MeanUpTo() {
     if (!film.canvas)
         return;
     TFilmMaster& master = m_window.Master();
-    // The loop processes events: the window must not close underneath it.
+    // The loop processes events: the window must not close underneath it, and the keys of the
+    // film control must not move the film it is averaging.
     CloseBlocker blocker(*film.child);
+    const PlayKeysOff playKeys(m_window);
     bool busy = false;
     try {
         MeanUpToDate(*film.canvas, film.date, UserDialogs().Progress(), [&] {

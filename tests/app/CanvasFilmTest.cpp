@@ -190,6 +190,23 @@ TEST_F(CanvasFilmFixture, NoResizeFromASettingsFileWhilePlaying) {
     EXPECT_EQ(child->View()->size(), QSize(500, 400));
 }
 
+namespace {
+
+// Looks at a play key at every step of a long tool.
+struct PlayKeyProbe : TSilentProgress {
+    explicit PlayKeyProbe(const QAction& key)
+        : key(key) {}
+    void SetProgress(double) override {
+        ++steps;
+        enabledSteps += key.isEnabled() ? 1 : 0;
+    }
+    const QAction& key;
+    int steps = 0;
+    int enabledSteps = 0;
+};
+
+} // namespace
+
 // The film tools of the main window over real canvases: the date dialog, the mean, the exports
 // and their enabling.
 TEST_F(CanvasFilmFixture, JumpMeanAndDeleteHistory) {
@@ -200,7 +217,14 @@ TEST_F(CanvasFilmFixture, JumpMeanAndDeleteHistory) {
     EXPECT_EQ(canvas->Source->Values[kSlotTime], 3.0f);
 
     dialogs->FilmDateAnswer = AddFilmHours(5, 36892);
+    // A play key pressed while the mean runs does not move the film it averages.
+    auto probe = std::make_unique<PlayKeyProbe>(*window->Command(QStringLiteral("actPlayForward")));
+    const PlayKeyProbe& seen = *probe;
+    dialogs->ProgressSink = std::move(probe);
     trigger(QStringLiteral("actMeanTo"));
+    EXPECT_EQ(seen.enabledSteps, 0);
+    EXPECT_EQ(seen.steps, 3);
+    EXPECT_TRUE(window->Command(QStringLiteral("actPlayForward"))->isEnabled());
     EXPECT_EQ(canvas->Source->Values[kSlotTime], 6.0f);
     EXPECT_EQ(canvas->MeanCount, 4);
     EXPECT_DOUBLE_EQ(canvas->HeatGraph->FirstCurve->Values[0], 5 + 4.5);
