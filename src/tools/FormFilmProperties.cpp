@@ -315,32 +315,37 @@ void TFormFilmProperties::buildMoisturePage(QWidget& page) {
     auto* curves = new QTabWidget(&page);
     grid->addWidget(curves, 1, 0);
 
-    auto* water = new QWidget;
-    curves->addTab(water, QStringLiteral("Water Content"));
-    auto* w = new QGridLayout(water);
-    w->addWidget(check(water, "chxWCVisible", QStringLiteral("Visible")), 0, 0);
-    m_water = scale(water, "grxWCScale", "WC", false);
-    w->addWidget(m_water.group, 1, 0, 2, 1);
-    QGroupBox* colours = colourGroup(water, "grxWCColors", "pnlWCColor", "pnlWCTraceColor");
-    w->addWidget(colours, 1, 1);
-    w->addWidget(displayGroup(water, "grxWCDisplay", {"rdbKgm3", "M.-%"},
-                              {"rdbMasspercent", "M.-%"}, &TFormFilmProperties::rdbWCClick),
-                 2, 1);
-    w->addWidget(fluxGroup(water, "grxMoisFlux", QStringLiteral("Moisture Flux"), "Mois"), 3, 0, 1,
-                 2);
+    QGridLayout* water =
+        moistureCurveTab(*curves, QStringLiteral("Water Content"), "WC", "grxWCColors", m_water);
+    water->addWidget(displayGroup(curves->widget(0), "grxWCDisplay", {"rdbKgm3", "M.-%"},
+                                  {"rdbMasspercent", "M.-%"}, &TFormFilmProperties::rdbWCClick),
+                     2, 1);
+    water->addWidget(
+        fluxGroup(curves->widget(0), "grxMoisFlux", QStringLiteral("Moisture Flux"), "Mois"), 3, 0,
+        1, 2);
+    QGridLayout* humidity =
+        moistureCurveTab(*curves, QStringLiteral("Humidity"), "RH", "grxRHColor", m_humidity);
+    humidity->addWidget(displayGroup(curves->widget(1), "grxRHDisplay", {"rdbRH", "Rel. Humidity"},
+                                     {"rdbVP", "Vapor Pressure"}, &TFormFilmProperties::rdbRHClick),
+                        2, 1);
+    humidity->setRowStretch(3, 1);
+}
 
-    auto* humidity = new QWidget;
-    curves->addTab(humidity, QStringLiteral("Humidity"));
-    auto* h = new QGridLayout(humidity);
-    h->addWidget(check(humidity, "chxRHVisible", QStringLiteral("Visible")), 0, 0);
-    m_humidity = scale(humidity, "grxRHScale", "RH", false);
-    h->addWidget(m_humidity.group, 1, 0, 2, 1);
-    QGroupBox* rhColours = colourGroup(humidity, "grxRHColor", "pnlRHColor", "pnlRHTraceColor");
-    h->addWidget(rhColours, 1, 1);
-    h->addWidget(displayGroup(humidity, "grxRHDisplay", {"rdbRH", "Rel. Humidity"},
-                              {"rdbVP", "Vapor Pressure"}, &TFormFilmProperties::rdbRHClick),
-                 2, 1);
-    h->setRowStretch(3, 1);
+QGridLayout* TFormFilmProperties::moistureCurveTab(QTabWidget& tabs, const QString& caption,
+                                                   const char* prefix, const char* colours,
+                                                   ScaleControls& scaleControls) {
+    auto* tab = new QWidget;
+    tabs.addTab(tab, caption);
+    auto* grid = new QGridLayout(tab);
+    const QByteArray p(prefix);
+    grid->addWidget(
+        check(tab, QByteArray("chx" + p + "Visible").constData(), QStringLiteral("Visible")), 0, 0);
+    scaleControls = scale(tab, QByteArray("grx" + p + "Scale").constData(), prefix, false);
+    grid->addWidget(scaleControls.group, 1, 0, 2, 1);
+    grid->addWidget(colourGroup(tab, colours, QByteArray("pnl" + p + "Color").constData(),
+                                QByteArray("pnl" + p + "TraceColor").constData()),
+                    1, 1);
+    return grid;
 }
 
 void TFormFilmProperties::loadSettings() {

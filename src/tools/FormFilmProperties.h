@@ -6,6 +6,7 @@
 #include <functional>
 
 class QCheckBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -77,6 +78,9 @@ private:
     // Two radio buttons that both call `click`.
     QGroupBox* displayGroup(QWidget* parent, const char* name, NamedCaption first,
                             NamedCaption second, void (TFormFilmProperties::*click)());
+    // A curve page of the moisture page: "Visible", the scale and the colours; the grid for more.
+    QGridLayout* moistureCurveTab(QTabWidget& tabs, const QString& caption, const char* prefix,
+                                  const char* colours, ScaleControls& scaleControls);
     QGroupBox* colourGroup(QWidget* parent, const char* name, const char* colour,
                            const char* trace);
     ScaleControls scale(QWidget* parent, const char* group, const char* prefix, bool negative);
