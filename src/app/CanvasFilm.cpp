@@ -118,6 +118,7 @@ public:
         m_canvas->SaveFilmProperties(path);
     }
     void SetFilmWindow(TFilmWindow* window) override { m_canvas->Window = window; }
+    TFilmCanvas* FilmCanvas() override { return m_canvas.get(); }
 
 private:
     std::unique_ptr<TFilmCanvas> m_canvas;

@@ -15,6 +15,7 @@
 
 namespace kinetra {
 
+class TFilmCanvas;
 class TFilmWindow;
 
 // The film a document window shows: what the master moves, plus the picture, the mouse and the
@@ -48,6 +49,8 @@ public:
     }
     // The document window a settings file maximises and sizes (not owned); null: none.
     virtual void SetFilmWindow(TFilmWindow*) {}
+    // The film canvas the tools work on (not owned); null for a film without one.
+    virtual TFilmCanvas* FilmCanvas() { return nullptr; }
 
     // Set by the view: called when the picture changed.
     std::function<void()> OnPictureChanged;

@@ -4,6 +4,7 @@
 #include "app/AboutBox.h"
 #include "app/DocumentFilm.h"
 #include "app/FilmControl.h"
+#include "app/FilmTools.h"
 #include "app/HelpMenu.h"
 #include "app/Instruction.h"
 #include "app/MDIChild.h"
@@ -214,6 +215,7 @@ void TFormMainKinetra::buildCommands() {
         connect(action, &QAction::triggered, this,
                 [this, tag] { m_filmControl->HandleCommand(tag); });
     }
+    m_filmTools = new TFilmTools(*this);
 }
 
 void TFormMainKinetra::buildMenus() {
@@ -222,6 +224,7 @@ void TFormMainKinetra::buildMenus() {
     file->addAction(Command(u"actOpen"_s));
     m_reopenMenu = file->addMenu(u"Reopen"_s);
     m_reopenMenu->menuAction()->setObjectName(u"mniReopen"_s);
+    file->addAction(Command(u"actPrint"_s));
     file->addAction(Command(u"actClose"_s));
     file->addSeparator();
     m_savePropertiesMenu = file->addMenu(u"Save active properties"_s);
@@ -231,6 +234,7 @@ void TFormMainKinetra::buildMenus() {
     file->addSeparator();
     file->addAction(Command(u"actExit"_s));
     connect(file, &QMenu::aboutToShow, this, &TFormMainKinetra::updateFileItems);
+    m_filmTools->AddMenus(*menuBar());
 
     m_windowMenu = menuBar()->addMenu(u"&Window"_s);
     m_windowMenu->setStatusTip(u"Window related commands"_s);
@@ -258,6 +262,7 @@ void TFormMainKinetra::buildMenus() {
     for (const auto& [name, glyph] : glyphs)
         Command(QString::fromUtf16(name))->setIcon(ToolGlyphIcon(glyph));
     m_toolBar->addAction(Command(u"actOpen"_s));
+    m_filmTools->AddToolButtons(*m_toolBar);
     m_toolBar->addSeparator();
     m_toolBar->addAction(Command(u"actCascade"_s));
     m_toolBar->addAction(Command(u"actTileHorizontally"_s));
@@ -375,6 +380,7 @@ void TFormMainKinetra::OpenFilm(const QString& fileName, const QString& caseID) 
         m_statusPanels[2]->setText(position);
         m_statusPanels[4]->setText(value);
     };
+    m_filmTools->AttachPopupMenu(*child);
     m_mdiArea->addSubWindow(child);
     child->show();
     child->ApplyDefaultClientSize();
@@ -447,7 +453,7 @@ void TFormMainKinetra::StateChanged(int positionState, int activity) {
         if (tag == 1 || tag == 2)
             action->setEnabled(enabled);
     }
-    if (QAction* mean = Command(u"actMeanUpTo"_s))
+    if (QAction* mean = Command(u"actMeanTo"_s))
         mean->setEnabled(enabled && positionState != kAllAtEnd);
     if (m_savePropertiesMenu)
         m_savePropertiesMenu->menuAction()->setEnabled(enabled);
@@ -466,6 +472,7 @@ void TFormMainKinetra::updateFileItems() {
     // Only a FID film has a settings file of its own beside it.
     if (QAction* forFilm = Command(u"mniSaveForActiveFilm"_s))
         forFilm->setEnabled(ready && kind == FidFilm);
+    m_filmTools->UpdateExportFilm(ready, kind == TmpFilm);
 }
 
 void TFormMainKinetra::SavePropertiesForActiveFilm() {

@@ -20,6 +20,7 @@ namespace kinetra {
 class TDocumentFilm;
 class TFilmControl;
 class TFilmMaster;
+class TFilmTools;
 class TMDIChild;
 class TReOpenList;
 
@@ -66,6 +67,13 @@ public:
     QLabel* StatusPanel(int index) const { return m_statusPanels[index]; }
     // The recent films; null until the first show.
     TReOpenList* ReOpenList() const { return m_reOpenList.get(); }
+    TFilmMaster& Master() const { return m_master; }
+    // A command on the window; "Tag" (see StateChanged) decides when it is enabled, the hint is
+    // "tool tip|status tip".
+    QAction* AddCommand(const QString& name, const QString& caption, const QString& shortcut,
+                        int tag, const QString& hint) {
+        return addCommand(name, caption, shortcut, tag, hint);
+    }
 
     // Arrangement of the document windows.
     void Cascade();
@@ -125,6 +133,7 @@ private:
     QLabel* m_statusPanels[5] = {};
     QMenu* m_reopenMenu = nullptr;
     std::unique_ptr<TReOpenList> m_reOpenList;
+    TFilmTools* m_filmTools = nullptr;
 };
 
 } // namespace kinetra

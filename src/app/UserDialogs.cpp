@@ -1,8 +1,14 @@
 #include "app/UserDialogs.h"
 
+#include "tools/FormFilmProperties.h"
+#include "tools/FormJump.h"
+#include "tools/ProgressWindow.h"
+
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include <QUrl>
 
@@ -39,6 +45,31 @@ public:
         return dialog.selectedFiles();
     }
     bool OpenDocument(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+    double AskFilmDate(QWidget* parent, const QString& title, bool absoluteYears, double endDate,
+                       double minDate, double currentDate) override {
+        return kinetra::AskFilmDate(parent, title, absoluteYears, endDate, minDate, currentDate);
+    }
+    TProgressSink& Progress() override { return TProgressWindow::Instance(); }
+    QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
+                         const QString& defaultSuffix, const QString& initialPath) override {
+        QFileDialog dialog(parent, title, initialPath);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilters(QtNameFilters(filter).split(QStringLiteral(";;")));
+        dialog.setDefaultSuffix(defaultSuffix);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().constFirst();
+    }
+    bool AcceptPrintDialog(QWidget* parent, QPrinter& printer) override {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+    void EditFilmProperties(QWidget* parent, TFilmCanvas& canvas,
+                            const std::function<void()>& help) override {
+        ShowFilmProperties(
+            canvas, parent, [this, parent](const QString& text) { ShowMessage(parent, text); },
+            help);
+    }
 };
 
 std::unique_ptr<TUserDialogs>& current() {
@@ -123,6 +154,32 @@ bool TRecordingDialogs::OpenDocument(const QUrl& url) {
     if (EchoToStdout)
         echo(QStringLiteral("DOCUMENT"), url.toString());
     return DocumentOpens;
+}
+
+double TRecordingDialogs::AskFilmDate(QWidget*, const QString& title, bool, double, double,
+                                      double) {
+    DateTitles << title;
+    return FilmDateAnswer;
+}
+
+QString TRecordingDialogs::SaveFileName(QWidget*, const QString& title, const QString& filter,
+                                        const QString& defaultSuffix, const QString& initialPath) {
+    SaveDialogs << QStringList{title, filter, defaultSuffix, initialPath};
+    return FileToSave;
+}
+
+bool TRecordingDialogs::AcceptPrintDialog(QWidget*, QPrinter& printer) {
+    if (PrintFile.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(PrintFile);
+    return true;
+}
+
+void TRecordingDialogs::EditFilmProperties(QWidget*, TFilmCanvas& canvas,
+                                           const std::function<void()>&) {
+    if (OnFilmProperties)
+        OnFilmProperties(canvas);
 }
 
 } // namespace kinetra

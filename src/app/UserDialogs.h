@@ -1,14 +1,20 @@
 #pragma once
 
+#include "common/ProgressSink.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
+class QPrinter;
 class QUrl;
 class QWidget;
 
 namespace kinetra {
+
+class TFilmCanvas;
 
 // Every message box and file dialog of the viewer goes through here, so that tests replace them
 // with a recorder and never block on a modal dialog.
@@ -29,6 +35,21 @@ public:
                                       const QString& folder) = 0;
     // Opens a document (a help page) with the desktop's handler; false when that failed.
     virtual bool OpenDocument(const QUrl& url) = 0;
+    // The date dialog of the film tools (days since 1899-12-30 as shown): the chosen date,
+    // EndOfFilmDate for "...End of Film", 0 when cancelled.
+    virtual double AskFilmDate(QWidget* parent, const QString& title, bool absoluteYears,
+                               double endDate, double minDate, double currentDate) = 0;
+    // The progress report of the long film tools.
+    virtual TProgressSink& Progress() = 0;
+    // The save dialog with an overwrite prompt; a name typed without extension gets
+    // `defaultSuffix` (without the dot). Empty when cancelled.
+    virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
+                                 const QString& defaultSuffix, const QString& initialPath) = 0;
+    // The print dialog for `printer`; true when the user accepted it.
+    virtual bool AcceptPrintDialog(QWidget* parent, QPrinter& printer) = 0;
+    // The film properties dialog for `canvas`, modal; `help` answers its Help button.
+    virtual void EditFilmProperties(QWidget* parent, TFilmCanvas& canvas,
+                                    const std::function<void()>& help) = 0;
 };
 
 // The dialogs in use: real dialogs unless replaced.
@@ -49,6 +70,14 @@ public:
     QStringList OpenFileNames(QWidget* parent, const QString& title, const QString& filter,
                               const QString& folder) override;
     bool OpenDocument(const QUrl& url) override;
+    double AskFilmDate(QWidget* parent, const QString& title, bool absoluteYears, double endDate,
+                       double minDate, double currentDate) override;
+    TProgressSink& Progress() override { return *ProgressSink; }
+    QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
+                         const QString& defaultSuffix, const QString& initialPath) override;
+    bool AcceptPrintDialog(QWidget* parent, QPrinter& printer) override;
+    void EditFilmProperties(QWidget* parent, TFilmCanvas& canvas,
+                            const std::function<void()>& help) override;
 
     QStringList Messages;      // texts of messages, warnings and questions, in order
     QStringList Warnings;      // texts of the warnings alone
@@ -61,6 +90,16 @@ public:
     bool DocumentOpens = true; // whether opening a document succeeds
     // When set, every message is also written to standard output (for process tests).
     bool EchoToStdout = false;
+    double FilmDateAnswer = 0;      // what the date dialog returns
+    QStringList DateTitles;         // titles of the date dialogs, in order
+    QString FileToSave;             // what the save dialog returns
+    QList<QStringList> SaveDialogs; // title, filter, suffix and initial path of each save dialog
+    // Where an accepted print goes (a PDF file); empty: the print dialog is cancelled.
+    QString PrintFile;
+    // Called in place of the film properties dialog; unset: nothing happens.
+    std::function<void(TFilmCanvas&)> OnFilmProperties;
+    // The progress report given to the tools; silent unless replaced.
+    std::unique_ptr<TProgressSink> ProgressSink = std::make_unique<TSilentProgress>();
 };
 
 } // namespace kinetra

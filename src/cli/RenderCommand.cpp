@@ -1,161 +1,20 @@
 #include "cli/CliApp.h"
-
-#include "common/FilmCalendar.h"
-#include "picture/FilmCanvas.h"
-
-#include <QDateTime>
-#include <QFileInfo>
-#include <QRegularExpression>
+#include "cli/CliCanvas.h"
+#include "picture/FilmExport.h"
 
 namespace kinetra {
 
 namespace {
 
-constexpr int kDefaultWidth = 857; // the document window's normal client size
-constexpr int kDefaultHeight = 600;
-constexpr int kMaxSide = 16384;
-
-struct RenderOptions {
-    QString film;
-    QString output;
-    int step = 0;
-    bool hasDate = false;
-    double date = 0;
-    int width = kDefaultWidth;
-    int height = kDefaultHeight;
-    bool hasSize = false;
-    bool ip = false;
-    QString kfg;
-};
-
-QString takeValue(const QStringList& arguments, qsizetype& i) {
-    if (i + 1 >= arguments.size())
-        throw UsageError(QStringLiteral("%1 needs a value").arg(arguments[i]));
-    return arguments[++i];
-}
-
-double parseDate(const QString& text) {
-    const QDateTime parsed = QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddTHH:mm"));
-    if (!parsed.isValid())
-        throw UsageError(QStringLiteral("--date %1: expected YYYY-MM-DDThh:mm").arg(text));
-    DateParts parts;
-    parts.year = parsed.date().year();
-    parts.month = parsed.date().month();
-    parts.day = parsed.date().day();
-    parts.hour = parsed.time().hour();
-    parts.minute = parsed.time().minute();
-    return EncodeDate(parts);
-}
-
-RenderOptions parseArguments(const QStringList& arguments) {
-    RenderOptions options;
-    bool hasStep = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& word = arguments[i];
-        if (word == u"--step") {
-            const QString value = takeValue(arguments, i);
-            bool ok = false;
-            options.step = value.toInt(&ok);
-            if (!ok || options.step < 0)
-                throw UsageError(
-                    QStringLiteral("--step %1: expected a step number >= 0").arg(value));
-            hasStep = true;
-        } else if (word == u"--date") {
-            options.date = parseDate(takeValue(arguments, i));
-            options.hasDate = true;
-        } else if (word == u"--size") {
-            const QString value = takeValue(arguments, i);
-            static const QRegularExpression size(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$"));
-            const QRegularExpressionMatch match = size.match(value);
-            if (!match.hasMatch())
-                throw UsageError(QStringLiteral("--size %1: expected WxH").arg(value));
-            options.width = match.captured(1).toInt();
-            options.height = match.captured(2).toInt();
-            if (options.width < 1 || options.height < 1 || options.width > kMaxSide ||
-                options.height > kMaxSide)
-                throw UsageError(QStringLiteral("--size %1: width and height must be 1 to %2")
-                                     .arg(value)
-                                     .arg(kMaxSide));
-            options.hasSize = true;
-        } else if (word == u"--kfg") {
-            options.kfg = takeValue(arguments, i);
-        } else if (word == u"--ip") {
-            options.ip = true;
-        } else if (word == u"-o") {
-            options.output = takeValue(arguments, i);
-        } else if (word.startsWith(u'-')) {
-            throw UsageError(QStringLiteral("unknown option %1").arg(word));
-        } else if (options.film.isEmpty()) {
-            options.film = word;
-        } else {
-            throw UsageError(QStringLiteral("more than one film given"));
-        }
-    }
-    if (options.film.isEmpty())
-        throw UsageError(QStringLiteral("no film given"));
-    if (options.output.isEmpty())
-        throw UsageError(QStringLiteral("no output file given (-o OUT.png or OUT.bmp)"));
-    if (hasStep && options.hasDate)
-        throw UsageError(QStringLiteral("--step and --date exclude each other"));
-    const QString suffix = QFileInfo(options.output).suffix().toLower();
-    if (suffix != u"png" && suffix != u"bmp")
-        throw UsageError(
-            QStringLiteral("%1: the picture is written as .png or .bmp").arg(options.output));
-    return options;
-}
-
 int runRender(const QStringList& arguments) {
-    const RenderOptions options = parseArguments(arguments);
-    std::unique_ptr<TFilmCanvas> canvas;
+    const CanvasJobOptions options =
+        ParseCanvasOptions(arguments, {QStringLiteral("png"), QStringLiteral("bmp")});
+    const std::unique_ptr<TFilmCanvas> canvas = OpenJobCanvas(options);
     try {
-        canvas = TFilmCanvas::CreateFromFile(options.film);
+        ExportPicture(canvas->Bitmap, options.output);
     } catch (const std::exception& e) {
         throw CliError(QString::fromUtf8(e.what()));
     }
-    TFilmDataSource& source = *canvas->Source;
-    if (!source.Valid)
-        throw CliError(QStringLiteral("%1: the film cannot be read").arg(options.film));
-    // The settings first: their year handling decides which dates the film shows.
-    int width = options.width;
-    int height = options.height;
-    if (!options.kfg.isEmpty()) {
-        try {
-            canvas->LoadFilmProperties(options.kfg);
-        } catch (const std::exception& e) {
-            throw CliError(QString::fromUtf8(e.what()));
-        }
-        // The window size of the settings file, unless the command line gives one.
-        const TRecordedFilmWindow& window = canvas->RecordedWindow;
-        if (!options.hasSize && window.Width > 0 && window.Height > 0) {
-            width = window.Width;
-            height = window.Height;
-        }
-    }
-    // IP units asked for on top of SI settings: the film's default scales in IP.
-    if (options.ip && canvas->SIUnits()) {
-        canvas->SetSIUnits(false);
-        canvas->RestoreDefaultScales();
-    }
-    if (options.hasDate) {
-        const auto [first, last] = source.DateRange();
-        if (options.date < first - 1e-9 || options.date > last + 1e-9)
-            throw CliError(QStringLiteral("%1: the date lies outside the film").arg(options.film));
-        source.SeekDate(options.date);
-    } else {
-        source.GoToStep(options.step);
-    }
-    canvas->Resize(width, height);
-    if (canvas->Bitmap.isNull())
-        throw CliError(QStringLiteral("%1: no memory for a picture of %2 x %3 pixels")
-                           .arg(options.output)
-                           .arg(width)
-                           .arg(height));
-    // For PNG the quality picks zlib's level 4: the pictures' flat areas keep the files within
-    // 10 % of the default level's size, at less cost.
-    constexpr int kPngQuality = 50;
-    const bool png = QFileInfo(options.output).suffix().compare(u"png", Qt::CaseInsensitive) == 0;
-    if (!canvas->Bitmap.save(options.output, nullptr, png ? kPngQuality : -1))
-        throw CliError(QStringLiteral("%1: the picture cannot be written").arg(options.output));
     return 0;
 }
 

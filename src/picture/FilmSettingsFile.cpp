@@ -18,7 +18,6 @@ namespace {
 // Client size of a maximised document window when it is restored (857 = Trunc(600 / 0.7)).
 constexpr int kNormalWidth = 857;
 constexpr int kNormalHeight = 600;
-constexpr int kMaxFontSize = 100;
 constexpr int kMaxLightness = 10;
 
 class SettingsWriter {
@@ -228,7 +227,7 @@ void LoadFilmProperties(TFilmCanvas& canvas, const QString& fileName) {
     canvas.SetAbsoluteYears(in.boolean());
     canvas.ShowRadiationRain = in.boolean();
     const std::int32_t fontSize = in.int32();
-    if (fontSize >= 1 && fontSize <= kMaxFontSize)
+    if (fontSize >= 1 && fontSize <= kMaxSettingsFontSize)
         canvas.FontSize = fontSize;
 
     // 3. Window.

@@ -14,6 +14,8 @@ inline constexpr int kFilmSettingsSize = 170;
 
 // Largest canvas side a settings file may ask for, in pixels.
 inline constexpr int kMaxSettingsCanvasSide = 8192;
+// Largest font size a settings file may ask for.
+inline constexpr int kMaxSettingsFontSize = 100;
 // Most ticks a scale from a settings file may give.
 inline constexpr int kMaxSettingsTicks = 1000;
 

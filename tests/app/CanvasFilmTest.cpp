@@ -1,5 +1,6 @@
 // The viewer's document windows over real film canvases: display settings files found in the
-// fallback order change the picture and the window, and the save commands write real files.
+// fallback order change the picture and the window, the save commands write real files, and the
+// film tools work on the active film.
 #include "app/CanvasFilm.h"
 
 #include "QtPrinters.h"
@@ -7,12 +8,19 @@
 #include "app/MDIChild.h"
 #include "app/MainWindow.h"
 #include "app/UserDialogs.h"
+#include "common/FilmCalendar.h"
 #include "picture/FilmCanvas.h"
+#include "picture/FilmExport.h"
 #include "picture/FilmMaster.h"
+#include "picture/FilmTimeTools.h"
 #include "writers/FIDWriter.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QMdiArea>
 #include <QTemporaryDir>
 
@@ -22,14 +30,15 @@ using namespace kinetra;
 
 namespace {
 
-QString writeFilm(const QString& path) {
+// Hourly steps from 2001-01-01 with element temperatures of 5 + step (°C).
+QString writeFilm(const QString& path, int steps = 5) {
     FIDFilm film;
     film.Title = QStringLiteral("Test wall");
     film.SetLayers({{QStringLiteral("Brick"), 24, 12, 1800, 0x003050B0},
                     {QStringLiteral("Insulation"), 10, 5, 30, 0x0080E0E0}});
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < steps; ++i)
         film.AddStep(i, 5 + i, 20 + i, 60 + i);
-    film.TotalHours = 4;
+    film.TotalHours = steps - 1;
     film.StartDate = 36892; // 2001-01-01
     WriteFIDFile(path, film);
     return path;
@@ -72,6 +81,16 @@ struct CanvasFilmFixture : ::testing::Test {
         QApplication::processEvents();
         EXPECT_EQ(window->Children().size(), before + 1);
         return window->ActiveChild();
+    }
+    TFilmCanvas* openCanvas(const QString& film) {
+        TMDIChild* child = open(film);
+        return child ? child->Canvas().FilmCanvas() : nullptr;
+    }
+    void trigger(const QString& name) {
+        QAction* action = window->Command(name);
+        ASSERT_NE(action, nullptr) << name.toStdString();
+        ASSERT_TRUE(action->isEnabled()) << name.toStdString();
+        action->trigger();
     }
     // Byte 0 of the settings the film would save now: its unit system.
     bool savedSI(TMDIChild* child) {
@@ -199,4 +218,150 @@ TEST_F(CanvasFilmFixture, NoResizeFromASettingsFileWhilePlaying) {
     EXPECT_EQ(child->View()->size(), QSize(857, 600));
     child->SetClientSize(500, 400);
     EXPECT_EQ(child->View()->size(), QSize(500, 400));
+}
+
+namespace {
+
+// Looks at a play key at every step of a long tool.
+struct PlayKeyProbe : TSilentProgress {
+    explicit PlayKeyProbe(const QAction& key)
+        : key(key) {}
+    void SetProgress(double) override {
+        ++steps;
+        enabledSteps += key.isEnabled() ? 1 : 0;
+    }
+    const QAction& key;
+    int steps = 0;
+    int enabledSteps = 0;
+};
+
+} // namespace
+
+// The film tools of the main window over real canvases: the date dialog, the mean, the exports
+// and their enabling.
+TEST_F(CanvasFilmFixture, JumpMeanAndDeleteHistory) {
+    TFilmCanvas* canvas = openCanvas(writeFilm(path(QStringLiteral("wall.fid")), 10));
+    ASSERT_NE(canvas, nullptr);
+    dialogs->FilmDateAnswer = AddFilmHours(3, 36892);
+    trigger(QStringLiteral("actJumpTo"));
+    EXPECT_EQ(canvas->Source->Values[kSlotTime], 3.0f);
+
+    dialogs->FilmDateAnswer = AddFilmHours(5, 36892);
+    // A play key pressed while the mean runs does not move the film it averages.
+    auto probe = std::make_unique<PlayKeyProbe>(*window->Command(QStringLiteral("actPlayForward")));
+    const PlayKeyProbe& seen = *probe;
+    dialogs->ProgressSink = std::move(probe);
+    trigger(QStringLiteral("actMeanTo"));
+    EXPECT_EQ(seen.enabledSteps, 0);
+    EXPECT_EQ(seen.steps, 3);
+    EXPECT_TRUE(window->Command(QStringLiteral("actPlayForward"))->isEnabled());
+    EXPECT_EQ(canvas->Source->Values[kSlotTime], 6.0f);
+    EXPECT_EQ(canvas->MeanCount, 4);
+    EXPECT_DOUBLE_EQ(canvas->HeatGraph->FirstCurve->Values[0], 5 + 4.5);
+    EXPECT_EQ(dialogs->DateTitles,
+              (QStringList{QStringLiteral("Jump To ..."), QStringLiteral("Mean Up To ...")}));
+    EXPECT_EQ(window->Activity, int(kIdle));
+
+    trigger(QStringLiteral("actDelHist"));
+    EXPECT_EQ(canvas->MeanCount, 1);
+    EXPECT_DOUBLE_EQ(canvas->HeatGraph->FirstCurve->Values[0], 5 + 6);
+
+    // Cancel in the date dialog: nothing moves.
+    dialogs->FilmDateAnswer = 0;
+    trigger(QStringLiteral("actJumpTo"));
+    EXPECT_EQ(canvas->Source->Values[kSlotTime], 6.0f);
+
+    // At the end of every film there is nothing left to average.
+    dialogs->FilmDateAnswer = EndOfFilmDate;
+    trigger(QStringLiteral("actJumpTo"));
+    EXPECT_EQ(canvas->Source->Values[kSlotTime], 9.0f);
+    EXPECT_FALSE(window->Command(QStringLiteral("actMeanTo"))->isEnabled());
+    EXPECT_TRUE(window->Command(QStringLiteral("actJumpTo"))->isEnabled());
+}
+
+TEST_F(CanvasFilmFixture, CommandsNeedAnActiveIdleFilm) {
+    for (const char* name : {"actJumpTo", "actMeanTo", "actDelHist"})
+        EXPECT_FALSE(window->Command(QString::fromLatin1(name))->isEnabled()) << name;
+    openCanvas(writeFilm(path(QStringLiteral("wall.fid")), 10));
+    master.Notify(kPlayingForward);
+    for (const char* name : {"actJumpTo", "actMeanTo", "actDelHist"})
+        EXPECT_FALSE(window->Command(QString::fromLatin1(name))->isEnabled()) << name;
+    master.Notify(kIdle);
+    for (const char* name : {"actJumpTo", "actMeanTo", "actDelHist"})
+        EXPECT_TRUE(window->Command(QString::fromLatin1(name))->isEnabled()) << name;
+}
+
+TEST_F(CanvasFilmFixture, ProfilePictureClipboardAndPrint) {
+    const QString film = writeFilm(path(QStringLiteral("wall.fid")), 10);
+    TFilmCanvas* canvas = openCanvas(film);
+    ASSERT_NE(canvas, nullptr);
+
+    // A name typed without extension gets ".asc"; the dialog starts beside the film.
+    dialogs->FileToSave = path(QStringLiteral("profile"));
+    trigger(QStringLiteral("actExportProfile"));
+    EXPECT_EQ(readAll(path(QStringLiteral("profile.asc"))), TimestepFileBytes(*canvas));
+    ASSERT_EQ(dialogs->SaveDialogs.size(), 1);
+    EXPECT_EQ(dialogs->SaveDialogs[0].value(1), QStringLiteral("ASC-File (*.asc)|*.asc"));
+    EXPECT_EQ(dialogs->SaveDialogs[0].value(3), path(QStringLiteral("wall.asc")));
+
+    dialogs->FileToSave = path(QStringLiteral("picture.bmp"));
+    trigger(QStringLiteral("actExportPicture"));
+    EXPECT_EQ(QImage(path(QStringLiteral("picture.bmp"))).convertToFormat(QImage::Format_RGB32),
+              canvas->Bitmap);
+    EXPECT_EQ(dialogs->SaveDialogs[1].value(0), QStringLiteral("Save Timestep as ..."));
+    EXPECT_EQ(dialogs->SaveDialogs[1].value(3), path(QStringLiteral("wall")));
+    dialogs->FileToSave = path(QStringLiteral("picture.png"));
+    trigger(QStringLiteral("actExportPicture"));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("picture.png"))));
+    ASSERT_EQ(dialogs->Messages.size(), 1);
+    EXPECT_TRUE(dialogs->Messages[0].startsWith(path(QStringLiteral("picture.png"))));
+
+    trigger(QStringLiteral("actExportPictureClipboard"));
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+              canvas->Bitmap);
+
+    // The print goes to a PDF whose page holds the picture as one image of its size.
+    dialogs->PrintFile = path(QStringLiteral("print.pdf"));
+    trigger(QStringLiteral("actPrint"));
+    const QByteArray pdf = readAll(dialogs->PrintFile);
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_TRUE(pdf.contains("/Subtype /Image"));
+    EXPECT_TRUE(pdf.contains("/Width " + QByteArray::number(canvas->Bitmap.width())));
+    EXPECT_TRUE(pdf.contains("/Height " + QByteArray::number(canvas->Bitmap.height())));
+    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "),
+              1);
+}
+
+TEST_F(CanvasFilmFixture, ExportFilmCopiesATemporaryFilmWithItsSettings) {
+    openCanvas(writeFilm(path(QStringLiteral("wall.fid")), 10));
+    EXPECT_FALSE(window->Command(QStringLiteral("mniExportFilm"))->isEnabled());
+    const QString temporary = writeFilm(path(QStringLiteral("Export.tmp")));
+    openCanvas(temporary);
+    ASSERT_TRUE(window->Command(QStringLiteral("mniExportFilm"))->isEnabled());
+
+    dialogs->FileToSave = path(QStringLiteral("kept.fid"));
+    trigger(QStringLiteral("mniExportFilm"));
+    EXPECT_EQ(readAll(path(QStringLiteral("kept.fid"))), readAll(temporary));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("kept.kfg"))));
+    ASSERT_EQ(dialogs->Messages.size(), 1);
+    EXPECT_EQ(dialogs->Messages[0], QStringLiteral("Film exported to file:\n") +
+                                        path(QStringLiteral("kept.fid")) + u'\n' +
+                                        path(QStringLiteral("kept.kfg")));
+
+    // A copy that fails names both files and never claims success.
+    dialogs->FileToSave = path(QStringLiteral("missing/kept.fid"));
+    trigger(QStringLiteral("mniExportFilm"));
+    ASSERT_EQ(dialogs->Messages.size(), 2);
+    EXPECT_FALSE(dialogs->Messages[1].startsWith(QStringLiteral("Film exported")));
+    EXPECT_TRUE(dialogs->Messages[1].contains(path(QStringLiteral("missing/kept.fid"))));
+    EXPECT_TRUE(dialogs->Messages[1].contains(path(QStringLiteral("missing/kept.kfg"))));
+}
+
+TEST_F(CanvasFilmFixture, PropertiesCommandOpensTheDialogForTheActiveFilm) {
+    EXPECT_FALSE(window->Command(QStringLiteral("actProperties"))->isEnabled());
+    TFilmCanvas* canvas = openCanvas(writeFilm(path(QStringLiteral("wall.fid")), 10));
+    TFilmCanvas* edited = nullptr;
+    dialogs->OnFilmProperties = [&](TFilmCanvas& c) { edited = &c; };
+    trigger(QStringLiteral("actProperties"));
+    EXPECT_EQ(edited, canvas);
 }

@@ -117,8 +117,7 @@ TEST_F(MainWindowFixture, CommandsAreEnabledByActivityAndActiveWindow) {
     window->StateChanged(kAllAtEnd, kIdle);
     check(true);
     EXPECT_NE(child->minimumSize(), child->maximumSize());
-    // Commands of tools that are not built yet are not shown at all.
-    EXPECT_EQ(window->Command(QStringLiteral("actProperties")), nullptr);
+    EXPECT_TRUE(window->Command(QStringLiteral("actProperties"))->isEnabled());
 }
 
 TEST_F(MainWindowFixture, CaseIdentifiersFindWindowsAgain) {

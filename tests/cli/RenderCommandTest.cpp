@@ -1,5 +1,6 @@
 #include "QtPrinters.h"
 #include "picture/FilmCanvas.h"
+#include "picture/FilmExport.h"
 #include "writers/FIDWriter.h"
 
 #include <QCoreApplication>
@@ -137,4 +138,70 @@ TEST(RenderCommand, SettingsFileGivesTheSavedPicture) {
                                shortFile.fileName(), QStringLiteral("-o"), out});
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_TRUE(bad.stderrText.contains(shortFile.fileName())) << bad.stderrText.toStdString();
+}
+
+// Profile and mean share the render command's film options (CliCanvas).
+TEST(ProfileCommand, WritesTheSameBytesAsTheViewer) {
+    QTemporaryDir dir;
+    const QString film = writeWall(dir);
+    for (const bool ip : {false, true}) {
+        const QString out = dir.filePath(ip ? QStringLiteral("ip.asc") : QStringLiteral("si.asc"));
+        QStringList arguments = {QStringLiteral("profile"), film,
+                                 QStringLiteral("--step"),  QStringLiteral("2"),
+                                 QStringLiteral("-o"),      out};
+        if (ip)
+            arguments << QStringLiteral("--ip");
+        const CliRun run = runCli(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText.toStdString();
+
+        std::unique_ptr<TFilmCanvas> canvas = TFilmCanvas::CreateFromFile(film);
+        if (ip) {
+            canvas->SetSIUnits(false);
+            canvas->RestoreDefaultScales();
+        }
+        canvas->Source->Next();
+        canvas->Source->Next();
+        canvas->Resize(857, 600);
+        QFile written(out);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), TimestepFileBytes(*canvas)) << ip;
+    }
+}
+
+TEST(MeanCommand, MeanProfileWithProgressAndBadPeriods) {
+    QTemporaryDir dir;
+    const QString film = writeWall(dir);
+    const QString out = dir.filePath(QStringLiteral("mean.asc"));
+    const CliRun run = runCli({QStringLiteral("mean"), film, QStringLiteral("--from"),
+                               QStringLiteral("2001-01-01T01:00"), QStringLiteral("--to"),
+                               QStringLiteral("2001-01-01T02:00"), QStringLiteral("-o"), out});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText.toStdString();
+    EXPECT_TRUE(run.stderrText.contains(QStringLiteral("mean: 100 %")));
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    // Steps 1 to 3 (the target lies on step 2, so step 3 is taken too): 12 °C.
+    const QList<QByteArray> lines = written.readAll().split('\n');
+    ASSERT_GT(lines.size(), 6);
+    EXPECT_TRUE(lines[5].split('\t').value(1) == "12") << lines[5].toStdString();
+
+    const struct {
+        const char* from;
+        const char* to;
+        const char* output;
+        int exitCode;
+    } bad[] = {
+        {"2001-01-01T02:00", "2001-01-01T01:00", "a.asc", 2},    // end before start
+        {"2001-01-01T01:00", "2001-01-02T01:00", "b.asc", 1},    // end outside the film
+        {"2000-12-31T01:00", "2001-01-01T01:00", "c.asc", 1},    // start outside the film
+        {"2001-01-01T01:00", "2001-01-01T02:00", "no/d.asc", 1}, // no such folder
+        {"2001-01-01T01:00", "2001-01-01T02:00", "e.txt", 2},
+    };
+    for (const auto& c : bad) {
+        const QString target = dir.filePath(QString::fromLatin1(c.output));
+        const CliRun failed = runCli({QStringLiteral("mean"), film, QStringLiteral("--from"),
+                                      QString::fromLatin1(c.from), QStringLiteral("--to"),
+                                      QString::fromLatin1(c.to), QStringLiteral("-o"), target});
+        EXPECT_EQ(failed.exitCode, c.exitCode) << c.output;
+        EXPECT_FALSE(QFileInfo::exists(target)) << c.output;
+    }
 }

@@ -1,0 +1,362 @@
+#include "app/FilmTools.h"
+
+#include "app/DocumentFilm.h"
+#include "app/FilmView.h"
+#include "app/MDIChild.h"
+#include "app/MainWindow.h"
+#include "app/UiText.h"
+#include "app/UserDialogs.h"
+#include "film/FilmKind.h"
+#include "picture/FilmCanvas.h"
+#include "picture/FilmExport.h"
+#include "picture/FilmMaster.h"
+#include "picture/FilmTexts.h"
+#include "picture/FilmTimeTools.h"
+#include "tools/ProgressWindow.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QPrinter>
+#include <QToolBar>
+
+#include <exception>
+
+namespace kinetra {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Refuses to close a window while a tool loop runs on its film.
+class CloseBlocker : public QObject {
+public:
+    explicit CloseBlocker(QWidget& window)
+        : m_window(&window) {
+        window.installEventFilter(this);
+    }
+    ~CloseBlocker() override {
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Close)
+            return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+// Turns the film control's keys (F4 to F8) off for as long as it lives.
+class PlayKeysOff {
+public:
+    explicit PlayKeysOff(const TFormMainKinetra& window) {
+        for (const char16_t* name : {u"actPlayReset", u"actPlayBackward", u"actPlayBackwardStep",
+                                     u"actPlayForwardStep", u"actPlayForward"})
+            if (QAction* action = window.Command(QString::fromUtf16(name));
+                action && action->isEnabled()) {
+                action->setEnabled(false);
+                m_actions << action;
+            }
+    }
+    ~PlayKeysOff() {
+        for (QAction* action : m_actions)
+            if (action)
+                action->setEnabled(true);
+    }
+    PlayKeysOff(const PlayKeysOff&) = delete;
+    PlayKeysOff& operator=(const PlayKeysOff&) = delete;
+
+private:
+    QList<QPointer<QAction>> m_actions;
+};
+
+} // namespace
+
+TFilmTools::TFilmTools(TFormMainKinetra& window)
+    : QObject(&window)
+    , m_window(window) {
+    addCommands();
+}
+
+void TFilmTools::addCommands() {
+    // Tag 1 and 2 commands need an idle viewer with an active film (2: not all at their end).
+    const struct {
+        const char16_t* name;
+        const char16_t* caption;
+        const char16_t* shortcut;
+        int tag;
+        const char16_t* hint;
+        void (TFilmTools::*run)();
+    } commands[] = {
+        {u"actJumpTo", u"&Jump To ...", u"Ctrl+J", 1, u"Jump To|Jump to a specific Position",
+         &TFilmTools::JumpTo},
+        {u"actMeanTo", u"Mean Up To ...", u"Ctrl+M", 2, u"Mean Up To|Build mean profiles",
+         &TFilmTools::MeanUpTo},
+        {u"actDelHist", u"&Delete History", u"Ctrl+D", 1,
+         u"Delete History|Del. Traces and Mean Value", &TFilmTools::DeleteHistory},
+        {u"actExportProfile", u"ASC-Profile...", u"Ctrl+A", 1,
+         u"Export Profile|Export this Timstep to an .ASC-File", &TFilmTools::ExportProfile},
+        {u"actExportPicture", u"&Picture..", u"Ctrl+I", 1, u"Export Picture",
+         &TFilmTools::ExportPicture},
+        {u"actExportPictureClipboard", u"To Clipboard", u"Ctrl+B", 0, u"",
+         &TFilmTools::ExportPictureToClipboard},
+        {u"actPrint", u"&Print...", u"Ctrl+P", 1, u"Print the Film", &TFilmTools::Print},
+        {u"actProperties", u"Prop&erties...", u"Ctrl+E", 1, u"Edit Film Properties",
+         &TFilmTools::Properties},
+        // Enabled by UpdateExportFilm.
+        {u"mniExportFilm", u"Export Film", u"Ctrl+X", 0, u"", &TFilmTools::ExportFilm},
+    };
+    for (const auto& c : commands) {
+        QAction* action =
+            m_window.AddCommand(QString::fromUtf16(c.name), QString::fromUtf16(c.caption),
+                                QString::fromUtf16(c.shortcut), c.tag, QString::fromUtf16(c.hint));
+        connect(action, &QAction::triggered, this, c.run);
+    }
+    command(u"mniExportFilm")->setEnabled(false);
+}
+
+QAction* TFilmTools::command(const char16_t* name) const {
+    return m_window.Command(QString::fromUtf16(name));
+}
+
+void TFilmTools::AddMenus(QMenuBar& menuBar) {
+    QMenu* edit = menuBar.addMenu(u"&Edit"_s);
+    edit->setStatusTip(u"Edit commands"_s);
+    for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actDelHist"})
+        edit->addAction(command(name));
+    edit->addSeparator();
+    edit->addAction(command(u"actProperties"));
+    QMenu* exports = menuBar.addMenu(u"Export"_s);
+    exports->addAction(command(u"mniExportFilm"));
+    exports->addSeparator();
+    addExportMenu(*exports, false);
+}
+
+void TFilmTools::addExportMenu(QMenu& menu, bool withClipboard) {
+    menu.addAction(command(u"actExportProfile"));
+    menu.addSeparator();
+    menu.addAction(command(u"actExportPicture"));
+    if (withClipboard)
+        menu.addAction(command(u"actExportPictureClipboard"));
+}
+
+void TFilmTools::AddToolButtons(QToolBar& toolBar) {
+    toolBar.addAction(command(u"actPrint"));
+    toolBar.addSeparator();
+    for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actDelHist"})
+        toolBar.addAction(command(name));
+    toolBar.addSeparator();
+    for (const char16_t* name : {u"actExportProfile", u"actExportPicture"})
+        toolBar.addAction(command(name));
+    toolBar.addSeparator();
+    toolBar.addAction(command(u"actProperties"));
+}
+
+void TFilmTools::AttachPopupMenu(TMDIChild& child) {
+    if (!m_popupMenu) {
+        m_popupMenu = new QMenu(&m_window);
+        m_popupMenu->setObjectName(u"ppmFilm"_s);
+        for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actDelHist"})
+            m_popupMenu->addAction(command(name));
+        m_popupMenu->addSeparator();
+        m_popupMenu->addAction(command(u"actPrint"));
+        addExportMenu(*m_popupMenu->addMenu(u"Export"_s), true);
+        m_popupMenu->addSeparator();
+        m_popupMenu->addAction(command(u"actProperties"));
+    }
+    TFilmView* view = child.View();
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {
+        // Only while its commands are enabled: not during playback or a long tool.
+        if (m_window.Activity == kIdle)
+            m_popupMenu->popup(view->mapToGlobal(at));
+    });
+}
+
+TFilmCanvas* TFilmTools::activeCanvas() const {
+    TMDIChild* child = m_window.ActiveChild();
+    return child ? child->Canvas().FilmCanvas() : nullptr;
+}
+
+TFilmTools::DatedFilm TFilmTools::askFilmDate(const QString& title, bool fromCurrentStep) {
+    DatedFilm film;
+    film.child = m_window.ActiveChild();
+    TFilmCanvas* canvas = film.child ? film.child->Canvas().FilmCanvas() : nullptr;
+    if (!canvas)
+        return film;
+    const TFilmDataSource& source = *canvas->Source;
+    const double current = source.CurrentDate();
+    film.date = UserDialogs().AskFilmDate(
+        &m_window, FilmText(title), canvas->AbsoluteYears(), source.EndDate(),
+        fromCurrentStep ? current : source.ShownStartDate(), current);
+    // The window may have been closed while the dialog was open.
+    if (film.date != 0 && film.child)
+        film.canvas = canvas;
+    return film;
+}
+
+void TFilmTools::JumpTo() {
+    const DatedFilm film = askFilmDate(u"Jump To ..."_s, false);
+    if (!film.canvas)
+        return;
+    try {
+        JumpToFilmDate(*film.canvas, film.date);
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    m_window.Master().Notify(kIdle);
+}
+
+void TFilmTools::MeanUpTo() {
+    const DatedFilm film = askFilmDate(u"Mean Up To ..."_s, true);
+    if (!film.canvas)
+        return;
+    TFilmMaster& master = m_window.Master();
+    // The loop processes events: the window must not close underneath it, and the keys of the
+    // film control must not move the film it is averaging.
+    CloseBlocker blocker(*film.child);
+    const PlayKeysOff playKeys(m_window);
+    bool busy = false;
+    try {
+        MeanUpToDate(*film.canvas, film.date, UserDialogs().Progress(), [&] {
+            QCoreApplication::processEvents();
+            busy = true;
+            master.Notify(kBusy);
+        });
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    if (busy)
+        master.Notify(kIdle);
+}
+
+void TFilmTools::DeleteHistory() {
+    if (TFilmCanvas* canvas = activeCanvas())
+        canvas->Relayout();
+}
+
+void TFilmTools::Properties() {
+    TMDIChild* child = m_window.ActiveChild();
+    TFilmCanvas* canvas = child ? child->Canvas().FilmCanvas() : nullptr;
+    if (!canvas)
+        return;
+    // The dialog is modal and the command disabled during playback: the canvas stays.
+    UserDialogs().EditFilmProperties(&m_window, *canvas, [this] { m_window.HelpRequest(0); });
+}
+
+void TFilmTools::UpdateExportFilm(bool ready, bool temporaryFilm) {
+    command(u"mniExportFilm")->setEnabled(ready && temporaryFilm);
+}
+
+QString TFilmTools::defaultExportPath(const QString& extension) const {
+    const TFilmCanvas* canvas = activeCanvas();
+    if (!canvas || FilmKind(canvas->Source.get()) == TmpFilm)
+        return {};
+    const QFileInfo film(canvas->Source->FileName);
+    return film.dir().filePath(film.completeBaseName() + extension);
+}
+
+void TFilmTools::showError(const std::exception& error) {
+    UserDialogs().ShowMessage(&m_window, QString::fromUtf8(error.what()));
+}
+
+void TFilmTools::ExportProfile() {
+    const TFilmCanvas* canvas = activeCanvas();
+    if (!canvas)
+        return;
+    QString path =
+        UserDialogs().SaveFileName(&m_window, {}, FilmText(u"ASC-File"_s) + u" (*.asc)|*.asc"_s,
+                                   u"asc"_s, defaultExportPath(u".asc"_s));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u".asc"_s;
+    try {
+        kinetra::ExportTimestep(*canvas, path);
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+void TFilmTools::ExportPicture() {
+    const TFilmCanvas* canvas = activeCanvas();
+    if (!canvas)
+        return;
+    const QString path =
+        UserDialogs().SaveFileName(&m_window, TranslateUiText(u"Save Timestep as ..."_s),
+                                   u"Bitmaps (*.bmp)|*.bmp"_s, u"bmp"_s, defaultExportPath({}));
+    if (path.isEmpty())
+        return;
+    // Pictures are written as Windows bitmaps only; another name is said, not silently dropped.
+    if (QFileInfo(path).suffix().toLower() != u"bmp") {
+        UserDialogs().ShowMessage(
+            &m_window, path + u": "_s + TranslateUiText(u"pictures are saved as .bmp files"_s));
+        return;
+    }
+    try {
+        kinetra::ExportPicture(canvas->Bitmap, path);
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+void TFilmTools::ExportPictureToClipboard() {
+    if (const TFilmCanvas* canvas = activeCanvas(); canvas && !canvas->Bitmap.isNull())
+        QGuiApplication::clipboard()->setImage(canvas->Bitmap);
+}
+
+void TFilmTools::Print() {
+    TMDIChild* child = m_window.ActiveChild();
+    if (!child)
+        return;
+    QPrinter printer;
+    if (!UserDialogs().AcceptPrintDialog(&m_window, printer))
+        return;
+    // The document window's picture scaled to the printable area, keeping its proportions.
+    const QImage picture = child->Canvas().Picture();
+    QPainter painter;
+    if (picture.isNull() || !painter.begin(&printer)) {
+        UserDialogs().ShowMessage(&m_window, TranslateUiText(u"The film could not be printed."_s));
+        return;
+    }
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QSize size = picture.size().scaled(page.size(), Qt::KeepAspectRatio);
+    painter.drawImage(QRect(QPoint(0, 0), size), picture);
+    painter.end();
+}
+
+void TFilmTools::ExportFilm() {
+    TFilmCanvas* canvas = activeCanvas();
+    if (!canvas || FilmKind(canvas->Source.get()) != TmpFilm)
+        return;
+    const QString path = UserDialogs().SaveFileName(
+        &m_window, {}, FilmText(u"TAVO-Film.Document"_s) + u" (*.fid)|*.fid"_s, u"fid"_s, {});
+    if (path.isEmpty())
+        return;
+    const QFileInfo target(path);
+    const QString settings = target.dir().filePath(target.completeBaseName() + u".kfg"_s);
+    try {
+        ExportFilmCopy(canvas->Source->FileName, path);
+        canvas->SaveFilmProperties(settings);
+    } catch (const std::exception& e) {
+        UserDialogs().ShowMessage(
+            &m_window, TranslateUiText(u"Film could not be exported to file:"_s) + u'\n' + path +
+                           u'\n' + settings + u"\n\n"_s + QString::fromUtf8(e.what()));
+        return;
+    }
+    UserDialogs().ShowMessage(&m_window, FilmText(u"Film exported to file:"_s) + u'\n' + path +
+                                             u'\n' + settings);
+}
+
+} // namespace kinetra

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/MDIChild.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QToolBar;
+
+namespace kinetra {
+
+class TFilmCanvas;
+class TFormMainKinetra;
+
+// The main window's film tools: the commands of the "&Edit" and "Export" menus acting on the
+// film of the active document window, their menus, tool buttons and the film picture's pop-up
+// menu. Every command does nothing without an active document window.
+class TFilmTools : public QObject {
+    Q_OBJECT
+public:
+    // Creates the commands on `window`, which owns this object.
+    explicit TFilmTools(TFormMainKinetra& window);
+
+    // The "&Edit" and "Export" menus, appended to the menu bar.
+    void AddMenus(QMenuBar& menuBar);
+    void AddToolButtons(QToolBar& toolBar);
+    // The pop-up menu of a new document window's film picture.
+    void AttachPopupMenu(TMDIChild& child);
+
+    void JumpTo();
+    void MeanUpTo();
+    void DeleteHistory();
+    void Properties();
+    void ExportProfile();
+    void ExportPicture();
+    void ExportPictureToClipboard();
+    void Print();
+    void ExportFilm();
+    // "Export Film" applies to a temporary film while the viewer is idle.
+    void UpdateExportFilm(bool ready, bool temporaryFilm);
+
+private:
+    // The active film and the date picked for it; no canvas without an active film, after
+    // Cancel, or when the window closed while the dialog was open.
+    struct DatedFilm {
+        QPointer<TMDIChild> child;
+        TFilmCanvas* canvas = nullptr;
+        double date = 0;
+    };
+    DatedFilm askFilmDate(const QString& title, bool fromCurrentStep);
+    void addCommands();
+    void addExportMenu(QMenu& menu, bool withClipboard);
+    // The film file's path with another extension; empty for a temporary film.
+    QString defaultExportPath(const QString& extension) const;
+    void showError(const std::exception& error);
+    // The canvas of the active document window; null without one or for a film without canvas.
+    TFilmCanvas* activeCanvas() const;
+    QAction* command(const char16_t* name) const;
+
+    TFormMainKinetra& m_window;
+    QMenu* m_popupMenu = nullptr;
+};
+
+} // namespace kinetra

@@ -1,0 +1,161 @@
+#include "cli/CliCanvas.h"
+
+#include "cli/CliApp.h"
+#include "common/FilmCalendar.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace kinetra {
+
+namespace {
+
+constexpr int kMaxSide = 16384;
+
+void parseSize(const QString& value, CanvasJobOptions& options) {
+    static const QRegularExpression size(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$"));
+    const QRegularExpressionMatch match = size.match(value);
+    if (!match.hasMatch())
+        throw UsageError(QStringLiteral("--size %1: expected WxH").arg(value));
+    options.width = match.captured(1).toInt();
+    options.height = match.captured(2).toInt();
+    if (options.width < 1 || options.height < 1 || options.width > kMaxSide ||
+        options.height > kMaxSide)
+        throw UsageError(
+            QStringLiteral("--size %1: width and height must be 1 to %2").arg(value).arg(kMaxSide));
+    options.hasSize = true;
+}
+
+void parseStep(const QString& value, CanvasJobOptions& options) {
+    bool ok = false;
+    options.step = value.toInt(&ok);
+    if (!ok || options.step < 0)
+        throw UsageError(QStringLiteral("--step %1: expected a step number >= 0").arg(value));
+    options.hasStep = true;
+}
+
+std::unique_ptr<TFilmCanvas> openCanvas(const QString& film) {
+    std::unique_ptr<TFilmCanvas> canvas;
+    try {
+        canvas = TFilmCanvas::CreateFromFile(film);
+    } catch (const std::exception& e) {
+        throw CliError(QString::fromUtf8(e.what()));
+    }
+    if (!canvas->Source->Valid)
+        throw CliError(QStringLiteral("%1: the film cannot be read").arg(film));
+    return canvas;
+}
+
+} // namespace
+
+QString TakeOptionValue(const QStringList& arguments, qsizetype& i) {
+    if (i + 1 >= arguments.size())
+        throw UsageError(QStringLiteral("%1 needs a value").arg(arguments[i]));
+    return arguments[++i];
+}
+
+double ParseCliDate(const QString& option, const QString& text) {
+    const QDateTime parsed = QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddTHH:mm"));
+    if (!parsed.isValid())
+        throw UsageError(QStringLiteral("%1 %2: expected YYYY-MM-DDThh:mm").arg(option, text));
+    DateParts parts;
+    parts.year = parsed.date().year();
+    parts.month = parsed.date().month();
+    parts.day = parsed.date().day();
+    parts.hour = parsed.time().hour();
+    parts.minute = parsed.time().minute();
+    return EncodeDate(parts);
+}
+
+CanvasJobOptions
+ParseCanvasOptions(const QStringList& arguments, const QStringList& extensions,
+                   const std::function<bool(const QStringList&, qsizetype&)>& extra) {
+    CanvasJobOptions options;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& word = arguments[i];
+        if (extra && extra(arguments, i))
+            continue;
+        if (word == u"--step") {
+            parseStep(TakeOptionValue(arguments, i), options);
+        } else if (word == u"--date") {
+            options.date = ParseCliDate(word, TakeOptionValue(arguments, i));
+            options.hasDate = true;
+        } else if (word == u"--size") {
+            parseSize(TakeOptionValue(arguments, i), options);
+        } else if (word == u"--kfg") {
+            options.kfg = TakeOptionValue(arguments, i);
+        } else if (word == u"--ip") {
+            options.ip = true;
+        } else if (word == u"-o") {
+            options.output = TakeOptionValue(arguments, i);
+        } else if (word.startsWith(u'-')) {
+            throw UsageError(QStringLiteral("unknown option %1").arg(word));
+        } else if (options.film.isEmpty()) {
+            options.film = word;
+        } else {
+            throw UsageError(QStringLiteral("more than one film given"));
+        }
+    }
+    const QString written = QStringLiteral(".") + extensions.join(QStringLiteral(" or ."));
+    if (options.film.isEmpty())
+        throw UsageError(QStringLiteral("no film given"));
+    if (options.output.isEmpty())
+        throw UsageError(QStringLiteral("no output file given (-o OUT%1)").arg(written));
+    if (options.hasStep && options.hasDate)
+        throw UsageError(QStringLiteral("--step and --date exclude each other"));
+    if (!extensions.contains(QFileInfo(options.output).suffix().toLower()))
+        throw UsageError(
+            QStringLiteral("%1: the output is written as %2").arg(options.output, written));
+    return options;
+}
+
+void RequireDateInFilm(const TFilmCanvas& canvas, const QString& film, double date) {
+    const auto [first, last] = canvas.Source->DateRange();
+    if (date < first - 1e-9 || date > last + 1e-9)
+        throw CliError(QStringLiteral("%1: the date lies outside the film").arg(film));
+}
+
+std::unique_ptr<TFilmCanvas> OpenJobCanvas(const CanvasJobOptions& options) {
+    // Said before any work, not after a long mean.
+    if (!QFileInfo(QFileInfo(options.output).absolutePath()).isDir())
+        throw CliError(QStringLiteral("%1: the folder does not exist").arg(options.output));
+    std::unique_ptr<TFilmCanvas> canvas = openCanvas(options.film);
+    TFilmDataSource& source = *canvas->Source;
+    // The settings first: their year handling decides which dates the film shows.
+    int width = options.width;
+    int height = options.height;
+    if (!options.kfg.isEmpty()) {
+        try {
+            canvas->LoadFilmProperties(options.kfg);
+        } catch (const std::exception& e) {
+            throw CliError(QString::fromUtf8(e.what()));
+        }
+        // The window size of the settings file, unless the command line gives one.
+        const TRecordedFilmWindow& window = canvas->RecordedWindow;
+        if (!options.hasSize && window.Width > 0 && window.Height > 0) {
+            width = window.Width;
+            height = window.Height;
+        }
+    }
+    // IP units asked for on top of SI settings: the film's default scales in IP.
+    if (options.ip && canvas->SIUnits()) {
+        canvas->SetSIUnits(false);
+        canvas->RestoreDefaultScales();
+    }
+    if (options.hasDate) {
+        RequireDateInFilm(*canvas, options.film, options.date);
+        source.SeekDate(options.date);
+    } else {
+        source.GoToStep(options.step);
+    }
+    canvas->Resize(width, height);
+    if (canvas->Bitmap.isNull())
+        throw CliError(QStringLiteral("%1: no memory for a picture of %2 x %3 pixels")
+                           .arg(options.output)
+                           .arg(width)
+                           .arg(height));
+    return canvas;
+}
+
+} // namespace kinetra

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "picture/FilmCanvas.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace kinetra {
+
+// The words common to the jobs that draw a film: FILM [--step K | --date D] [--size WxH]
+// [--kfg FILE] [--ip] -o OUT.
+struct CanvasJobOptions {
+    QString film;
+    QString output;
+    int step = 0;
+    bool hasStep = false;
+    bool hasDate = false;
+    double date = 0; // days since 1899-12-30, as shown
+    int width = 857; // the document window's normal client size
+    int height = 600;
+    bool hasSize = false;
+    bool ip = false;
+    QString kfg;
+};
+
+// The value after the option at `i` (which then points at it); UsageError when there is none.
+QString TakeOptionValue(const QStringList& arguments, qsizetype& i);
+// A date "YYYY-MM-DDThh:mm" as days since 1899-12-30; UsageError naming the option otherwise.
+double ParseCliDate(const QString& option, const QString& text);
+
+// Reads the common words; `extra` may take a word (and its value) of the job's own and returns
+// whether it did. UsageError for anything else, for a missing film or output, and for an output
+// whose extension is not one of `extensions` (lower case, without the dot).
+CanvasJobOptions
+ParseCanvasOptions(const QStringList& arguments, const QStringList& extensions,
+                   const std::function<bool(const QStringList&, qsizetype&)>& extra = {});
+
+// Opens the film, applies the settings file and IP units and moves to the step or date asked
+// for; sizes the canvas as the options and the settings file say, which draws the step.
+// CliError naming the file when the output folder does not exist, the film cannot be read, the
+// settings file cannot be applied or the date lies outside the film.
+std::unique_ptr<TFilmCanvas> OpenJobCanvas(const CanvasJobOptions& options);
+
+// CliError naming the film when `date` lies outside it.
+void RequireDateInFilm(const TFilmCanvas& canvas, const QString& film, double date);
+
+} // namespace kinetra

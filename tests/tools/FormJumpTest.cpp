@@ -1,0 +1,54 @@
+#include "tools/FormJump.h"
+
+#include "common/FilmCalendar.h"
+#include "picture/FilmTimeTools.h"
+
+#include "QtPrinters.h"
+
+#include <QDateEdit>
+#include <QLocale>
+#include <QTimeEdit>
+
+#include <gtest/gtest.h>
+
+using namespace kinetra;
+
+namespace {
+
+double date(int year, int month, int day, int hour = 0, int minute = 0) {
+    DateParts p;
+    p.year = year;
+    p.month = month;
+    p.day = day;
+    p.hour = hour;
+    p.minute = minute;
+    return EncodeDate(p);
+}
+
+} // namespace
+
+TEST(FormJump, PickersStartAtTheCurrentStepWithinTheFilmDays) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    TFormJump form(QStringLiteral("Mean Up To ..."), false, date(2001, 3, 10, 12),
+                   date(2001, 2, 1, 6, 30), date(2001, 2, 3, 17, 45));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Mean Up To ..."));
+    EXPECT_EQ(form.DatePicker()->date(), QDate(2001, 2, 3));
+    EXPECT_EQ(form.TimePicker()->time(), QTime(17, 45));
+    EXPECT_EQ(form.DatePicker()->minimumDate(), QDate(2001, 2, 1));
+    EXPECT_EQ(form.DatePicker()->maximumDate(), QDate(2001, 3, 11));
+    // Months as month codes, two-digit years unless years are absolute.
+    EXPECT_EQ(TFormJump::PickerFormat(false), QStringLiteral("dd/MM/yy"));
+    EXPECT_EQ(TFormJump::PickerFormat(true), QStringLiteral("dd/MM/yyyy"));
+    QLocale::setDefault(saved);
+}
+
+TEST(FormJump, ResultsByButton) {
+    TFormJump form(QStringLiteral("Jump To ..."), true, date(2003, 1, 1), date(2001, 1, 1),
+                   date(2001, 1, 1));
+    form.DatePicker()->setDate(QDate(2002, 5, 6));
+    form.TimePicker()->setTime(QTime(7, 30));
+    EXPECT_DOUBLE_EQ(form.ChosenDate(QDialog::Accepted), date(2002, 5, 6, 7, 30));
+    EXPECT_EQ(form.ChosenDate(TFormJump::kEndOfFilm), EndOfFilmDate);
+    EXPECT_EQ(form.ChosenDate(QDialog::Rejected), 0.0);
+}
