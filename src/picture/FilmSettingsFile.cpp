@@ -1,6 +1,7 @@
 #include "picture/FilmSettingsFile.h"
 
 #include "common/FilmDisplay.h"
+#include "common/InputFile.h"
 #include "film/FilmErrors.h"
 #include "picture/FilmCanvas.h"
 
@@ -189,10 +190,10 @@ void SaveFilmProperties(const TFilmCanvas& canvas, const QString& fileName) {
 }
 
 void LoadFilmProperties(TFilmCanvas& canvas, const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFilmFile(QStringLiteral("%1: the settings cannot be read: %2")
-                            .arg(fileName, file.errorString()));
+    QFile file;
+    QString error;
+    if (!InputFile::open(file, fileName, error))
+        throw EFilmFile(error);
     // Never more than the layout: a longer file has nothing more to say.
     SettingsReader in(file.read(kFilmSettingsSize), fileName);
     file.close();
