@@ -1,11 +1,14 @@
 #include "cli/CliApp.h"
 
 #include "common/FilmCalendar.h"
+#include "common/OutputFile.h"
 #include "picture/FilmCanvas.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <sys/resource.h>
 
 namespace kinetra {
 
@@ -104,6 +107,33 @@ RenderOptions parseArguments(const QStringList& arguments) {
     return options;
 }
 
+QString noMemoryText(const QString& output, int width, int height) {
+    constexpr qint64 kMegabyte = 1 << 20;
+    const qint64 needed = (qint64(width) * height * 4 + kMegabyte - 1) / kMegabyte;
+    QString text = QStringLiteral("%1: no memory for a picture of %2 x %3 pixels (%4 MB)")
+                       .arg(output)
+                       .arg(width)
+                       .arg(height)
+                       .arg(needed);
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        text += QStringLiteral("; this process may use at most %1 MB in all (ulimit -v)")
+                    .arg(qint64(limit.rlim_cur) / kMegabyte);
+    return text;
+}
+
+// Replaces `output` only with a complete picture.
+void writePicture(const QImage& picture, const QString& output) {
+    OutputFile file(output);
+    if (!file.open())
+        throw CliError(file.error());
+    const QByteArray format = QFileInfo(output).suffix().toLower().toLatin1();
+    if (!picture.save(&file.device(), format.constData()))
+        throw CliError(QStringLiteral("%1: the picture cannot be written").arg(output));
+    if (!file.commit())
+        throw CliError(file.error());
+}
+
 int runRender(const QStringList& arguments) {
     const RenderOptions options = parseArguments(arguments);
     std::unique_ptr<TFilmCanvas> canvas;
@@ -148,12 +178,8 @@ int runRender(const QStringList& arguments) {
     }
     canvas->Resize(width, height);
     if (canvas->Bitmap.isNull())
-        throw CliError(QStringLiteral("%1: no memory for a picture of %2 x %3 pixels")
-                           .arg(options.output)
-                           .arg(width)
-                           .arg(height));
-    if (!canvas->Bitmap.save(options.output))
-        throw CliError(QStringLiteral("%1: the picture cannot be written").arg(options.output));
+        throw CliError(noMemoryText(options.output, width, height));
+    writePicture(canvas->Bitmap, options.output);
     return 0;
 }
 

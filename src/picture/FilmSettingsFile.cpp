@@ -2,11 +2,11 @@
 
 #include "common/FilmDisplay.h"
 #include "common/InputFile.h"
+#include "common/OutputFile.h"
 #include "film/FilmErrors.h"
 #include "picture/FilmCanvas.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cmath>
@@ -182,11 +182,9 @@ void SaveFilmProperties(const TFilmCanvas& canvas, const QString& fileName) {
     out.boolean(moisture.SecondCurve->AltQuantity);
     Q_ASSERT(out.bytes().size() == kFilmSettingsSize);
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out.bytes()) != kFilmSettingsSize ||
-        !file.commit())
-        throw EFilmFile(QStringLiteral("%1: the settings cannot be written: %2")
-                            .arg(fileName, file.errorString()));
+    QString error;
+    if (!OutputFile::write(fileName, out.bytes(), error))
+        throw EFilmFile(error);
 }
 
 void LoadFilmProperties(TFilmCanvas& canvas, const QString& fileName) {
