@@ -16,18 +16,25 @@ CliFilm OpenCliFilm(const QString& path, bool absoluteYears) {
     try {
         film.source = CreateFilmDataSource(film.owner.get(), path);
     } catch (const std::exception& e) {
-        const QString reason = QString::fromStdString(e.what());
-        throw CliError(reason.contains(path) ? reason : QStringLiteral("%1: %2").arg(path, reason));
+        throw CliError(CliFileError(path, QString::fromUtf8(e.what())));
     }
     if (!film.source)
         throw CliError(QStringLiteral("%1: not a film (unknown extension)").arg(path));
-    if (!film.source->Valid) {
-        QString reason = QStringLiteral("the film cannot be opened");
-        if (const auto* fid = dynamic_cast<const TFIDFile*>(film.source.get()))
-            reason = fid->OpenError();
-        throw CliError(reason.contains(path) ? reason : QStringLiteral("%1: %2").arg(path, reason));
-    }
+    RequireValidFilm(*film.source, path);
     return film;
+}
+
+void RequireValidFilm(const TFilmDataSource& source, const QString& path) {
+    if (source.Valid)
+        return;
+    QString reason = QStringLiteral("the film cannot be opened");
+    if (const auto* fid = dynamic_cast<const TFIDFile*>(&source))
+        reason = fid->OpenError();
+    throw CliError(CliFileError(path, reason));
+}
+
+QString CliFileError(const QString& path, const QString& reason) {
+    return reason.contains(path) ? reason : QStringLiteral("%1: %2").arg(path, reason);
 }
 
 int CliFilmStep(const TFilmDataSource& source) {

@@ -19,6 +19,12 @@ struct CliFilm {
 // and the reason when it cannot be opened.
 CliFilm OpenCliFilm(const QString& path, bool absoluteYears = false);
 
+// Throws CliError naming the film and the reason when `source` could not be opened.
+void RequireValidFilm(const TFilmDataSource& source, const QString& path);
+
+// `reason` as an error about `path`, naming the file once.
+QString CliFileError(const QString& path, const QString& reason);
+
 // Index of the step in Values, -1 when the reader cannot tell.
 int CliFilmStep(const TFilmDataSource& source);
 

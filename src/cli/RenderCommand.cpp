@@ -1,4 +1,5 @@
 #include "cli/CliApp.h"
+#include "cli/CliFilm.h"
 
 #include "common/FilmCalendar.h"
 #include "common/OutputFile.h"
@@ -140,11 +141,10 @@ int runRender(const QStringList& arguments) {
     try {
         canvas = TFilmCanvas::CreateFromFile(options.film);
     } catch (const std::exception& e) {
-        throw CliError(QString::fromUtf8(e.what()));
+        throw CliError(CliFileError(options.film, QString::fromUtf8(e.what())));
     }
     TFilmDataSource& source = *canvas->Source;
-    if (!source.Valid)
-        throw CliError(QStringLiteral("%1: the film cannot be read").arg(options.film));
+    RequireValidFilm(source, options.film);
     // The settings first: their year handling decides which dates the film shows.
     int width = options.width;
     int height = options.height;

@@ -174,7 +174,8 @@ TEST_F(FilmCommands, ErrorsNameTheFileOrTheUsage) {
          QStringLiteral("File %1 does not exist.").arg(missing)},
         {{QStringLiteral("info"), foreign},
          1,
-         QStringLiteral("Unknown File ID: hello.\nCan not read file %1.").arg(foreign)},
+         // The reader's two lines joined into one (#22).
+         QStringLiteral("Unknown File ID: hello. Can not read file %1.").arg(foreign)},
         {{QStringLiteral("values"), newerPath, QStringLiteral("--step"), QStringLiteral("0")},
          1,
          QStringLiteral("%1: Unknown file version: 3.3.5").arg(newerPath)},
