@@ -13,7 +13,8 @@ OutputFile::~OutputFile() = default;
 bool OutputFile::open() {
     const QFileInfo target(m_fileName);
     if (target.isSymLink()) {
-        m_error = QStringLiteral("%1 is a symbolic link; it is not written through").arg(m_fileName);
+        m_error =
+            QStringLiteral("%1 is a symbolic link; it is not written through").arg(m_fileName);
         return false;
     }
     if (target.exists() && !target.isFile()) {
