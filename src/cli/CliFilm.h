@@ -25,6 +25,14 @@ void RequireValidFilm(const TFilmDataSource& source, const QString& path);
 // `reason` as an error about `path`, naming the file once.
 QString CliFileError(const QString& path, const QString& reason);
 
+// A --date value "YYYY-MM-DDThh:mm" as days since 1899-12-30; UsageError when it is none.
+double ParseCliDate(const QString& text);
+// A date as --date takes it.
+QString CliDateText(double date);
+// Moves `source` to the shown `date`; CliError naming the film, the date and the film's dates
+// when it lies outside them.
+void SeekCliDate(TFilmDataSource& source, double date, const QString& path);
+
 // Index of the step in Values, -1 when the reader cannot tell.
 int CliFilmStep(const TFilmDataSource& source);
 

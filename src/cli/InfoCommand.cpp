@@ -83,6 +83,10 @@ QString infoText(const TFilmDataSource& film, const QString& title) {
     line(QStringLiteral("Start:"),
          QStringLiteral("%1 (%2 days since 1899-12-30)")
              .arg(FormatFilmDateTime(film.StartDate, true), CliNumber(film.StartDate)));
+    // The dates the other commands' --date takes, with the same --absolute-years.
+    const auto [first, last] = film.DateRange();
+    line(QStringLiteral("Dates (--date):"),
+         QStringLiteral("%1 to %2").arg(CliDateText(first), CliDateText(last)));
     line(QStringLiteral("Total hours:"), CliNumber(film.TotalHours));
     line(QStringLiteral("Time step:"), CliNumber(film.TimeStep) + QStringLiteral(" h"));
     line(QStringLiteral("Heat flux scale:"),
@@ -118,9 +122,12 @@ QString infoText(const TFilmDataSource& film, const QString& title) {
 int runInfo(const QStringList& arguments) {
     QString path;
     bool json = false;
+    bool absoluteYears = false;
     for (const QString& argument : arguments) {
         if (argument == u"--json")
             json = true;
+        else if (argument == u"--absolute-years")
+            absoluteYears = true;
         else if (argument.startsWith(u"--") || !path.isEmpty())
             throw UsageError(QStringLiteral("info: unexpected argument \"%1\"").arg(argument));
         else
@@ -128,7 +135,7 @@ int runInfo(const QStringList& arguments) {
     }
     if (path.isEmpty())
         throw UsageError(QStringLiteral("info: no film given"));
-    const CliFilm film = OpenCliFilm(path);
+    const CliFilm film = OpenCliFilm(path, absoluteYears);
     const QString title = film.owner->Title();
     const QByteArray out =
         json ? QJsonDocument(infoJson(*film.source, title)).toJson(QJsonDocument::Compact) + '\n'
@@ -137,7 +144,8 @@ int runInfo(const QStringList& arguments) {
     return 0;
 }
 
-const CliCommandRegistration registration({QStringLiteral("info"), QStringLiteral("FILM [--json]"),
+const CliCommandRegistration registration({QStringLiteral("info"),
+                                           QStringLiteral("FILM [--absolute-years] [--json]"),
                                            runInfo});
 
 } // namespace

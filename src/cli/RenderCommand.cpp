@@ -29,6 +29,7 @@ struct RenderOptions {
     int height = kDefaultHeight;
     bool hasSize = false;
     bool ip = false;
+    bool absoluteYears = false;
     QString kfg;
 };
 
@@ -36,19 +37,6 @@ QString takeValue(const QStringList& arguments, qsizetype& i) {
     if (i + 1 >= arguments.size())
         throw UsageError(QStringLiteral("%1 needs a value").arg(arguments[i]));
     return arguments[++i];
-}
-
-double parseDate(const QString& text) {
-    const QDateTime parsed = QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddTHH:mm"));
-    if (!parsed.isValid())
-        throw UsageError(QStringLiteral("--date %1: expected YYYY-MM-DDThh:mm").arg(text));
-    DateParts parts;
-    parts.year = parsed.date().year();
-    parts.month = parsed.date().month();
-    parts.day = parsed.date().day();
-    parts.hour = parsed.time().hour();
-    parts.minute = parsed.time().minute();
-    return EncodeDate(parts);
 }
 
 RenderOptions parseArguments(const QStringList& arguments) {
@@ -65,7 +53,7 @@ RenderOptions parseArguments(const QStringList& arguments) {
                     QStringLiteral("--step %1: expected a step number >= 0").arg(value));
             hasStep = true;
         } else if (word == u"--date") {
-            options.date = parseDate(takeValue(arguments, i));
+            options.date = ParseCliDate(takeValue(arguments, i));
             options.hasDate = true;
         } else if (word == u"--size") {
             const QString value = takeValue(arguments, i);
@@ -83,6 +71,8 @@ RenderOptions parseArguments(const QStringList& arguments) {
             options.hasSize = true;
         } else if (word == u"--kfg") {
             options.kfg = takeValue(arguments, i);
+        } else if (word == u"--absolute-years") {
+            options.absoluteYears = true;
         } else if (word == u"--ip") {
             options.ip = true;
         } else if (word == u"-o") {
@@ -166,11 +156,10 @@ int runRender(const QStringList& arguments) {
         canvas->SetSIUnits(false);
         canvas->RestoreDefaultScales();
     }
+    if (options.absoluteYears)
+        canvas->SetAbsoluteYears(true);
     if (options.hasDate) {
-        const auto [first, last] = source.DateRange();
-        if (options.date < first - 1e-9 || options.date > last + 1e-9)
-            throw CliError(QStringLiteral("%1: the date lies outside the film").arg(options.film));
-        source.SeekDate(options.date);
+        SeekCliDate(source, options.date, options.film);
     } else {
         source.First();
         for (int k = 0; k < options.step && !source.AtLimit(false); ++k)
@@ -185,8 +174,8 @@ int runRender(const QStringList& arguments) {
 
 const CliCommandRegistration kRegistration{
     {QStringLiteral("render"),
-     QStringLiteral("FILM [--step K | --date YYYY-MM-DDThh:mm] [--size WxH] [--kfg FILE] [--ip] "
-                    "-o OUT.png|OUT.bmp"),
+     QStringLiteral("FILM [--step K | --date YYYY-MM-DDThh:mm [--absolute-years]] [--size WxH] "
+                    "[--kfg FILE] [--ip] -o OUT.png|OUT.bmp"),
      runRender}};
 
 } // namespace

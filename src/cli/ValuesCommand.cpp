@@ -44,18 +44,6 @@ struct ValuesRequest {
     bool json = false;
 };
 
-double parseDate(const QString& text) {
-    // Date and time apart: a local-time conversion would refuse hours that daylight saving skips.
-    const QStringList parts = text.split(u'T');
-    const QDate d =
-        parts.size() == 2 ? QDate::fromString(parts[0], QStringLiteral("yyyy-MM-dd")) : QDate();
-    const QTime t =
-        parts.size() == 2 ? QTime::fromString(parts[1], QStringLiteral("HH:mm")) : QTime();
-    if (!d.isValid() || !t.isValid())
-        throw UsageError(QStringLiteral("values: \"%1\" is no date YYYY-MM-DDThh:mm").arg(text));
-    return EncodeDate({d.year(), d.month(), d.day(), t.hour(), t.minute(), 0, 0});
-}
-
 ValuesRequest parseArguments(const QStringList& arguments) {
     ValuesRequest request;
     for (qsizetype k = 0; k < arguments.size(); ++k) {
@@ -77,7 +65,7 @@ ValuesRequest parseArguments(const QStringList& arguments) {
                 throw UsageError(QStringLiteral("values: step \"%1\" is no step number").arg(text));
             request.step = step;
         } else if (argument == u"--date") {
-            request.date = parseDate(value());
+            request.date = ParseCliDate(value());
         } else if (argument.startsWith(u"--") || !request.path.isEmpty()) {
             throw UsageError(QStringLiteral("values: unexpected argument \"%1\"").arg(argument));
         } else {
@@ -136,7 +124,7 @@ int runValues(const QStringList& arguments) {
         if (known >= 0)
             step = known;
     } else {
-        source.SeekDate(*request.date);
+        SeekCliDate(source, *request.date, request.path);
         step = CliFilmStep(source);
     }
     QByteArray out;
