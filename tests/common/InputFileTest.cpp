@@ -2,6 +2,7 @@
 
 #include "QtPrinters.h"
 #include "common/IniFile.h"
+#include "common/PropTrans.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,6 +63,9 @@ TEST(InputFile, OpensOnlyRegularFilesAndNeverWaits) { // #22
             EXPECT_TRUE(error.startsWith(c.path)) << error.toStdString();
             EXPECT_TRUE(error.contains(QLatin1StringView(c.error))) << error.toStdString();
             EXPECT_FALSE(IniFile().load(c.path));
+            TPropTrans translation({}, u"/nonexistent/kinetra"_s);
+            translation.LoadLanguageFile(c.path);
+            EXPECT_EQ(translation.textCount(), 0);
         } else {
             EXPECT_EQ(file.readAll(), QByteArray("[a]\nb=c\n"));
             EXPECT_TRUE(file.seek(1));
