@@ -148,9 +148,10 @@ Series readSeries(const QString& path) {
     const QStringList labels = {QStringLiteral("name"), QStringLiteral("kind"),
                                 QStringLiteral("depth"), QStringLiteral("colour")};
     int lineNumber = 0;
-    // Read no further than the limit, should the file grow meanwhile.
+    // Read no further than the limit, should the file grow meanwhile. (readLine with a maximum
+    // would allocate that maximum for every line.)
     while (!file.atEnd() && file.pos() <= kMaxFileBytes) {
-        const QString line = QString::fromUtf8(file.readLine(kMaxFileBytes)).trimmed();
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
         ++lineNumber;
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
