@@ -1,0 +1,102 @@
+// Writes the seed corpora of the fuzz targets with our own writers: one folder per target below
+// the folder given, a few small valid inputs in each.
+#include "picture/FilmCanvas.h"
+#include "writers/FIDWriter.h"
+#include "writers/MeasuredDataWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <zlib.h>
+
+QByteArray ClimateSeed();
+
+using namespace kinetra;
+
+namespace {
+
+QString g_root;
+
+QString seedPath(const char* target, const char* name) {
+    const QString folder = g_root + u'/' + QLatin1StringView(target);
+    QDir().mkpath(folder);
+    return folder + u'/' + QLatin1StringView(name);
+}
+
+void seed(const char* target, const char* name, const QByteArray& bytes) {
+    QFile file(seedPath(target, name));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+FIDFilm smallFilm() {
+    FIDFilm film;
+    film.SetLayers({{QStringLiteral("Brick"), 24, 4, 1800, 0x003050C0},
+                    {QStringLiteral("Insulation"), 8, 2, 60, 0x0060F0F0}});
+    for (int s = 0; s < 3; ++s)
+        film.AddStep(s, 10.0f + s, 20, 60);
+    film.TotalHours = 2;
+    film.StartDate = 36526;
+    return film;
+}
+
+void settingsSeeds() {
+    const QString film = seedPath("work", "wall.fid");
+    WriteFIDFile(film, smallFilm());
+    const std::unique_ptr<TFilmCanvas> canvas = TFilmCanvas::CreateFromFile(film);
+    canvas->Resize(640, 480);
+    canvas->SaveFilmProperties(seedPath("fuzz_settings_file", "si.kfg"));
+    canvas->SetSIUnits(false);
+    canvas->RestoreDefaultScales();
+    canvas->ShowRadiationRain = false;
+    canvas->SaveFilmProperties(seedPath("fuzz_settings_file", "ip.kfg"));
+    QDir(g_root + QStringLiteral("/work")).removeRecursively();
+}
+
+void languageSeeds() {
+    const QByteArray text = "Temperature\tTemperatur\r\nunable to open File%s%s\tDatei%s%s "
+                            "kann nicht ge\xC3\xB6\x66\x66net werden\r\n";
+    seed("fuzz_language_file", "plain.lan", text);
+    seed("fuzz_text_files", "plain.lan", text);
+    const QString utf16 = QStringLiteral("\uFEFFTemperature\tTemperatur\r\n");
+    seed("fuzz_language_file", "utf16.lan",
+         QByteArray(reinterpret_cast<const char*>(utf16.utf16()), 2 * utf16.size()));
+    const QByteArray compressed = QFile::encodeName(seedPath("fuzz_language_file", "gzip.lan"));
+    if (gzFile gz = gzopen(compressed.constData(), "wb")) {
+        gzwrite(gz, text.constData(), unsigned(text.size()));
+        gzclose(gz);
+    }
+}
+
+void otherSeeds() {
+    seed("fuzz_settings_ini", "machine.ini",
+         "[Software\\ORB-Software\\TAVO5]\nInstDir=/opt/kinetra/\nLanFile=/opt/German.lan\n"
+         "[SOFTWARE\\ORB-Software\\TAVO4]\nReducedUnits=0\n");
+    MeasuredData measured;
+    measured.channels = {{0, 2.5, QStringLiteral("T surface"), 0x000000FF},
+                         {3, 10, QStringLiteral("RH brick"), 0x00FF0000}};
+    for (int h = 0; h < 4; ++h)
+        measured.rows.push_back({36526 + h / 24.0, {20.0 + h, h == 2 ? -9e9 : 60.0 + h}});
+    WriteMeasuredData(seedPath("fuzz_measured_data", "wall.measured.csv"), measured);
+    seed("fuzz_fed", "wall.fed", "//\r\nHolzkirchen\r\n\r\n255 1800\r\n65280 60\r\n");
+    seed("fuzz_fid", "wall.fid", EncodeFIDFile(smallFilm()));
+    // The FEX and result-folder targets lay their input over a valid film: zeros leave it whole.
+    seed("fuzz_fex", "valid", QByteArray(1, '\0'));
+    seed("fuzz_dat", "valid", QByteArray(1, '\0'));
+    seed("fuzz_climate", "epw", ClimateSeed());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    if (argc != 2)
+        return 2;
+    g_root = QString::fromLocal8Bit(argv[1]);
+    settingsSeeds();
+    languageSeeds();
+    otherSeeds();
+    return 0;
+}
