@@ -1,5 +1,7 @@
 // Writes the seed corpora of the fuzz targets with our own writers: one folder per target below
 // the folder given, a few small valid inputs in each.
+#include "SmallFilm.h"
+
 #include "picture/FilmCanvas.h"
 #include "writers/FIDWriter.h"
 #include "writers/MeasuredDataWriter.h"
@@ -30,20 +32,9 @@ void seed(const char* target, const char* name, const QByteArray& bytes) {
         file.write(bytes);
 }
 
-FIDFilm smallFilm() {
-    FIDFilm film;
-    film.SetLayers({{QStringLiteral("Brick"), 24, 4, 1800, 0x003050C0},
-                    {QStringLiteral("Insulation"), 8, 2, 60, 0x0060F0F0}});
-    for (int s = 0; s < 3; ++s)
-        film.AddStep(s, 10.0f + s, 20, 60);
-    film.TotalHours = 2;
-    film.StartDate = 36526;
-    return film;
-}
-
 void settingsSeeds() {
     const QString film = seedPath("work", "wall.fid");
-    WriteFIDFile(film, smallFilm());
+    WriteFIDFile(film, SmallFuzzFilm());
     const std::unique_ptr<TFilmCanvas> canvas = TFilmCanvas::CreateFromFile(film);
     canvas->Resize(640, 480);
     canvas->SaveFilmProperties(seedPath("fuzz_settings_file", "si.kfg"));
@@ -80,7 +71,7 @@ void otherSeeds() {
         measured.rows.push_back({36526 + h / 24.0, {20.0 + h, h == 2 ? -9e9 : 60.0 + h}});
     WriteMeasuredData(seedPath("fuzz_measured_data", "wall.measured.csv"), measured);
     seed("fuzz_fed", "wall.fed", "//\r\nHolzkirchen\r\n\r\n255 1800\r\n65280 60\r\n");
-    seed("fuzz_fid", "wall.fid", EncodeFIDFile(smallFilm()));
+    seed("fuzz_fid", "wall.fid", EncodeFIDFile(SmallFuzzFilm()));
     // The FEX and result-folder targets lay their input over a valid film: zeros leave it whole.
     seed("fuzz_fex", "valid", QByteArray(1, '\0'));
     seed("fuzz_dat", "valid", QByteArray(1, '\0'));

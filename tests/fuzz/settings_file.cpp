@@ -1,9 +1,9 @@
 // The display-settings file the viewer loads by itself from beside a film: any bytes are loaded
 // onto the canvas of a small film, which then draws a step.
 #include "FuzzInput.h"
+#include "SmallFilm.h"
 
 #include "picture/FilmCanvas.h"
-#include "writers/FIDWriter.h"
 
 #include <QGuiApplication>
 
@@ -20,14 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         static char name[] = "fuzz_settings_file";
         static char* argv[] = {name, nullptr};
         static QGuiApplication application(argc, argv);
-        FIDFilm film;
-        film.SetLayers({{QStringLiteral("Brick"), 24, 4, 1800, 0x003050C0},
-                        {QStringLiteral("Insulation"), 8, 2, 60, 0x0060F0F0}});
-        for (int s = 0; s < 3; ++s)
-            film.AddStep(s, 10.0f + s, 20, 60);
-        film.TotalHours = 2;
         const QString path = WriteFuzzInput(QStringLiteral("wall.fid"), nullptr, 0);
-        WriteFIDFile(path, film);
+        WriteFIDFile(path, SmallFuzzFilm());
         return TFilmCanvas::CreateFromFile(path);
     }();
     const QString kfg = WriteFuzzInput(QStringLiteral("wall.kfg"), data, size);
