@@ -63,17 +63,15 @@ std::optional<QByteArray> InputFile::readAll(const QString& fileName, qint64 max
     QFile file;
     if (!open(file, fileName, error))
         return std::nullopt;
-    if (file.size() > maxBytes) {
+    const qint64 size = file.size();
+    if (size > maxBytes) {
         error = tooLargeText(fileName, maxBytes);
         return std::nullopt;
     }
-    QByteArray bytes = file.read(maxBytes + 1);
+    // No more than the size checked (read(n) reserves n bytes at once).
+    QByteArray bytes = file.read(size);
     if (file.error() != QFileDevice::NoError) {
         error = QStringLiteral("%1 cannot be read: %2").arg(fileName, file.errorString());
-        return std::nullopt;
-    }
-    if (bytes.size() > maxBytes) {
-        error = tooLargeText(fileName, maxBytes);
         return std::nullopt;
     }
     return bytes;

@@ -26,7 +26,7 @@ public:
     static bool open(QFile& file, const QString& fileName, QString& error);
 
     // The whole file, when it is a regular file of at most `maxBytes`; else nothing and `error`.
-    // The bound holds even when the file grows while it is read.
+    // Bytes added while it is read are left out, so the bound holds.
     static std::optional<QByteArray> readAll(const QString& fileName, qint64 maxBytes,
                                              QString& error);
 
