@@ -2,6 +2,7 @@
 // ("<film name without its extension>.measured.csv", format in docs/external-data-library.md)
 // and answers the viewer's questions about its channels.
 
+#include "common/InputFile.h"
 #include "film/ExtDataAbi.h"
 
 #include <QDate>
@@ -26,6 +27,8 @@ namespace {
 constexpr double kNoValue = -9e9;
 // Rows this close to a date (days) count as taken at it: half a minute.
 constexpr double kSameTime = 0.5 / 1440;
+// Ten years of minute readings of a dozen sensors stay below this.
+constexpr qint64 kMaxFileBytes = qint64(256) << 20;
 
 struct Channel {
     std::int32_t kind = 0;
@@ -134,15 +137,20 @@ std::vector<Channel> describeChannels(std::map<QString, QStringList>& header,
 }
 
 Series readSeries(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw Failure("cannot be opened");
+    QFile file;
+    QString error;
+    if (!kinetra::InputFile::open(file, path, error))
+        throw Failure(error.toStdString());
+    if (file.size() > kMaxFileBytes)
+        throw Failure(kinetra::InputFile::tooLargeText(path, kMaxFileBytes).toStdString());
     Series series;
     std::map<QString, QStringList> header;
     const QStringList labels = {QStringLiteral("name"), QStringLiteral("kind"),
                                 QStringLiteral("depth"), QStringLiteral("colour")};
     int lineNumber = 0;
-    while (!file.atEnd()) {
+    // Read no further than the limit, should the file grow meanwhile. (readLine with a maximum
+    // would allocate that maximum for every line.)
+    while (!file.atEnd() && file.pos() <= kMaxFileBytes) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
         ++lineNumber;
         if (line.isEmpty() || line.startsWith(u'#'))

@@ -3,9 +3,11 @@
 #include "common/Version.h"
 #include "film/ExtDataLibrary.h"
 #include "film/FilmParameterLibrary.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/SettingsStore.h"
 
 #include <QGuiApplication>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -103,8 +105,18 @@ bool isHelp(const QString& word) {
     return word == u"--help" || word == u"-h";
 }
 
-void printError(const char* text) {
-    std::fprintf(stderr, "kinetra-cli: %s\n", text);
+// Errors are one line: readers' messages may come in several.
+void printError(const QString& text) {
+    static const QRegularExpression lineBreaks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
+    const QString line = text.trimmed().replace(lineBreaks, QStringLiteral(" "));
+    std::fprintf(stderr, "kinetra-cli: %s\n", line.toLocal8Bit().constData());
+}
+
+// Qt and what it drives (libpng through the image writers) speak through this. Their warnings
+// are no business of the user of a finished job; anything worse is one line like our own errors.
+void handleQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        printError(message);
 }
 
 } // namespace
@@ -118,6 +130,8 @@ int RunCli(int argc, char** argv) {
     // The film picture renders with QPainter on a QImage: no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    RuntimeFolder::provide();
+    qInstallMessageHandler(handleQtMessage);
     QGuiApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     if (arguments.isEmpty()) {
@@ -135,7 +149,7 @@ int RunCli(int argc, char** argv) {
     }
     const auto found = commands().find(name);
     if (found == commands().end()) {
-        printError(qPrintable(QStringLiteral("unknown command \"%1\"").arg(name)));
+        printError(QStringLiteral("unknown command \"%1\"").arg(name));
         printUsage();
         return 2;
     }
@@ -149,11 +163,11 @@ int RunCli(int argc, char** argv) {
     try {
         return found->second.run(arguments);
     } catch (const UsageError& e) {
-        printError(e.what());
+        printError(QString::fromUtf8(e.what()));
         printUsage();
         return 2;
     } catch (const std::exception& e) {
-        printError(e.what());
+        printError(QString::fromUtf8(e.what()));
         return 1;
     }
 }

@@ -1,11 +1,14 @@
 #include "cli/CliCanvas.h"
 
 #include "cli/CliApp.h"
+#include "cli/CliFilm.h"
 #include "common/FilmCalendar.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <sys/resource.h>
 
 namespace kinetra {
 
@@ -40,11 +43,25 @@ std::unique_ptr<TFilmCanvas> openCanvas(const QString& film) {
     try {
         canvas = TFilmCanvas::CreateFromFile(film);
     } catch (const std::exception& e) {
-        throw CliError(QString::fromUtf8(e.what()));
+        throw CliError(CliFileError(film, QString::fromUtf8(e.what())));
     }
-    if (!canvas->Source->Valid)
-        throw CliError(QStringLiteral("%1: the film cannot be read").arg(film));
+    RequireValidFilm(*canvas->Source, film);
     return canvas;
+}
+
+QString noMemoryText(const QString& output, int width, int height) {
+    constexpr qint64 kMegabyte = 1 << 20;
+    const qint64 needed = (qint64(width) * height * 4 + kMegabyte - 1) / kMegabyte;
+    QString text = QStringLiteral("%1: no memory for a picture of %2 x %3 pixels (%4 MB)")
+                       .arg(output)
+                       .arg(width)
+                       .arg(height)
+                       .arg(needed);
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        text += QStringLiteral("; this process may use at most %1 MB in all (ulimit -v)")
+                    .arg(qint64(limit.rlim_cur) / kMegabyte);
+    return text;
 }
 
 } // namespace
@@ -53,19 +70,6 @@ QString TakeOptionValue(const QStringList& arguments, qsizetype& i) {
     if (i + 1 >= arguments.size())
         throw UsageError(QStringLiteral("%1 needs a value").arg(arguments[i]));
     return arguments[++i];
-}
-
-double ParseCliDate(const QString& option, const QString& text) {
-    const QDateTime parsed = QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddTHH:mm"));
-    if (!parsed.isValid())
-        throw UsageError(QStringLiteral("%1 %2: expected YYYY-MM-DDThh:mm").arg(option, text));
-    DateParts parts;
-    parts.year = parsed.date().year();
-    parts.month = parsed.date().month();
-    parts.day = parsed.date().day();
-    parts.hour = parsed.time().hour();
-    parts.minute = parsed.time().minute();
-    return EncodeDate(parts);
 }
 
 CanvasJobOptions
@@ -87,6 +91,8 @@ ParseCanvasOptions(const QStringList& arguments, const QStringList& extensions,
             options.kfg = TakeOptionValue(arguments, i);
         } else if (word == u"--ip") {
             options.ip = true;
+        } else if (word == u"--absolute-years") {
+            options.absoluteYears = true;
         } else if (word == u"-o") {
             options.output = TakeOptionValue(arguments, i);
         } else if (word.startsWith(u'-')) {
@@ -113,7 +119,8 @@ ParseCanvasOptions(const QStringList& arguments, const QStringList& extensions,
 void RequireDateInFilm(const TFilmCanvas& canvas, const QString& film, double date) {
     const auto [first, last] = canvas.Source->DateRange();
     if (date < first - 1e-9 || date > last + 1e-9)
-        throw CliError(QStringLiteral("%1: the date lies outside the film").arg(film));
+        throw CliError(QStringLiteral("%1: the date %2 lies outside the film (%3 to %4)")
+                           .arg(film, CliDateText(date), CliDateText(first), CliDateText(last)));
 }
 
 std::unique_ptr<TFilmCanvas> OpenJobCanvas(const CanvasJobOptions& options) {
@@ -143,18 +150,16 @@ std::unique_ptr<TFilmCanvas> OpenJobCanvas(const CanvasJobOptions& options) {
         canvas->SetSIUnits(false);
         canvas->RestoreDefaultScales();
     }
+    if (options.absoluteYears)
+        canvas->SetAbsoluteYears(true);
     if (options.hasDate) {
-        RequireDateInFilm(*canvas, options.film, options.date);
-        source.SeekDate(options.date);
+        SeekCliDate(source, options.date, options.film);
     } else {
         source.GoToStep(options.step);
     }
     canvas->Resize(width, height);
     if (canvas->Bitmap.isNull())
-        throw CliError(QStringLiteral("%1: no memory for a picture of %2 x %3 pixels")
-                           .arg(options.output)
-                           .arg(width)
-                           .arg(height));
+        throw CliError(noMemoryText(options.output, width, height));
     return canvas;
 }
 

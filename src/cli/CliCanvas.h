@@ -9,8 +9,8 @@
 
 namespace kinetra {
 
-// The words common to the jobs that draw a film: FILM [--step K | --date D] [--size WxH]
-// [--kfg FILE] [--ip] -o OUT.
+// The words common to the jobs that draw a film: FILM [--step K | --date D [--absolute-years]]
+// [--size WxH] [--kfg FILE] [--ip] -o OUT.
 struct CanvasJobOptions {
     QString film;
     QString output;
@@ -22,13 +22,12 @@ struct CanvasJobOptions {
     int height = 600;
     bool hasSize = false;
     bool ip = false;
+    bool absoluteYears = false; // dates given and shown in the film's own years
     QString kfg;
 };
 
 // The value after the option at `i` (which then points at it); UsageError when there is none.
 QString TakeOptionValue(const QStringList& arguments, qsizetype& i);
-// A date "YYYY-MM-DDThh:mm" as days since 1899-12-30; UsageError naming the option otherwise.
-double ParseCliDate(const QString& option, const QString& text);
 
 // Reads the common words; `extra` may take a word (and its value) of the job's own and returns
 // whether it did. UsageError for anything else, for a missing film or output, and for an output

@@ -76,8 +76,7 @@ ParseCourseOptions(const QString& command, const QStringList& arguments, bool ta
             options.depthCm =
                 ParseCourseNumber(command, word, TakeCourseValue(command, arguments, i));
         } else if (takesPeriod && (word == u"--from" || word == u"--to")) {
-            const double date = ParseCliFilmDate(command + QStringLiteral(": ") + word,
-                                                 TakeCourseValue(command, arguments, i));
+            const double date = ParseCliDate(word, TakeCourseValue(command, arguments, i));
             (word == u"--from" ? options.from : options.to) = date;
         } else if (extra(arguments, i)) {
             continue;

@@ -20,21 +20,28 @@ CliFilm OpenCliFilm(const QString& path, bool absoluteYears) {
     try {
         film.source = CreateFilmDataSource(film.owner.get(), path);
     } catch (const std::exception& e) {
-        const QString reason = QString::fromStdString(e.what());
-        throw CliError(reason.contains(path) ? reason : QStringLiteral("%1: %2").arg(path, reason));
+        throw CliError(CliFileError(path, QString::fromUtf8(e.what())));
     }
     if (!film.source)
         throw CliError(QStringLiteral("%1: not a film (unknown extension)").arg(path));
-    if (!film.source->Valid) {
-        QString reason = film.source->OpenError();
-        if (reason.isEmpty())
-            reason = QStringLiteral("the film cannot be opened");
-        throw CliError(reason.contains(path) ? reason : QStringLiteral("%1: %2").arg(path, reason));
-    }
+    RequireValidFilm(*film.source, path);
     return film;
 }
 
-double ParseCliFilmDate(const QString& context, const QString& text) {
+void RequireValidFilm(const TFilmDataSource& source, const QString& path) {
+    if (source.Valid)
+        return;
+    QString reason = source.OpenError();
+    if (reason.isEmpty())
+        reason = QStringLiteral("the film cannot be opened");
+    throw CliError(CliFileError(path, reason));
+}
+
+QString CliFileError(const QString& path, const QString& reason) {
+    return reason.contains(path) ? reason : QStringLiteral("%1: %2").arg(path, reason);
+}
+
+double ParseCliDate(const QString& option, const QString& text) {
     // Date and time apart: a local-time conversion would refuse hours that daylight saving skips.
     const QStringList parts = text.split(u'T');
     const QDate d =
@@ -42,9 +49,29 @@ double ParseCliFilmDate(const QString& context, const QString& text) {
     const QTime t =
         parts.size() == 2 ? QTime::fromString(parts[1], QStringLiteral("HH:mm")) : QTime();
     if (!d.isValid() || !t.isValid())
-        throw UsageError(
-            QStringLiteral("%1: \"%2\" is no date YYYY-MM-DDThh:mm").arg(context, text));
+        throw UsageError(QStringLiteral("%1 \"%2\" is no date YYYY-MM-DDThh:mm").arg(option, text));
     return EncodeDate({d.year(), d.month(), d.day(), t.hour(), t.minute(), 0, 0});
+}
+
+QString CliDateText(double date) {
+    // To the minute, as --date takes it: a second short of a minute is that minute.
+    const DateParts p = DecodeDate(date + 0.5 / 86400);
+    return QStringLiteral("%1-%2-%3T%4:%5")
+        .arg(p.year, 4, 10, QLatin1Char('0'))
+        .arg(p.month, 2, 10, QLatin1Char('0'))
+        .arg(p.day, 2, 10, QLatin1Char('0'))
+        .arg(p.hour, 2, 10, QLatin1Char('0'))
+        .arg(p.minute, 2, 10, QLatin1Char('0'));
+}
+
+void SeekCliDate(TFilmDataSource& source, double date, const QString& path) {
+    // A minute's tolerance: dates are given to the minute.
+    constexpr double kMinute = 1.0 / 1440;
+    const auto [first, last] = source.DateRange();
+    if (date < first - kMinute / 2 || date >= last + kMinute)
+        throw CliError(QStringLiteral("%1: the date %2 lies outside the film (%3 to %4)")
+                           .arg(path, CliDateText(date), CliDateText(first), CliDateText(last)));
+    source.SeekDate(date);
 }
 
 int CliFilmStep(const TFilmDataSource& source) {

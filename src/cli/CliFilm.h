@@ -19,9 +19,20 @@ struct CliFilm {
 // and the reason when it cannot be opened.
 CliFilm OpenCliFilm(const QString& path, bool absoluteYears = false);
 
-// A date "YYYY-MM-DDThh:mm" as days since 1899-12-30. UsageError "CONTEXT: "TEXT" is no date
-// YYYY-MM-DDThh:mm" otherwise.
-double ParseCliFilmDate(const QString& context, const QString& text);
+// Throws CliError naming the film and the reason when `source` could not be opened.
+void RequireValidFilm(const TFilmDataSource& source, const QString& path);
+
+// `reason` as an error about `path`, naming the file once.
+QString CliFileError(const QString& path, const QString& reason);
+
+// The value of a date option ("--date", "--from", ...) "YYYY-MM-DDThh:mm" as days since
+// 1899-12-30; UsageError naming the option when it is none.
+double ParseCliDate(const QString& option, const QString& text);
+// A date as --date takes it.
+QString CliDateText(double date);
+// Moves `source` to the shown `date`; CliError naming the film, the date and the film's dates
+// when it lies outside them.
+void SeekCliDate(TFilmDataSource& source, double date, const QString& path);
 
 // Index of the step in Values, -1 when the reader cannot tell.
 int CliFilmStep(const TFilmDataSource& source);

@@ -84,6 +84,10 @@ QString infoText(const TFilmDataSource& film, const QString& title, double heldH
     line(QStringLiteral("Start:"),
          QStringLiteral("%1 (%2 days since 1899-12-30)")
              .arg(FormatFilmDateTime(film.StartDate, true), CliNumber(film.StartDate)));
+    // The dates the other commands' --date takes, with the same --absolute-years.
+    const auto [first, last] = film.DateRange();
+    line(QStringLiteral("Dates (--date):"),
+         QStringLiteral("%1 to %2").arg(CliDateText(first), CliDateText(last)));
     line(QStringLiteral("Total hours:"), CliNumber(film.TotalHours));
     // A film still being written (or a cut copy) ends early; it opens all the same.
     if (heldHours < film.TotalHours)
@@ -123,9 +127,12 @@ QString infoText(const TFilmDataSource& film, const QString& title, double heldH
 int runInfo(const QStringList& arguments) {
     QString path;
     bool json = false;
+    bool absoluteYears = false;
     for (const QString& argument : arguments) {
         if (argument == u"--json")
             json = true;
+        else if (argument == u"--absolute-years")
+            absoluteYears = true;
         else if (argument.startsWith(u"--") || !path.isEmpty())
             throw UsageError(QStringLiteral("info: unexpected argument \"%1\"").arg(argument));
         else
@@ -133,7 +140,7 @@ int runInfo(const QStringList& arguments) {
     }
     if (path.isEmpty())
         throw UsageError(QStringLiteral("info: no film given"));
-    const CliFilm film = OpenCliFilm(path);
+    const CliFilm film = OpenCliFilm(path, absoluteYears);
     const QString title = film.owner->Title();
     const double held = film.source->HeldHours();
     const QByteArray out =
@@ -146,13 +153,15 @@ int runInfo(const QStringList& arguments) {
 
 const CliCommandRegistration registration({
     QStringLiteral("info"),
-    QStringLiteral("FILM [--json]"),
+    QStringLiteral("FILM [--absolute-years] [--json]"),
     runInfo,
     QStringLiteral("Prints what a film holds: title, location, steps, dates, layers, grid "
                    "elements and the film's default scales."),
     {
         {QStringLiteral("FILM"), QStringLiteral("the film: a .fid or .fex file, a .tmp export, or "
                                                 "any .dat table of a result folder")},
+        {QStringLiteral("--absolute-years"),
+         QStringLiteral("dates in the film's own years instead of the year 2001 the viewer shows")},
         {QStringLiteral("--json"),
          QStringLiteral("one JSON object whose keys are the model's field names")},
     },

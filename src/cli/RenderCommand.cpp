@@ -20,8 +20,8 @@ int runRender(const QStringList& arguments) {
 
 const CliCommandRegistration kRegistration{{
     QStringLiteral("render"),
-    QStringLiteral("FILM [--step K | --date YYYY-MM-DDThh:mm] [--size WxH] [--kfg FILE] [--ip] "
-                   "-o OUT.png|OUT.bmp"),
+    QStringLiteral("FILM [--step K | --date YYYY-MM-DDThh:mm [--absolute-years]] [--size WxH] "
+                   "[--kfg FILE] [--ip] -o OUT.png|OUT.bmp"),
     runRender,
     QStringLiteral("Draws the film picture of one time step exactly as the viewer does: the "
                    "cross-section with its profiles, fluxes, climate bars, calendar and measured "
@@ -34,6 +34,8 @@ const CliCommandRegistration kRegistration{{
         {QStringLiteral("--date YYYY-MM-DDThh:mm"),
          QStringLiteral("the step at that date and time, which must lie in the film; not "
                         "together with --step")},
+        {QStringLiteral("--absolute-years"),
+         QStringLiteral("dates in the film's own years instead of the year 2001 the viewer shows")},
         {QStringLiteral("--size WxH"),
          QStringLiteral("the picture's width and height in pixels, 1 to 16384 (default: the size "
                         "stored in the --kfg file, else 857x600)")},

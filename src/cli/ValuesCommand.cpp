@@ -63,7 +63,7 @@ ValuesRequest parseArguments(const QStringList& arguments) {
                 throw UsageError(QStringLiteral("values: step \"%1\" is no step number").arg(text));
             request.step = step;
         } else if (argument == u"--date") {
-            request.date = ParseCliFilmDate(QStringLiteral("values"), value());
+            request.date = ParseCliDate(QStringLiteral("--date"), value());
         } else if (argument.startsWith(u"--") || !request.path.isEmpty()) {
             throw UsageError(QStringLiteral("values: unexpected argument \"%1\"").arg(argument));
         } else {
@@ -115,7 +115,7 @@ int runValues(const QStringList& arguments) {
     if (request.step) {
         step = source.GoToStep(*request.step);
     } else {
-        source.SeekDate(*request.date);
+        SeekCliDate(source, *request.date, request.path);
         step = CliFilmStep(source);
     }
     QByteArray out;

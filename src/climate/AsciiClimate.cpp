@@ -3,8 +3,9 @@
 namespace kinetra {
 
 void TAsciiClimate::OpenFile() {
-    if (!m_file.load(m_FileName))
-        fail(kClimateOpen);
+    QString error;
+    if (!m_file.load(m_FileName, error))
+        failOpening(error);
 }
 
 ClimateLine TAsciiClimate::recordLine() {

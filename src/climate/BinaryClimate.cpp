@@ -1,6 +1,7 @@
 #include "climate/BinaryClimate.h"
 
-#include <QFile>
+#include "climate/ClimateText.h"
+#include "common/InputFile.h"
 
 #include <bit>
 #include <cstring>
@@ -8,12 +9,12 @@
 namespace kinetra {
 
 void TBinaryClimate::OpenFile() {
-    QFile file(m_FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(kClimateOpen);
-    m_bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        fail(kClimateOpen);
+    QString error;
+    std::optional<QByteArray> bytes =
+        InputFile::readAll(m_FileName, ClimateText::kMaxFileBytes, error);
+    if (!bytes)
+        failOpening(error);
+    m_bytes = std::move(*bytes);
     m_offset = 0;
 }
 

@@ -104,6 +104,11 @@ void TClimateReader::failWith(const QString& message) const {
     throw EClimateError::other(message, m_FileName);
 }
 
+void TClimateReader::failOpening(const QString& reason) const {
+    const EClimateError error = EClimateError::make(kClimateOpen, m_FileName);
+    throw EClimateError(kClimateOpen, error.message() + u'\n' + reason, m_FileName);
+}
+
 void TClimateReader::SetHeight(double height) {
     if (height == m_Height)
         return;

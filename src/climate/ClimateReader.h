@@ -125,6 +125,8 @@ protected:
     // Raises the failure of `kind` for this file.
     [[noreturn]] void fail(int kind, const QString& detail = {}) const;
     [[noreturn]] void failWith(const QString& message) const;
+    // The opening failure, with the reason the file could not be read.
+    [[noreturn]] void failOpening(const QString& reason) const;
     void setWindDirectionDegrees(double degrees);
     // HourStamp from a record's date; a date outside the calendar is a record error.
     void setHourStampFromDate(int month, int day, double hour);

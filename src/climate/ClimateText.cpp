@@ -1,19 +1,17 @@
 #include "climate/ClimateText.h"
 
-#include <QFile>
+#include "common/InputFile.h"
 
 #include <cstring>
 
 namespace kinetra {
 
-bool ClimateText::load(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    m_text = file.readAll();
+bool ClimateText::load(const QString& fileName, QString& error) {
+    std::optional<QByteArray> text = InputFile::readAll(fileName, kMaxFileBytes, error);
+    m_text = text ? std::move(*text) : QByteArray();
     m_position = 0;
     m_dataStart = 0;
-    return file.error() == QFileDevice::NoError;
+    return text.has_value();
 }
 
 bool ClimateText::nextLine(ClimateLine& line) {

@@ -11,8 +11,11 @@ namespace kinetra {
 // the records start.
 class ClimateText {
 public:
-    // False when the file cannot be read.
-    bool load(const QString& fileName);
+    // Hourly records of a century in any of the text formats stay well below this.
+    static constexpr qint64 kMaxFileBytes = qint64(256) << 20;
+
+    // False and `error` when the file cannot be read.
+    bool load(const QString& fileName, QString& error);
 
     // The next line; false at the end of the file.
     bool nextLine(ClimateLine& line);

@@ -8,8 +8,9 @@ TTAClimate::TTAClimate(const QString& fileName, const ClimateSettings& settings)
     : TTBClimate(fileName, kFormatTAC, settings) {}
 
 void TTAClimate::OpenFile() {
-    if (!m_text.load(m_FileName))
-        fail(kClimateOpen);
+    QString error;
+    if (!m_text.load(m_FileName, error))
+        failOpening(error);
 }
 
 void TTAClimate::Rewind() {

@@ -1,9 +1,7 @@
 #include "common/IniFile.h"
 
+#include "common/InputFile.h"
 #include "common/TextCodec.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 namespace kinetra {
 
@@ -20,17 +18,11 @@ QString unquoted(const QString& value) {
 
 bool IniFile::load(const QString& fileName) {
     m_sections.clear();
-    const QFileInfo info(fileName);
-    if (!info.isFile() || info.size() > kMaxFileSize)
+    QString error;
+    const std::optional<QByteArray> bytes = InputFile::readAll(fileName, kMaxFileSize, error);
+    if (!bytes)
         return false;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    // The size may have changed since it was checked: read no more than the limit.
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
-    if (bytes.size() > kMaxFileSize)
-        return false;
-    parse(DecodeUnicodeText(bytes));
+    parse(DecodeUnicodeText(*bytes));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "common/PropTrans.h"
 
 #include "common/IniFile.h"
+#include "common/InputFile.h"
 #include "common/TextCodec.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QObject>
 #include <QVariant>
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -59,12 +61,15 @@ QString withSlashes(QString path) {
 // The whole file through zlib, which passes uncompressed files through unchanged. Empty when the
 // file cannot be read, is damaged or decompresses to more than the limit.
 std::optional<QByteArray> readPlainOrGzip(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile() || !info.isReadable() || info.size() > TPropTrans::kMaxLanguageFileSize)
+    QString openError;
+    const int fd = InputFile::openDescriptor(path, openError);
+    if (fd < 0)
         return std::nullopt;
-    gzFile file = gzopen(QFile::encodeName(path).constData(), "rb");
-    if (!file)
+    gzFile file = gzdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
         return std::nullopt;
+    }
     QByteArray bytes;
     char buffer[65536];
     bool ok = true;

@@ -1,9 +1,8 @@
 #include "film/DATResFile.h"
 
+#include "common/InputFile.h"
 #include "common/TextCodec.h"
 #include "film/DATErrors.h"
-
-#include <QFile>
 #include <QStringList>
 
 #include <charconv>
@@ -13,12 +12,11 @@ namespace kinetra {
 TDATResFile::TDATResFile(const QString& path, char separator)
     : m_fileName(path)
     , m_separator(separator) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EDATFileRead(path, file.errorString());
-    m_data = file.readAll();
-    if (file.error() != QFile::NoError)
-        throw EDATFileRead(path, file.errorString());
+    QString error;
+    std::optional<QByteArray> table = InputFile::readAll(path, kMaxTableBytes, error);
+    if (!table)
+        throw EDATFileRead(path, error);
+    m_data = std::move(*table);
     const char* data = m_data.constData();
     const std::int64_t size = m_data.size();
     std::int64_t begin = 0;

@@ -20,6 +20,8 @@ public:
     // EDATFileRead when the file is missing or cannot be read. Lines end at CR LF, LF or CR; a
     // line end at the very end of the file adds no line.
     explicit TDATResFile(const QString& path, char separator = ' ');
+    // Hourly tables of a century with a few hundred columns stay well below this.
+    static constexpr qint64 kMaxTableBytes = qint64(1) << 30;
     virtual ~TDATResFile();
     TDATResFile(const TDATResFile&) = delete;
     TDATResFile& operator=(const TDATResFile&) = delete;

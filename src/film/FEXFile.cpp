@@ -1,6 +1,7 @@
 #include "film/FEXFile.h"
 
 #include "common/FilmCalendar.h"
+#include "common/InputFile.h"
 #include "common/NumberFormat.h"
 #include "common/TextCodec.h"
 #include "film/FilmOwner.h"
@@ -68,8 +69,9 @@ void TFEXFile::fail(const QString& reason) const {
 }
 
 void TFEXFile::OpenFile() {
+    QString error;
     if (!Valid)
-        Valid = m_file.open(QIODevice::ReadOnly);
+        Valid = InputFile::open(m_file, FileName, error);
 }
 
 void TFEXFile::CloseFile() {
@@ -209,8 +211,9 @@ void TFEXFile::readCompanionFile(std::vector<QString>& layerLines) {
     const QString path = CompanionFileName(FileName);
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    QString error;
+    if (!InputFile::open(file, path, error))
         return;
     // A companion file is a few lines of text; more than this is not one.
     constexpr qint64 kMaxCompanionSize = 1 << 20;

@@ -1,5 +1,6 @@
 #include "film/FilmDataSourceFactory.h"
 
+#include "common/InputFile.h"
 #include "film/DATFile.h"
 #include "film/FEXFile.h"
 #include "film/FIDFile.h"
@@ -10,8 +11,9 @@
 namespace kinetra {
 
 bool IsFexIdentification(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    QString error;
+    if (!InputFile::open(file, path, error))
         return false;
     const QByteArray head = file.read(5);
     return head.size() == 5 && quint8(head[0]) >= 4 && head.mid(1) == "@ORB";

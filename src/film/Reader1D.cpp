@@ -1,5 +1,6 @@
 #include "film/Reader1D.h"
 
+#include "common/InputFile.h"
 #include "common/TextCodec.h"
 #include "film/FilmErrors.h"
 
@@ -119,9 +120,9 @@ TReader1D::TReader1D(const QString& fileName)
     const QFileInfo info(fileName);
     if (!info.exists())
         throw EFilmFile(QStringLiteral("File %1 does not exist.").arg(fileName));
-    if (info.isDir() || !m_file.open(QIODevice::ReadOnly))
-        throw EFilmFile(
-            QStringLiteral("Can not open file %1: %2.").arg(fileName, m_file.errorString()));
+    QString error;
+    if (!InputFile::open(m_file, fileName, error))
+        throw EFilmFile(error + u'.');
     readHeader();
 }
 

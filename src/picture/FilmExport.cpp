@@ -2,6 +2,7 @@
 
 #include "common/FilmDisplay.h"
 #include "common/NumberFormat.h"
+#include "common/OutputFile.h"
 #include "common/TextCodec.h"
 #include "picture/FilmCanvas.h"
 #include "picture/FilmLabels.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <cmath>
 #include <functional>
@@ -43,19 +43,17 @@ QString timeOfDay(double date) {
 }
 
 // The one place an export reaches the disk: a temporary file beside the target, renamed over it
-// only when complete.
+// only when complete, never written through a link at the target.
 void writeExportFile(const QString& path, const std::function<bool(QIODevice&)>& write) {
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
         fail(path, QStringLiteral("the folder does not exist"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(path, QStringLiteral("cannot be written (%1)").arg(file.errorString()));
-    if (!write(file)) {
-        file.cancelWriting();
-        fail(path, QStringLiteral("cannot be written (%1)").arg(file.errorString()));
-    }
+    OutputFile file(path);
+    if (!file.open())
+        throw std::runtime_error(file.error().toStdString());
+    if (!write(file.device()))
+        fail(path, QStringLiteral("cannot be written (%1)").arg(file.device().errorString()));
     if (!file.commit())
-        fail(path, QStringLiteral("cannot be written (%1)").arg(file.errorString()));
+        throw std::runtime_error(file.error().toStdString());
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 #include "picture/FilmSettingsFile.h"
 
 #include "common/FilmDisplay.h"
+#include "common/InputFile.h"
+#include "common/OutputFile.h"
 #include "film/FilmErrors.h"
 #include "picture/ColorSystems.h"
 #include "picture/FilmCanvas.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cmath>
@@ -183,18 +184,16 @@ void SaveFilmProperties(const TFilmCanvas& canvas, const QString& fileName) {
     out.boolean(moisture.SecondCurve->AltQuantity);
     Q_ASSERT(out.bytes().size() == kFilmSettingsSize);
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out.bytes()) != kFilmSettingsSize ||
-        !file.commit())
-        throw EFilmFile(QStringLiteral("%1: the settings cannot be written: %2")
-                            .arg(fileName, file.errorString()));
+    QString error;
+    if (!OutputFile::write(fileName, out.bytes(), error))
+        throw EFilmFile(error);
 }
 
 void LoadFilmProperties(TFilmCanvas& canvas, const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFilmFile(QStringLiteral("%1: the settings cannot be read: %2")
-                            .arg(fileName, file.errorString()));
+    QFile file;
+    QString error;
+    if (!InputFile::open(file, fileName, error))
+        throw EFilmFile(error);
     // Never more than the layout: a longer file has nothing more to say.
     SettingsReader in(file.read(kFilmSettingsSize), fileName);
     file.close();

@@ -8,14 +8,17 @@
 #include <functional>
 #include <memory>
 
-class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
 
 namespace kinetra {
 
-// One viewer instance per user. The first instance listens on a local socket that only its user
-// may open; a later start sends its command line there and waits until the first instance has
-// carried it out.
+// One viewer instance per user. The first instance listens on a local socket in the user's
+// private runtime folder; a later start sends its command line there and waits until the first
+// instance has carried it out. Both ends check that the other belongs to the same user: a
+// listener of another user is handed nothing, and a client of another user is not served.
+// Clients that do not send their whole message in time are dropped, and only a few are served at
+// once, so that idle connections can neither block the viewer nor use up its file handles.
 //
 // Message: dwData (uint32, little-endian), byte count (uint32, including the terminating NUL),
 // the bytes. Answer: one byte, 1 when the message was handled, 0 when it was ignored.
@@ -24,7 +27,12 @@ class SingleInstance : public QObject {
 public:
     static constexpr quint32 kForwardCommandLine = 101;
 
-    // `name` identifies the socket; the default is per user ($KINETRA_INSTANCE_NAME overrides it).
+    static constexpr int kMaxClients = 8;
+    static constexpr int kClientTimeoutMs = 5000; // to send the whole message
+
+    // `name` is the socket's path (a bare name lies in the temporary folder); the default lies in
+    // the private runtime folder and is empty when there is none ($KINETRA_INSTANCE_NAME
+    // overrides it). With an empty name every start is a first start.
     explicit SingleInstance(QString name = DefaultName(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
@@ -48,18 +56,27 @@ public:
     // The forwarded text: parameter 1 in double quotes, each further one after a blank, unchanged.
     static QByteArray BuildForwardingText(const QStringList& parameters);
 
-    // Sends `text` with `dwData` to the instance listening on `name`; false when none listens or
-    // it did not answer in time.
+    // Sends `text` with `dwData` to the instance listening on `name`; false when none listens,
+    // the listener belongs to another user, or it did not answer in time.
     static bool Send(const QString& name, quint32 dwData, const QByteArray& text,
                      int answerTimeoutMs = 120'000);
 
+    // The user id of the process at the other end of the connected local socket `fd`; -1 when
+    // it cannot be told.
+    static qint64 PeerUser(qintptr fd);
+
 private:
+    enum class Probe { NoListener, Ours, Foreign };
+    static Probe probe(const QString& name);
     void listen();
-    void onNewConnection();
+    void acceptClients();
+    void serve(int fd);
     void onReadyRead(QLocalSocket* socket);
 
     QString m_name;
-    std::unique_ptr<QLocalServer> m_server;
+    int m_listener = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    int m_clients = 0;
     std::function<void(const QString&)> m_handler;
 };
 

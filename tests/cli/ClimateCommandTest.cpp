@@ -1,7 +1,10 @@
+#include "CliRun.h"
 #include "QtPrinters.h"
 #include "writers/ClimateFileWriters.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -86,4 +89,24 @@ TEST(ClimateCommand, ErrorsAndUsage) {
                   .exitCode,
               2);
     EXPECT_EQ(runCli({QStringLiteral("climate"), path, QStringLiteral("--tilt")}).exitCode, 2);
+}
+
+TEST(ClimateCommand, SpecialAndDamagedFilesEndWithOneLine) { // #22
+    QTemporaryDir dir;
+    const auto path = [&](const char* name) { return dir.filePath(QLatin1StringView(name)); };
+    ASSERT_TRUE(WriteBytes(path("weather.epw"), EpwText(ClimateYear(false, 48))));
+    ASSERT_TRUE(WriteBytes(path("header.epw"), EpwText(ClimateYear(false, 48)).left(400)));
+    MakeFifo(path("fifo.epw"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path("zero.epw")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path("zero.tbc")));
+    ASSERT_TRUE(QFile::link(path("weather.epw"), path("link.epw")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.epw")));
+
+    const CliRun linked = RunKinetraCli({QStringLiteral("climate"), path("link.epw"),
+                                         QStringLiteral("--records"), QStringLiteral("2")});
+    EXPECT_EQ(linked.exitCode, 0) << linked.err.toStdString();
+    for (const char* name : {"fifo.epw", "zero.epw", "zero.tbc", "folder.epw", "header.epw"}) {
+        SCOPED_TRACE(name);
+        ExpectOneLineError(RunKinetraCli({QStringLiteral("climate"), path(name)}), path(name));
+    }
 }

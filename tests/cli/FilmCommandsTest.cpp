@@ -83,6 +83,13 @@ TEST_F(FilmCommands, InfoJsonHasTheModelFields) {
 
     const CliRun text = runCli({QStringLiteral("info"), m_path});
     ASSERT_EQ(text.exitCode, 0);
+    // The dates --date takes, with or without absolute years (#22).
+    EXPECT_TRUE(text.out.contains("2001-02-28T00:00 to 2001-03-03T00:00"))
+        << text.out.toStdString();
+    const CliRun absolute =
+        runCli({QStringLiteral("info"), m_path, QStringLiteral("--absolute-years")});
+    EXPECT_TRUE(absolute.out.contains("2004-02-28T00:00 to 2004-03-03T00:00"))
+        << absolute.out.toStdString();
     EXPECT_TRUE(text.out.contains("North wall"));
     EXPECT_TRUE(text.out.contains("Brick"));
     EXPECT_EQ(info[u"HeldHours"].toDouble(), 72);
@@ -118,8 +125,7 @@ TEST_F(FilmCommands, ValuesByStepAndDate) {
           QStringLiteral("--absolute-years")},
          20,
          date(2004, 3, 1, 6)},
-        {{QStringLiteral("--date"), QStringLiteral("1990-01-01T00:00")}, 0, date(2001, 2, 28)},
-        {{QStringLiteral("--date"), QStringLiteral("2001-03-25T02:30")}, 48, date(2001, 3, 3)},
+        {{QStringLiteral("--date"), QStringLiteral("2001-03-03T00:00")}, 48, date(2001, 3, 3)},
     };
     for (const Case& c : cases) {
         const CliRun run = runCli(QStringList{QStringLiteral("values"), m_path} + c.arguments +
@@ -167,7 +173,8 @@ TEST_F(FilmCommands, ErrorsNameTheFileOrTheUsage) {
          QStringLiteral("File %1 does not exist.").arg(missing)},
         {{QStringLiteral("info"), foreign},
          1,
-         QStringLiteral("Unknown File ID: hello.\nCan not read file %1.").arg(foreign)},
+         // The reader's two lines joined into one (#22).
+         QStringLiteral("Unknown File ID: hello. Can not read file %1.").arg(foreign)},
         {{QStringLiteral("values"), newerPath, QStringLiteral("--step"), QStringLiteral("0")},
          1,
          QStringLiteral("%1: Unknown file version: 3.3.5").arg(newerPath)},
@@ -189,6 +196,26 @@ TEST_F(FilmCommands, ErrorsNameTheFileOrTheUsage) {
         {{QStringLiteral("values"), m_path, QStringLiteral("--date")},
          2,
          QStringLiteral("needs a value")},
+        // A date outside the film is an error, as in render (#22).
+        {{QStringLiteral("values"), m_path, QStringLiteral("--date"),
+          QStringLiteral("1990-01-01T00:00")},
+         1,
+         QStringLiteral("%1: the date 1990-01-01T00:00 lies outside the film (2001-02-28T00:00 "
+                        "to 2001-03-03T00:00)")
+             .arg(m_path)},
+        {{QStringLiteral("values"), m_path, QStringLiteral("--date"),
+          QStringLiteral("2001-03-03T00:01")},
+         1,
+         QStringLiteral("lies outside the film")},
+        {{QStringLiteral("values"), m_path, QStringLiteral("--date"),
+          QStringLiteral("2004-03-01T06:00")},
+         1,
+         QStringLiteral("lies outside the film")},
+        {{QStringLiteral("render"), m_path, QStringLiteral("--absolute-years"),
+          QStringLiteral("--date"), QStringLiteral("2001-03-01T06:00"), QStringLiteral("-o"),
+          m_dir.filePath(QStringLiteral("x.png"))},
+         1,
+         QStringLiteral("(2004-02-28T00:00 to 2004-03-03T00:00)")},
     };
     for (const Case& c : cases) {
         const CliRun run = runCli(c.arguments);

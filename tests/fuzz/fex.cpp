@@ -2,6 +2,7 @@
 // seeks the film. The input is laid over a small valid film (XOR, so zeros leave it intact; longer
 // inputs append), so that the fuzzer reaches the parameter block and the records soon. Cut films
 // are a unit test.
+#include "LinkedFilmParameters.h"
 #include "writers/FEXWriter.h"
 
 #include "film/FEXFile.h"
@@ -16,23 +17,11 @@
 #include <cstdint>
 #include <exception>
 
-extern "C" {
-int32_t FPLoad(KFP_ReadFunction read, void* context);
-const char* FPGetStr(int32_t number);
-double FPGetDouble(int32_t number);
-int32_t FPGetInt(int32_t number);
-int32_t FPGetLayerCount(void);
-int32_t FPGetLayer(int32_t index, const char** name, double* thickness, int32_t* elementCount,
-                   double* bulkDensity, int32_t* colour);
-int32_t FPSetXCenterVector(float* centres, int32_t highIndex);
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kinetra;
     static const QString path = QDir::temp().filePath(
         QStringLiteral("fuzz_fex_%1.fex").arg(QCoreApplication::applicationPid()));
-    static const bool linked = TFilmParameterLibrary::Instance().UseLinked(
-        FPLoad, FPGetStr, FPGetDouble, FPGetInt, FPGetLayerCount, FPGetLayer, FPSetXCenterVector);
+    static const bool linked = UseLinkedFilmParameters();
     (void)linked;
     static const QByteArray valid = [] {
         FEXFilm film;

@@ -16,6 +16,8 @@
 
 namespace {
 
+using kinetra::FIDFilm;
+
 QByteArray damagedFilm(const std::uint8_t* data, std::size_t size) {
     const auto byte = [&](std::size_t k) { return k < size ? data[k] : std::uint8_t(0); };
     FIDFilm film;

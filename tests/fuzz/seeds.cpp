@@ -1,7 +1,8 @@
 // Writes the seed corpora of the fuzz targets with our own writers: one folder per target below
 // the folder given, a few small valid inputs in each.
+#include "SmallFilm.h"
+
 #include "picture/FilmCanvas.h"
-#include "writers/ClimateFileWriters.h"
 #include "writers/FIDWriter.h"
 #include "writers/MeasuredDataWriter.h"
 
@@ -10,6 +11,8 @@
 #include <QGuiApplication>
 
 #include <zlib.h>
+
+QByteArray ClimateSeed();
 
 using namespace kinetra;
 
@@ -29,25 +32,9 @@ void seed(const char* target, const char* name, const QByteArray& bytes) {
         file.write(bytes);
 }
 
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-FIDFilm smallFilm() {
-    FIDFilm film;
-    film.SetLayers({{QStringLiteral("Brick"), 24, 4, 1800, 0x003050C0},
-                    {QStringLiteral("Insulation"), 8, 2, 60, 0x0060F0F0}});
-    for (int s = 0; s < 3; ++s)
-        film.AddStep(s, 10.0f + s, 20, 60);
-    film.TotalHours = 2;
-    film.StartDate = 36526;
-    return film;
-}
-
 void settingsSeeds() {
     const QString film = seedPath("work", "wall.fid");
-    WriteFIDFile(film, smallFilm());
+    WriteFIDFile(film, SmallFuzzFilm());
     const std::unique_ptr<TFilmCanvas> canvas = TFilmCanvas::CreateFromFile(film);
     canvas->Resize(640, 480);
     canvas->SaveFilmProperties(seedPath("fuzz_settings_file", "si.kfg"));
@@ -62,11 +49,11 @@ void languageSeeds() {
     const QByteArray text = "Temperature\tTemperatur\r\nunable to open File%s%s\tDatei%s%s "
                             "kann nicht ge\xC3\xB6\x66\x66net werden\r\n";
     seed("fuzz_language_file", "plain.lan", text);
-    seed("fuzz_language_file", "utf16.lan", QByteArray("\xFF\xFE", 2) + QByteArray(
-        reinterpret_cast<const char*>(QStringLiteral("Temperature\tTemperatur\r\n").utf16()),
-        2 * 24));
     seed("fuzz_text_files", "plain.lan", text);
-    const QByteArray compressed = seedPath("fuzz_language_file", "gzip.lan").toLocal8Bit();
+    const QString utf16 = QStringLiteral("\uFEFFTemperature\tTemperatur\r\n");
+    seed("fuzz_language_file", "utf16.lan",
+         QByteArray(reinterpret_cast<const char*>(utf16.utf16()), 2 * utf16.size()));
+    const QByteArray compressed = QFile::encodeName(seedPath("fuzz_language_file", "gzip.lan"));
     if (gzFile gz = gzopen(compressed.constData(), "wb")) {
         gzwrite(gz, text.constData(), unsigned(text.size()));
         gzclose(gz);
@@ -84,12 +71,11 @@ void otherSeeds() {
         measured.rows.push_back({36526 + h / 24.0, {20.0 + h, h == 2 ? -9e9 : 60.0 + h}});
     WriteMeasuredData(seedPath("fuzz_measured_data", "wall.measured.csv"), measured);
     seed("fuzz_fed", "wall.fed", "//\r\nHolzkirchen\r\n\r\n255 1800\r\n65280 60\r\n");
-    seed("fuzz_fid", "wall.fid", EncodeFIDFile(smallFilm()));
+    seed("fuzz_fid", "wall.fid", EncodeFIDFile(SmallFuzzFilm()));
     // The FEX and result-folder targets lay their input over a valid film: zeros leave it whole.
     seed("fuzz_fex", "valid", QByteArray(1, '\0'));
     seed("fuzz_dat", "valid", QByteArray(1, '\0'));
-    // First byte: the format (7 is EPW), second: the calculation start.
-    seed("fuzz_climate", "year.epw", QByteArray("\x07\x00", 2) + EpwText(ClimateYear(false, 48)));
+    seed("fuzz_climate", "epw", ClimateSeed());
 }
 
 } // namespace

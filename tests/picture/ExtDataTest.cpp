@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace kinetra;
 
 namespace {
@@ -161,6 +163,17 @@ TEST_F(ExtDataTest, DamagedFilesGiveNoExternalData) {
     }
     TEDIConnector none(film("nothing.fex"));
     EXPECT_TRUE(none.Channels().empty());
+}
+
+TEST_F(ExtDataTest, SpecialFilesGiveNoExternalDataAtOnce) { // #22
+    const QString fifo = MeasuredDataFileName(film("fifo.fid"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), MeasuredDataFileName(film("zero.fid"))));
+    ASSERT_TRUE(QDir().mkdir(MeasuredDataFileName(film("folder.fid"))));
+    for (const char* name : {"fifo.fid", "zero.fid", "folder.fid"}) {
+        TEDIConnector connector(film(name));
+        EXPECT_TRUE(connector.Channels().empty()) << name;
+    }
 }
 
 TEST_F(ExtDataTest, WithoutTheLibraryFilmsPlayAsBefore) {

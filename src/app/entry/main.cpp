@@ -11,6 +11,7 @@
 #include "film/ExtDataLibrary.h"
 #include "picture/FilmMaster.h"
 #include "platform/CommonServices.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 
@@ -48,6 +49,8 @@ void printWindows(const TFormMainKinetra& window) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Our instance socket and Qt's own files need a folder only we can enter.
+    RuntimeFolder::provide();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kinetra"));
     QApplication::setApplicationVersion(VersionText());
