@@ -1,5 +1,7 @@
 #include "app/FilmTools.h"
 
+#include "app/ToolGlyphs.h"
+
 #include "app/DocumentFilm.h"
 #include "app/FilmView.h"
 #include "app/MDIChild.h"
@@ -152,6 +154,17 @@ void TFilmTools::addExportMenu(QMenu& menu, bool withClipboard) {
 }
 
 void TFilmTools::AddToolButtons(QToolBar& toolBar) {
+    const std::pair<const char16_t*, int> glyphs[] = {
+        {u"actPrint", kGlyphPrint},
+        {u"actJumpTo", kGlyphJumpTo},
+        {u"actMeanTo", kGlyphMeanUpTo},
+        {u"actDelHist", kGlyphDeleteHistory},
+        {u"actExportProfile", kGlyphAscProfile},
+        {u"actExportPicture", kGlyphPicture},
+        {u"actProperties", kGlyphProperties},
+    };
+    for (const auto& [name, glyph] : glyphs)
+        command(name)->setIcon(ToolGlyphIcon(glyph));
     toolBar.addAction(command(u"actPrint"));
     toolBar.addSeparator();
     for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actDelHist"})

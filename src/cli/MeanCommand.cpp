@@ -1,5 +1,6 @@
 #include "cli/CliApp.h"
 #include "cli/CliCanvas.h"
+#include "cli/CliFilm.h"
 #include "cli/StderrProgress.h"
 #include "picture/FilmExport.h"
 #include "picture/FilmTimeTools.h"

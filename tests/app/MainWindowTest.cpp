@@ -457,8 +457,10 @@ TEST_F(MainWindowFixture, OpenedFilmsBecomeRecentFilms) {
     for (QAction* action : menu->actions())
         if (action->data().toString() == gone)
             action->trigger();
-    EXPECT_EQ(dialogs->Messages.value(dialogs->Messages.size() - 1),
-              QStringLiteral("unable to open File\n") + gone);
+    // The opening message names the file, then the reader's reason.
+    EXPECT_TRUE(dialogs->Messages.value(dialogs->Messages.size() - 1)
+                    .startsWith(QStringLiteral("unable to open File\n") + gone + u'\n'))
+        << dialogs->Messages.value(dialogs->Messages.size() - 1).toStdString();
     const size_t before = window->Children().size();
     menu->actions().value(0)->trigger();
     EXPECT_EQ(window->Children().size(), before + 1);

@@ -206,30 +206,31 @@ TEST(MeanCommand, MeanProfileWithProgressAndBadPeriods) {
         EXPECT_EQ(failed.exitCode, c.exitCode) << c.output;
         EXPECT_FALSE(QFileInfo::exists(target)) << c.output;
     }
+}
 
-    TEST(RenderCommand, AKillMidWriteLeavesThePreviousPicture) { // #22
-        QTemporaryDir dir;
-        const QString film = writeWall(dir);
-        const QString out = dir.filePath(QStringLiteral("wall.png"));
-        ASSERT_EQ(runCli({QStringLiteral("render"), film, QStringLiteral("-o"), out}).exitCode, 0);
-        const QByteArray previous = [&] {
-            QFile file(out);
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        }();
-        ASSERT_GT(previous.size(), 2000);
-
-        // A file-size limit kills the writer (SIGXFSZ) once it has written 1000 bytes.
-        QProcess process;
-        process.setChildProcessModifier([] {
-            const rlimit limit{1000, 1000};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        });
-        process.start(cliPath(), {QStringLiteral("render"), film, QStringLiteral("--size"),
-                                  QStringLiteral("1200x900"), QStringLiteral("-o"), out});
-        ASSERT_TRUE(process.waitForFinished(60000));
-        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
-
+TEST(RenderCommand, AKillMidWriteLeavesThePreviousPicture) { // #22
+    QTemporaryDir dir;
+    const QString film = writeWall(dir);
+    const QString out = dir.filePath(QStringLiteral("wall.png"));
+    ASSERT_EQ(runCli({QStringLiteral("render"), film, QStringLiteral("-o"), out}).exitCode, 0);
+    const QByteArray previous = [&] {
         QFile file(out);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), previous);
-    }
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_GT(previous.size(), 2000);
+
+    // A file-size limit kills the writer (SIGXFSZ) once it has written 1000 bytes.
+    QProcess process;
+    process.setChildProcessModifier([] {
+        const rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(cliPath(), {QStringLiteral("render"), film, QStringLiteral("--size"),
+                              QStringLiteral("1200x900"), QStringLiteral("-o"), out});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), previous);
+}
