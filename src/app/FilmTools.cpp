@@ -6,6 +6,7 @@
 #include "app/FilmView.h"
 #include "app/MDIChild.h"
 #include "app/MainWindow.h"
+#include "app/ReOpenList.h"
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
 #include "film/FilmKind.h"
@@ -368,6 +369,8 @@ void TFilmTools::ExportFilm() {
                            u'\n' + settings + u"\n\n"_s + QString::fromUtf8(e.what()));
         return;
     }
+    if (TReOpenList* recent = m_window.ReOpenList())
+        recent->Add(path);
     UserDialogs().ShowMessage(&m_window, FilmText(u"Film exported to file:"_s) + u'\n' + path +
                                              u'\n' + settings);
 }

@@ -6,9 +6,11 @@
 #include "app/MainWindow.h"
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
+#include "picture/FilmMaster.h"
 #include "platform/SettingsStore.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMenu>
@@ -88,7 +90,23 @@ void TResultAnalysisMenu::Run(int index) {
         m_toolBar->unsetCursor();
     if (!pick || !child || pick->PickStart < 0)
         return;
+    // The hand-off reads its own copy of the film, step by step: the progress window shows it
+    // and may cancel it, and the film master is busy meanwhile.
+    TProgressSink& progress = UserDialogs().Progress();
+    progress.ClearCancel();
+    m_list.Progress = [&progress](int step, int lastStep) {
+        if (step == 0)
+            progress.ShowProgress(lastStep, 0);
+        progress.SetProgress(step);
+        QCoreApplication::processEvents();
+        return !progress.CancelRequested();
+    };
+    TFilmMaster& master = m_window.Master();
+    master.Notify(kBusy);
     program.Execute(0, u"open"_s, BuildPostProcParameters(*pick), child->FileName);
+    m_list.Progress = nullptr;
+    progress.CloseProgress();
+    master.Notify(kIdle);
 }
 
 void TResultAnalysisMenu::ShowMoreInformation() {

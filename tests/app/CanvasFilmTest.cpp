@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMdiArea>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -347,6 +348,9 @@ TEST_F(CanvasFilmFixture, ExportFilmCopiesATemporaryFilmWithItsSettings) {
     EXPECT_EQ(dialogs->Messages[0], QStringLiteral("Film exported to file:\n") +
                                         path(QStringLiteral("kept.fid")) + u'\n' +
                                         path(QStringLiteral("kept.kfg")));
+    // The copy is a film of its own: it becomes the newest recent film.
+    QMenu* recent = window->findChild<QAction*>(QStringLiteral("mniReopen"))->menu();
+    EXPECT_EQ(recent->actions().value(0)->data().toString(), path(QStringLiteral("kept.fid")));
 
     // A copy that fails names both files and never claims success.
     dialogs->FileToSave = path(QStringLiteral("missing/kept.fid"));

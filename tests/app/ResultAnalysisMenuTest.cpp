@@ -114,6 +114,22 @@ TEST_F(ResultAnalysisMenuTest, ARangePickIsHandedToTheProgram) {
     EXPECT_TRUE(xml.readAll().contains("<Depth2>0.075</Depth2>"));
 }
 
+// Reports to nobody and asks to cancel at the first step.
+class CancellingProgress : public TSilentProgress {
+public:
+    bool CancelRequested() const override { return true; }
+};
+
+TEST_F(ResultAnalysisMenuTest, ACancelledHandOffWritesAndStartsNothing) {
+    openFilm();
+    lastFilm->NextPick = TPostProcPick{u"Brick"_s, 1000, 1, 2, 0.025, 0.075, true};
+    dialogs->ProgressSink = std::make_unique<CancellingProgress>();
+    menu->Menu()->actions()[1]->trigger();
+    QThread::msleep(200);
+    EXPECT_FALSE(QFile::exists(record));
+    EXPECT_FALSE(QFile::exists(list.Item(2).XmlFileName()));
+}
+
 TEST_F(ResultAnalysisMenuTest, NothingHappensWithoutAPick) {
     openFilm();
     lastFilm->NextPick.reset();
