@@ -2,10 +2,10 @@
 
 #include "common/FilmDisplay.h"
 #include "common/NumberFormat.h"
+#include "common/OutputFile.h"
 #include "common/TextCodec.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 #include <stdexcept>
@@ -116,14 +116,12 @@ QByteArray EventFileBytes(const TElementCourse& course, const ThresholdRule& rul
 }
 
 void WriteExportFile(const QString& path, const QByteArray& bytes) {
-    const auto fail = [&](const QString& reason) {
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, reason).toStdString());
-    };
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
-        fail(QStringLiteral("the folder does not exist"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        fail(QStringLiteral("cannot be written (%1)").arg(file.errorString()));
+        throw std::runtime_error(
+            QStringLiteral("%1: the folder does not exist").arg(path).toStdString());
+    QString error;
+    if (!OutputFile::write(path, bytes, error))
+        throw std::runtime_error(error.toStdString());
 }
 
 } // namespace kinetra

@@ -24,7 +24,8 @@ QByteArray EventFileBytes(const TElementCourse& course, const ThresholdRule& rul
                           const ThresholdEvents& events, bool si, bool absoluteYears);
 
 // Writes `bytes` to `path`, replacing an existing file only once the new one is complete. Throws
-// std::runtime_error naming the file when it cannot be written; a previous file then stays.
+// std::runtime_error naming the file when it cannot be written or is a symbolic link; a previous
+// file then stays.
 void WriteExportFile(const QString& path, const QByteArray& bytes);
 
 } // namespace kinetra
