@@ -126,6 +126,11 @@ CliCommandRegistration::CliCommandRegistration(CliCommand command) {
     commands().emplace(name, std::move(command));
 }
 
+CliOption FilmArgumentHelp() {
+    return {QStringLiteral("FILM"), QStringLiteral("the film: a .fid or .fex file, a .tmp export, "
+                                                   "or any .dat table of a result folder")};
+}
+
 int RunCli(int argc, char** argv) {
     // The film picture renders with QPainter on a QImage: no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -29,6 +29,9 @@ struct CliOption {
     QString text;
 };
 
+// The help line of the FILM argument, the same for every command that opens a film.
+CliOption FilmArgumentHelp();
+
 // One subcommand of kinetra-cli. Each lives in a file of its own and registers itself with a
 // static CliCommandRegistration. `kinetra-cli NAME --help` prints the usage, the summary and
 // every option; each argument and option of `usage` needs its entry in `options` (a test checks).

@@ -32,8 +32,7 @@ int elementOf(const TFilmDataSource& source, const CourseJobOptions& options) {
 
 std::vector<CliOption> CourseJobHelp(const std::vector<CliOption>& own) {
     std::vector<CliOption> options{
-        {QStringLiteral("FILM"), QStringLiteral("the film: a .fid or .fex file, a .tmp export, or "
-                                                "any .dat table of a result folder")},
+        FilmArgumentHelp(),
         {QStringLiteral("--element I"),
          QStringLiteral("the element I, counted from 0 at surface 1")},
         {QStringLiteral("--depth CM"),

@@ -158,8 +158,7 @@ const CliCommandRegistration registration({
     QStringLiteral("Prints what a film holds: title, location, steps, dates, layers, grid "
                    "elements and the film's default scales."),
     {
-        {QStringLiteral("FILM"), QStringLiteral("the film: a .fid or .fex file, a .tmp export, or "
-                                                "any .dat table of a result folder")},
+        FilmArgumentHelp(),
         {QStringLiteral("--absolute-years"),
          QStringLiteral("dates in the film's own years instead of the year 2001 the viewer shows")},
         {QStringLiteral("--json"),

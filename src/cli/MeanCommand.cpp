@@ -61,8 +61,7 @@ const CliCommandRegistration kRegistration{
      QStringLiteral("Averages every stored step of a period into mean profiles and writes the "
                     "mean picture or the mean profile; progress goes to stderr."),
      {
-         {QStringLiteral("FILM"), QStringLiteral("the film: a .fid or .fex file, a .tmp export, or "
-                                                 "any .dat table of a result folder")},
+         FilmArgumentHelp(),
          {QStringLiteral("--from YYYY-MM-DDThh:mm"),
           QStringLiteral("the start of the period, a date in the film")},
          {QStringLiteral("--to YYYY-MM-DDThh:mm"),

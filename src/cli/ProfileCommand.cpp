@@ -24,8 +24,7 @@ const CliCommandRegistration kRegistration{
      QStringLiteral("Writes the values of one time step as the viewer's time-step export: one line "
                     "per element with its depth, temperature, water content and humidity."),
      {
-         {QStringLiteral("FILM"), QStringLiteral("the film: a .fid or .fex file, a .tmp export, or "
-                                                 "any .dat table of a result folder")},
+         FilmArgumentHelp(),
          {QStringLiteral("--step K"),
           QStringLiteral("the step K steps after the first (default 0: the first step)")},
          {QStringLiteral("--date YYYY-MM-DDThh:mm"),

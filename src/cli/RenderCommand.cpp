@@ -27,8 +27,7 @@ const CliCommandRegistration kRegistration{{
                    "cross-section with its profiles, fluxes, climate bars, calendar and measured "
                    "data."),
     {
-        {QStringLiteral("FILM"), QStringLiteral("the film: a .fid or .fex file, a .tmp export, or "
-                                                "any .dat table of a result folder")},
+        FilmArgumentHelp(),
         {QStringLiteral("--step K"),
          QStringLiteral("the step K steps after the first (default 0: the first step)")},
         {QStringLiteral("--date YYYY-MM-DDThh:mm"),

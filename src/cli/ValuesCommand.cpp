@@ -143,8 +143,7 @@ const CliCommandRegistration registration({
                    "temperature, water content and humidity of every element, heat and moisture "
                    "flux at every layer interface."),
     {
-        {QStringLiteral("FILM"), QStringLiteral("the film: a .fid or .fex file, a .tmp export, or "
-                                                "any .dat table of a result folder")},
+        FilmArgumentHelp(),
         {QStringLiteral("--step K"), QStringLiteral("the step K steps after the first")},
         {QStringLiteral("--date YYYY-MM-DDThh:mm"),
          QStringLiteral("the step shown at that date and time")},
