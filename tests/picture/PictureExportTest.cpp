@@ -63,7 +63,11 @@ QByteArray readAll(const QString& path) {
 
 TEST(PictureExport, RenderAtScaleOneIsTheBitmap) {
     auto canvas = wallCanvas();
+    // Freshly laid out, as the command line draws it, the moisture graph's traces show nothing.
+    EXPECT_FALSE(canvas->TracesShown);
+    EXPECT_TRUE(RenderCanvasPicture(*canvas, 1) == canvas->Bitmap);
     canvas->ShowStep(true, TStepMove::Forward);
+    EXPECT_TRUE(canvas->TracesShown);
     // Without traces the bitmap holds exactly one step.
     canvas->MoistureGraph->ShowTraces = false;
     canvas->Relayout();
@@ -265,6 +269,30 @@ TEST(ExportProvenance, DamagedEntriesAreRefusedNamingTheExport) {
             EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("x.png: ")));
         }
     }
+}
+
+TEST(ExportProvenance, VideoTagsNameTheFilmAndThePeriod) {
+    auto canvas = wallCanvas();
+    TExportProvenance video = sampleProvenance(*canvas);
+    video.Kind = QStringLiteral("video");
+    video.PeriodStart = kStart;
+    const auto tags = video.AviInfoTags();
+    const auto tag = [&](const char* id) {
+        for (const auto& [key, value] : tags)
+            if (key == id)
+                return value;
+        return QString();
+    };
+    EXPECT_EQ(tag("ISFT"), video.Software);
+    EXPECT_EQ(tag("ISRC"), video.Film);
+    EXPECT_EQ(tag("ICRD"), QStringLiteral("2001-01-01T00:00:00 to 2001-01-01T01:00:00"));
+    EXPECT_TRUE(tag("ICMT").contains(QStringLiteral("Film-SHA256: ") + video.FilmSha256));
+    // Read back, a video's period is no mean.
+    const TExportProvenance back =
+        TExportProvenance::FromEntries(video.ToEntries(), QStringLiteral("x.avi"));
+    EXPECT_FALSE(back.Mean);
+    EXPECT_TRUE(back.HasPeriod());
+    EXPECT_EQ(back.PeriodStart, kStart);
 }
 
 TEST(ExportProvenance, ChecksumIsTheFilesSha256) {
