@@ -10,6 +10,7 @@
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
 #include "film/FilmKind.h"
+#include "picture/ExportProvenance.h"
 #include "picture/FilmCanvas.h"
 #include "picture/FilmExport.h"
 #include "picture/FilmMaster.h"
@@ -304,23 +305,44 @@ void TFilmTools::ExportProfile() {
     }
 }
 
+namespace {
+
+// A name ending in "@2x" (or "@3x", "@4x") before its extension asks for that pixel density.
+int pictureScale(const QString& path) {
+    const QString base = QFileInfo(path).completeBaseName().toLower();
+    for (int scale = kMaxPictureScale; scale > 1; --scale)
+        if (base.endsWith(u'@' + QString::number(scale) + u'x'))
+            return scale;
+    return 1;
+}
+
+} // namespace
+
 void TFilmTools::ExportPicture() {
-    const TFilmCanvas* canvas = activeCanvas();
+    TFilmCanvas* canvas = activeCanvas();
     if (!canvas)
         return;
-    const QString path =
-        UserDialogs().SaveFileName(&m_window, TranslateUiText(u"Save Timestep as ..."_s),
-                                   u"Bitmaps (*.bmp)|*.bmp"_s, u"bmp"_s, defaultExportPath({}));
+    const QString path = UserDialogs().SaveFileName(
+        &m_window, TranslateUiText(u"Save Timestep as ..."_s),
+        u"Bitmaps (*.bmp)|*.bmp|PNG Pictures (*.png)|*.png|"
+        "PNG Pictures, Double Density (*@2x.png)|*@2x.png|SVG Drawings (*.svg)|*.svg|"
+        "PDF Documents (*.pdf)|*.pdf"_s,
+        u"bmp"_s, defaultExportPath({}));
     if (path.isEmpty())
         return;
-    // Pictures are written as Windows bitmaps only; another name is said, not silently dropped.
-    if (QFileInfo(path).suffix().toLower() != u"bmp") {
+    // Another name is said, not silently dropped.
+    const QString extension = QFileInfo(path).suffix().toLower();
+    if (!QStringList{u"bmp"_s, u"png"_s, u"svg"_s, u"pdf"_s}.contains(extension)) {
         UserDialogs().ShowMessage(
-            &m_window, path + u": "_s + TranslateUiText(u"pictures are saved as .bmp files"_s));
+            &m_window,
+            path + u": "_s +
+                TranslateUiText(u"pictures are saved as .bmp, .png, .svg or .pdf files"_s));
         return;
     }
     try {
-        kinetra::ExportPicture(canvas->Bitmap, path);
+        const int scale = pictureScale(path);
+        const TExportProvenance provenance = TExportProvenance::OfCanvas(*canvas, scale);
+        kinetra::ExportCanvasPicture(*canvas, path, scale, &provenance);
     } catch (const std::exception& e) {
         showError(e);
     }

@@ -1,10 +1,12 @@
 #include "app/FilmView.h"
 
 #include "app/DocumentFilm.h"
+#include "picture/FilmCanvas.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QtMath>
 
 namespace kinetra {
 
@@ -15,7 +17,10 @@ TFilmView::TFilmView(TDocumentFilm& film, QWidget* parent)
     setMouseTracking(true);
     setCursor(Qt::CrossCursor);
     setFocusPolicy(Qt::StrongFocus);
-    m_film.OnPictureChanged = [this] { update(); };
+    m_film.OnPictureChanged = [this] {
+        m_dense = QImage();
+        update();
+    };
     m_film.OnCursorChanged = [this](Qt::CursorShape shape) { setCursor(shape); };
     // The hint follows the mouse while a position is picked, so it is a tool tip beside it.
     m_film.OnHint = [this](const QString& text, QPoint at) {
@@ -30,13 +35,35 @@ TFilmView::TFilmView(TDocumentFilm& film, QWidget* parent)
 void TFilmView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QImage& picture = m_film.Picture();
-    painter.drawImage(0, 0, picture);
+    const QImage& dense = densePicture();
+    painter.drawImage(0, 0, dense.isNull() ? picture : dense);
     // Outside the picture (before the first layout) the window stays plain.
     if (picture.width() < width())
         painter.fillRect(picture.width(), 0, width() - picture.width(), height(), Qt::white);
     if (picture.height() < height())
         painter.fillRect(0, picture.height(), width(), height() - picture.height(), Qt::white);
     drawZoomRectangle(painter);
+}
+
+const QImage& TFilmView::densePicture() {
+    const qreal ratio = devicePixelRatioF();
+    TFilmCanvas* canvas = m_film.FilmCanvas();
+    if (ratio <= 1 || !canvas || canvas->TracesShown || canvas->Bitmap.isNull()) {
+        m_dense = QImage();
+        return m_dense;
+    }
+    const QSize size(qCeil(canvas->Width() * ratio), qCeil(canvas->Height() * ratio));
+    if (m_dense.size() == size && m_dense.devicePixelRatio() == ratio)
+        return m_dense;
+    m_dense = QImage(size, QImage::Format_RGB32);
+    if (m_dense.isNull())
+        return m_dense;
+    // The painter draws the canvas's pixel layout at the image's density.
+    m_dense.setDevicePixelRatio(ratio);
+    m_dense.fill(Qt::white);
+    QPainter painter(&m_dense);
+    canvas->Render(painter);
+    return m_dense;
 }
 
 void TFilmView::drawZoomRectangle(QPainter& painter) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 class QPainter;
@@ -24,8 +25,12 @@ protected:
 
 private:
     void drawZoomRectangle(QPainter& painter) const;
+    // The film's picture drawn at the screen's pixel density; null where the plain picture serves
+    // (density 1, or traces on it that only the picture itself holds).
+    const QImage& densePicture();
 
     TDocumentFilm& m_film;
+    QImage m_dense; // cache of densePicture, dropped when the picture changes
 };
 
 } // namespace kinetra

@@ -3,6 +3,8 @@
 #include "cli/CliApp.h"
 #include "cli/CliFilm.h"
 #include "common/FilmCalendar.h"
+#include "picture/ExportProvenance.h"
+#include "picture/FilmExport.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -114,6 +116,31 @@ ParseCanvasOptions(const QStringList& arguments, const QStringList& extensions,
         throw UsageError(
             QStringLiteral("%1: the output is written as %2").arg(options.output, written));
     return options;
+}
+
+int ParsePictureScale(const QString& value) {
+    bool ok = false;
+    const int scale = value.toInt(&ok);
+    if (!ok || scale < 1 || scale > kMaxPictureScale)
+        throw UsageError(
+            QStringLiteral("--scale %1: expected 1 to %2").arg(value).arg(kMaxPictureScale));
+    return scale;
+}
+
+void RequirePictureSize(const CanvasJobOptions& options, int scale) {
+    if (options.width * scale > kMaxSide || options.height * scale > kMaxSide)
+        throw UsageError(QStringLiteral("--scale %1: the picture would exceed %2 pixels a side")
+                             .arg(scale)
+                             .arg(kMaxSide));
+}
+
+void WriteCanvasPicture(TFilmCanvas& canvas, const QString& output, int scale) {
+    try {
+        const TExportProvenance provenance = TExportProvenance::OfCanvas(canvas, scale);
+        ExportCanvasPicture(canvas, output, scale, &provenance);
+    } catch (const std::exception& e) {
+        throw CliError(QString::fromUtf8(e.what()));
+    }
 }
 
 void RequireDateInFilm(const TFilmCanvas& canvas, const QString& film, double date) {

@@ -42,6 +42,15 @@ ParseCanvasOptions(const QStringList& arguments, const QStringList& extensions,
 // settings file cannot be applied or the date lies outside the film.
 std::unique_ptr<TFilmCanvas> OpenJobCanvas(const CanvasJobOptions& options);
 
+// The value of --scale; UsageError unless it is 1 to 4.
+int ParsePictureScale(const QString& value);
+// UsageError when the picture at `scale` exceeds the largest side.
+void RequirePictureSize(const CanvasJobOptions& options, int scale);
+
+// Writes the canvas's picture to `output` by its extension with its provenance; CliError naming
+// the file on failure.
+void WriteCanvasPicture(TFilmCanvas& canvas, const QString& output, int scale);
+
 // CliError naming the film when `date` lies outside it.
 void RequireDateInFilm(const TFilmCanvas& canvas, const QString& film, double date);
 

@@ -44,7 +44,7 @@ int runMean(const QStringList& arguments) {
         if (QFileInfo(options.output).suffix().toLower() == u"asc")
             ExportTimestep(*canvas, options.output);
         else
-            ExportPicture(canvas->Bitmap, options.output);
+            WriteCanvasPicture(*canvas, options.output, 1);
     } catch (const CliError&) {
         throw;
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "cli/CliApp.h"
 #include "cli/CliCanvas.h"
+#include "picture/ExportProvenance.h"
 #include "picture/FilmExport.h"
 
 namespace kinetra {
@@ -7,25 +8,32 @@ namespace kinetra {
 namespace {
 
 int runRender(const QStringList& arguments) {
+    int scale = 1;
     const CanvasJobOptions options =
-        ParseCanvasOptions(arguments, {QStringLiteral("png"), QStringLiteral("bmp")});
+        ParseCanvasOptions(arguments,
+                           {QStringLiteral("png"), QStringLiteral("bmp"), QStringLiteral("svg"),
+                            QStringLiteral("pdf")},
+                           [&](const QStringList& words, qsizetype& i) {
+                               if (words[i] != u"--scale")
+                                   return false;
+                               scale = ParsePictureScale(TakeOptionValue(words, i));
+                               return true;
+                           });
+    RequirePictureSize(options, scale);
     const std::unique_ptr<TFilmCanvas> canvas = OpenJobCanvas(options);
-    try {
-        ExportPicture(canvas->Bitmap, options.output);
-    } catch (const std::exception& e) {
-        throw CliError(QString::fromUtf8(e.what()));
-    }
+    WriteCanvasPicture(*canvas, options.output, scale);
     return 0;
 }
 
 const CliCommandRegistration kRegistration{{
     QStringLiteral("render"),
     QStringLiteral("FILM [--step K | --date YYYY-MM-DDThh:mm [--absolute-years]] [--size WxH] "
-                   "[--kfg FILE] [--ip] -o OUT.png|OUT.bmp"),
+                   "[--kfg FILE] [--ip] [--scale N] -o OUT.png|OUT.bmp|OUT.svg|OUT.pdf"),
     runRender,
     QStringLiteral("Draws the film picture of one time step exactly as the viewer does: the "
                    "cross-section with its profiles, fluxes, climate bars, calendar and measured "
-                   "data."),
+                   "data. PNG, SVG and PDF pictures carry their provenance (film, checksum, date, "
+                   "settings) for redo."),
     {
         FilmArgumentHelp(),
         {QStringLiteral("--step K"),
@@ -44,8 +52,12 @@ const CliCommandRegistration kRegistration{{
         {QStringLiteral("--ip"),
          QStringLiteral("IP units (°F, inch, ...) with the film's default scales, instead of "
                         "SI")},
-        {QStringLiteral("-o OUT.png|OUT.bmp"),
-         QStringLiteral("the picture file; its extension chooses the format")},
+        {QStringLiteral("--scale N"),
+         QStringLiteral("draws the same layout at N times the pixel density, 1 to 4 (default 1; "
+                        "pixel pictures only)")},
+        {QStringLiteral("-o OUT.png|OUT.bmp|OUT.svg|OUT.pdf"),
+         QStringLiteral("the picture file; its extension chooses the format: pixels (.png, "
+                        ".bmp) or lines and texts (.svg, .pdf, one page of the picture's size)")},
     },
 }};
 

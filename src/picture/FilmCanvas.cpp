@@ -231,26 +231,10 @@ void TFilmCanvas::Relayout() {
     RainBar->SetScaleForUnits();
 
     // 18.-21. The static picture.
+    m_layoutFont = m_font;
     if (!Bitmap.isNull()) {
         QPainter painter(&Bitmap);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setFont(m_font);
-        paint::FillRect(painter, 0, 0, W + 1, H + 1, kWinWhite);
-        for (TFilmGraph* graph : {HeatGraph.get(), MoistureGraph.get()}) {
-            graph->DrawBackground(painter, true, true);
-            graph->DrawLabels(painter);
-        }
-        if (HeatGraph->Visible)
-            RadiationBar->DrawFrame(painter);
-        if (MoistureGraph->Visible)
-            RainBar->DrawFrame(painter);
-        if (temperature.Visible || dewpoint.Visible)
-            HeatGraph->LeftAxis->DrawTickLabels(painter);
-        if (water.Visible)
-            MoistureGraph->LeftAxis->DrawTickLabels(painter);
-        if (humidity.Visible)
-            MoistureGraph->RightAxis->DrawTickLabels(painter);
-        drawTopTexts(painter);
+        drawStaticPicture(painter);
     }
     MeanStart = Source->CurrentDate();
     MeanCount = 1;
@@ -269,6 +253,33 @@ void TFilmCanvas::Relayout() {
     // 23. The current step.
     StepDrawn = false;
     ShowStep(true, TStepMove::Stay);
+    // Nothing was loaded before this step, so its traces cannot show.
+    TracesShown = false;
+}
+
+void TFilmCanvas::drawStaticPicture(QPainter& painter) {
+    TFilmKurve& temperature = *HeatGraph->FirstCurve;
+    TFilmKurve& dewpoint = *HeatGraph->SecondCurve;
+    TFilmKurve& water = *MoistureGraph->FirstCurve;
+    TFilmKurve& humidity = *MoistureGraph->SecondCurve;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setFont(m_font);
+    paint::FillRect(painter, 0, 0, m_width + 1, m_height + 1, kWinWhite);
+    for (TFilmGraph* graph : {HeatGraph.get(), MoistureGraph.get()}) {
+        graph->DrawBackground(painter, true, true);
+        graph->DrawLabels(painter);
+    }
+    if (HeatGraph->Visible)
+        RadiationBar->DrawFrame(painter);
+    if (MoistureGraph->Visible)
+        RainBar->DrawFrame(painter);
+    if (temperature.Visible || dewpoint.Visible)
+        HeatGraph->LeftAxis->DrawTickLabels(painter);
+    if (water.Visible)
+        MoistureGraph->LeftAxis->DrawTickLabels(painter);
+    if (humidity.Visible)
+        MoistureGraph->RightAxis->DrawTickLabels(painter);
+    drawTopTexts(painter);
 }
 
 void TFilmCanvas::drawTopTexts(QPainter& painter) {
@@ -283,11 +294,46 @@ void TFilmCanvas::drawTopTexts(QPainter& painter) {
                        kWinBlack);
 }
 
+QFont TFilmCanvas::stepFont() const {
+    QFont font = m_controlFont;
+    font.setFamily(QStringLiteral("Arial Narrow"));
+    font.setBold(true);
+    return font;
+}
+
+void TFilmCanvas::drawStepPicture(QPainter& painter) {
+    HeatGraph->DrawStep(painter);
+    MoistureGraph->DrawStep(painter);
+    StepDrawn = true;
+    if (HeatGraph->Visible)
+        RadiationBar->DrawValue(painter);
+    if (MoistureGraph->Visible)
+        RainBar->DrawValue(painter);
+    Calender->DrawStep(painter);
+}
+
+void TFilmCanvas::Render(QPainter& painter) {
+    if (m_width <= 0 || m_height <= 0)
+        return;
+    const QFont font = m_font;
+    const bool stepDrawn = StepDrawn;
+    const bool meanMode = MeanMode;
+    // The static part reads the layout's fonts from the canvas, as during Relayout.
+    m_font = m_layoutFont;
+    MeanMode = MeanShown;
+    drawStaticPicture(painter);
+    Calender->DrawFace(painter);
+    m_font = font;
+    painter.setFont(stepFont());
+    StepDrawn = false;
+    drawStepPicture(painter);
+    StepDrawn = stepDrawn;
+    MeanMode = meanMode;
+}
+
 void TFilmCanvas::ShowStep(bool draw, TStepMove move) {
     // Texts drawn per step use the canvas's own font height.
-    m_font = m_controlFont;
-    m_font.setFamily(QStringLiteral("Arial Narrow"));
-    m_font.setBold(true);
+    m_font = stepFont();
 
     std::unique_ptr<QPainter> painter;
     if (!Bitmap.isNull()) {
@@ -302,6 +348,7 @@ void TFilmCanvas::ShowStep(bool draw, TStepMove move) {
         if (graph->Visible)
             graph->DrawBackground(*painter, draw, false);
         if (graph->ShowTraces) {
+            TracesShown = true;
             graph->FirstCurve->Draw(*painter, true);
             graph->SecondCurve->Draw(*painter, true);
             graph->DrawExtData(*painter, true);
@@ -325,14 +372,8 @@ void TFilmCanvas::ShowStep(bool draw, TStepMove move) {
     StepDrawn = false;
     if (!draw || !painter)
         return;
-    HeatGraph->DrawStep(*painter);
-    MoistureGraph->DrawStep(*painter);
-    StepDrawn = true;
-    if (HeatGraph->Visible)
-        RadiationBar->DrawValue(*painter);
-    if (MoistureGraph->Visible)
-        RainBar->DrawValue(*painter);
-    Calender->DrawStep(*painter);
+    drawStepPicture(*painter);
+    MeanShown = MeanMode;
     painter.reset();
     if (OnBitmapChanged)
         OnBitmapChanged();

@@ -13,6 +13,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QPoint>
 #include <QString>
 
@@ -71,7 +72,9 @@ public:
     bool ShowLeftBoundary = true;
     bool ShowRightBoundary = true;
     bool MeanMode = false;
-    double MeanStart = 0; // days since 1899-12-30
+    bool MeanShown = false;   // the step last drawn is a mean picture
+    bool TracesShown = false; // the bitmap holds traces of earlier steps (Render leaves them out)
+    double MeanStart = 0;     // days since 1899-12-30
     int MeanCount = 1;
     bool PickingPosition = false;
     bool PickingRange = false;
@@ -137,6 +140,11 @@ public:
     void Resize(int width, int height);
     // Layout and full redraw; clears traces and restarts the mean sums.
     void Relayout();
+    // The picture of the step last drawn, afresh on any device, in canvas pixels: what a relayout
+    // and the drawing of that step put on the bitmap, traces left out. A painter scaled by k on a
+    // picture k times the size gives the same layout at k times the density; vector devices get
+    // lines, areas and texts.
+    void Render(QPainter& painter);
     // Moves the source (forward, backward or not) and loads the step; draws it when `draw`.
     void ShowStep(bool draw, TStepMove move);
     // Back to the first step and a full redraw, unless playback runs.
@@ -171,7 +179,10 @@ private:
     void measureHeldHours();
     TFilmCanvas();
     void adoptSource(std::unique_ptr<TFilmDataSource> source);
+    void drawStaticPicture(QPainter& painter);
     void drawTopTexts(QPainter& painter);
+    void drawStepPicture(QPainter& painter);
+    QFont stepFont() const;
     void setCursor(TCanvasCursor cursor);
     int layerOfElement(int element) const;
 
@@ -181,7 +192,8 @@ private:
     int m_height = 0;
     int m_fontHeight = 1;
     QFont m_controlFont;
-    QFont m_font; // the bitmap's font
+    QFont m_font;       // the bitmap's font
+    QFont m_layoutFont; // the bold font of the layout's texts
     std::shared_ptr<bool> m_alive;
 };
 

@@ -47,24 +47,36 @@ double TFilmGraph::YToValue(bool rightAxis, int y) const {
     return a.Minimum + double(Top + Height - y) / Height * (a.Maximum - a.Minimum);
 }
 
+void TFilmGraph::paintLayers(QPainter& painter, int left, int top) const {
+    const TFilmCanvas& canvas = *Canvas;
+    const QRect area(left, top, canvas.PlotWidth, Height);
+    paint::FillRect(painter, area.left(), area.top(), area.right() + 1, area.bottom() + 1,
+                    kWinWhite);
+    if (!(canvas.GridFlags & kGridPicture))
+        return;
+    const double range = canvas.XAxis.Maximum - canvas.XAxis.Minimum;
+    int b = canvas.ValueToX(0) - canvas.PlotLeft;
+    for (const TFilmLayer& layer : canvas.Source->Layers) {
+        const double thickness =
+            FilmToDisplay(kQuantityLengthCm, canvas.SIUnits(), false, layer.Thickness);
+        const int right = b + TruncPx(thickness / range * canvas.PlotWidth);
+        // Cut to the plot area by hand: not every device clips (vector pictures).
+        const QRect band =
+            QRect(QPoint(left + b, top), QPoint(left + right - 1, top + Height)).intersected(area);
+        if (!band.isEmpty())
+            paint::FillRect(painter, band.left(), band.top(), band.right() + 1, band.bottom() + 1,
+                            LightenColor(layer.Color, canvas.PictureLightness));
+        b = right;
+    }
+}
+
 void TFilmGraph::Prepare() {
     const TFilmCanvas& canvas = *Canvas;
-    const TFilmDataSource& source = *canvas.Source;
     if (canvas.PlotWidth > 0 && Height > 0) {
         Background = QImage(canvas.PlotWidth, Height, QImage::Format_RGB32);
-        Background.fill(Qt::white);
-        if (canvas.GridFlags & kGridPicture && !Background.isNull()) {
+        if (!Background.isNull()) {
             QPainter painter(&Background);
-            const double range = canvas.XAxis.Maximum - canvas.XAxis.Minimum;
-            int b = canvas.ValueToX(0) - canvas.PlotLeft;
-            for (const TFilmLayer& layer : source.Layers) {
-                const double thickness =
-                    FilmToDisplay(kQuantityLengthCm, canvas.SIUnits(), false, layer.Thickness);
-                const int right = b + TruncPx(thickness / range * canvas.PlotWidth);
-                paint::FillRect(painter, b, 0, right, Height + 1,
-                                LightenColor(layer.Color, canvas.PictureLightness));
-                b = right;
-            }
+            paintLayers(painter, 0, 0);
         }
     } else {
         Background = QImage();
@@ -76,8 +88,13 @@ void TFilmGraph::Prepare() {
 void TFilmGraph::DrawBackground(QPainter& painter, bool draw, bool force) const {
     if (!Visible || Background.isNull())
         return;
-    if (force || (draw && !ShowTraces))
+    if (!(force || (draw && !ShowTraces)))
+        return;
+    // The prepared copy serves the canvas's own bitmap; any other device gets the areas drawn.
+    if (painter.device() == &Canvas->Bitmap)
         painter.drawImage(Canvas->PlotLeft, Top, Background);
+    else
+        paintLayers(painter, Canvas->PlotLeft, Top);
 }
 
 bool TFilmGraph::HitTest(int x, int y) const {
@@ -98,7 +115,10 @@ void TFilmGraph::drawGrid(QPainter& painter) const {
         for (float b : source.Boundaries) {
             const int x =
                 canvas.ValueToX(FilmToDisplay(kQuantityLengthCm, canvas.SIUnits(), false, b));
-            painter.fillRect(x, Top, 1, bottom - Top, silver);
+            // Outside the plot area (a zoomed picture) nothing shows, whether the device clips
+            // or not.
+            if (x >= canvas.PlotLeft && x < canvas.PlotLeft + canvas.PlotWidth)
+                painter.fillRect(x, Top, 1, bottom - Top, silver);
         }
     }
     if (!canvas.ShowLayerThickness) {
@@ -125,7 +145,9 @@ void TFilmGraph::drawLayerSeparators(QPainter& painter) const {
     for (int k = 0; k + 1 < source.LayerCount; ++k) {
         lastOfLayer += source.Layers[k].ElementCount;
         const int firstOfNext = lastOfLayer + 1;
-        if (lastOfLayer < 0 || firstOfNext >= int(points.size()))
+        if (lastOfLayer < 0 || firstOfNext >= int(points.size()) ||
+            points[firstOfNext].x() < Canvas->PlotLeft ||
+            points[lastOfLayer].x() >= Canvas->PlotLeft + Canvas->PlotWidth)
             continue;
         paint::Rectangle(painter, points[lastOfLayer].x(), Top, points[firstOfNext].x(),
                          Top + Height);
@@ -261,9 +283,20 @@ void TFilmGraph::drawDimensionLine(QPainter& painter) const {
     const int g = (q - p) / 2;
     const int t = 2 * g;
     painter.setPen(paint::Pen(kWinGrey));
+    // Where the device does not clip, the marks and the line are cut to the clip here.
+    const bool cut = !paint::DeviceClips(painter);
     auto mark = [&](int m) {
+        if (cut && (m < clip.left() || m > clip.right()))
+            return;
         paint::Line(painter, m, r, m, q);
         paint::Line(painter, m + t, p - g, m - t, p + g);
+    };
+    auto line = [&](int from, int to) {
+        if (cut) {
+            from = std::clamp(from, clip.left(), clip.right() + 1);
+            to = std::clamp(to, clip.left(), clip.right() + 1);
+        }
+        paint::Line(painter, from, p, to, p);
     };
     double s = 0;
     int m = canvas.ValueToX(0);
@@ -274,7 +307,7 @@ void TFilmGraph::drawDimensionLine(QPainter& painter) const {
         if (i < int(labels.size()))
             paint::TextOut(painter, labels[i].X, q, labels[i].Text, kWinBlack);
         painter.setClipRect(clip);
-        paint::Line(painter, m, p, n, p);
+        line(m, n);
         mark(m);
         m = n;
     }

@@ -44,8 +44,8 @@ public:
 
     // Rebuilds the background picture and resets both curves (new mean sums).
     void Prepare();
-    // Copies the background to the plot area when visible and either forced or drawing without
-    // traces.
+    // Puts the background on the plot area when visible and either forced or drawing without
+    // traces: a copy of the prepared picture on the canvas's bitmap, drawn areas elsewhere.
     void DrawBackground(QPainter& painter, bool draw, bool force) const;
     void DrawLabels(QPainter& painter);
     void DrawStep(QPainter& painter);
@@ -61,6 +61,8 @@ public:
 
 private:
     const TYAxis& axis(bool right) const { return right && RightAxis ? *RightAxis : *LeftAxis; }
+    // White plot area with the layer colours, its top left corner at (left, top).
+    void paintLayers(QPainter& painter, int left, int top) const;
     void drawGrid(QPainter& painter) const;
     void drawLayerSeparators(QPainter& painter) const;
     void drawFrame(QPainter& painter) const;

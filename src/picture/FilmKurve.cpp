@@ -234,10 +234,10 @@ void TFilmKurve::Draw(QPainter& painter, bool trace) {
         const std::uint32_t color = trace ? TraceColor : Color;
         painter.setPen(paint::Pen(color, 3));
         if (!StampPolyline(painter, Points, clip, color))
-            painter.drawPolyline(Points.data(), int(Points.size()));
+            paint::ClippedPolyline(painter, Points.data(), int(Points.size()), clip);
         if (canvas.MeanMode && !trace) {
             painter.setPen(paint::Pen(kWinWhite, 1));
-            painter.drawPolyline(Points.data(), int(Points.size()));
+            paint::ClippedPolyline(painter, Points.data(), int(Points.size()), clip);
         }
         painter.setClipping(false);
     }

@@ -3,7 +3,10 @@
 #include "picture/PixelMath.h"
 
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QPolygon>
 
 #include <algorithm>
@@ -70,6 +73,27 @@ inline void Rectangle(QPainter& p, int x1, int y1, int x2, int y2) {
         return;
     }
     p.drawRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
+}
+
+// Qt's SVG generator leaves clipping out, so what is drawn for it is cut by the caller.
+inline bool DeviceClips(const QPainter& p) {
+    const QPaintEngine* engine = p.paintEngine();
+    return !engine || engine->type() != QPaintEngine::SVG;
+}
+
+// A polyline with the current pen, cut to `clip` (the painter's clip) also where the device does
+// not clip: there the stroke's outline, cut, is filled in the pen's colour.
+inline void ClippedPolyline(QPainter& p, const QPoint* points, int count, const QRect& clip) {
+    if (DeviceClips(p) || count < 2) {
+        p.drawPolyline(points, count);
+        return;
+    }
+    QPainterPath line(points[0]);
+    for (int i = 1; i < count; ++i)
+        line.lineTo(points[i]);
+    QPainterPath area;
+    area.addRect(clip);
+    p.fillPath(QPainterPathStroker(p.pen()).createStroke(line).intersected(area), p.pen().color());
 }
 
 inline void TextOut(QPainter& p, int x, int y, const QString& text, std::uint32_t color) {

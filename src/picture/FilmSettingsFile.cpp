@@ -146,7 +146,7 @@ void applyWindow(TFilmCanvas& canvas, bool maximized, int width, int height) {
 
 } // namespace
 
-void SaveFilmProperties(const TFilmCanvas& canvas, const QString& fileName) {
+QByteArray FilmPropertiesBytes(const TFilmCanvas& canvas) {
     const TFilmGraph& heat = *canvas.HeatGraph;
     const TFilmGraph& moisture = *canvas.MoistureGraph;
     SettingsWriter out;
@@ -183,9 +183,12 @@ void SaveFilmProperties(const TFilmCanvas& canvas, const QString& fileName) {
     writeCurve(out, *moisture.SecondCurve);
     out.boolean(moisture.SecondCurve->AltQuantity);
     Q_ASSERT(out.bytes().size() == kFilmSettingsSize);
+    return out.bytes();
+}
 
+void SaveFilmProperties(const TFilmCanvas& canvas, const QString& fileName) {
     QString error;
-    if (!OutputFile::write(fileName, out.bytes(), error))
+    if (!OutputFile::write(fileName, FilmPropertiesBytes(canvas), error))
         throw EFilmFile(error);
 }
 
@@ -195,8 +198,13 @@ void LoadFilmProperties(TFilmCanvas& canvas, const QString& fileName) {
     if (!InputFile::open(file, fileName, error))
         throw EFilmFile(error);
     // Never more than the layout: a longer file has nothing more to say.
-    SettingsReader in(file.read(kFilmSettingsSize), fileName);
+    const QByteArray bytes = file.read(kFilmSettingsSize);
     file.close();
+    ApplyFilmProperties(canvas, bytes, fileName);
+}
+
+void ApplyFilmProperties(TFilmCanvas& canvas, const QByteArray& bytes, const QString& fileName) {
+    SettingsReader in(bytes.left(kFilmSettingsSize), fileName);
     TFilmDataSource& source = *canvas.Source;
     TFilmGraph& heat = *canvas.HeatGraph;
     TFilmGraph& moisture = *canvas.MoistureGraph;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -19,6 +20,9 @@ inline constexpr int kMaxSettingsFontSize = 100;
 // Most ticks a scale from a settings file may give.
 inline constexpr int kMaxSettingsTicks = 1000;
 
+// The canvas's settings as the file holds them.
+QByteArray FilmPropertiesBytes(const TFilmCanvas& canvas);
+
 // Writes the canvas's settings to `fileName` through a temporary file renamed over the target, so
 // a failed write leaves any previous file untouched. Throws EFilmFile naming the file on failure.
 void SaveFilmProperties(const TFilmCanvas& canvas, const QString& fileName);
@@ -28,5 +32,8 @@ void SaveFilmProperties(const TFilmCanvas& canvas, const QString& fileName);
 // the end stay applied and no relayout happens. Unusable stored scales, sizes, font sizes and
 // lightness values leave the previous ones.
 void LoadFilmProperties(TFilmCanvas& canvas, const QString& fileName);
+
+// Applies settings held in memory as LoadFilmProperties does; errors name `fileName`.
+void ApplyFilmProperties(TFilmCanvas& canvas, const QByteArray& bytes, const QString& fileName);
 
 } // namespace kinetra

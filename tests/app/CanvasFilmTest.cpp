@@ -9,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "app/UserDialogs.h"
 #include "common/FilmCalendar.h"
+#include "picture/ExportProvenance.h"
 #include "picture/FilmCanvas.h"
 #include "picture/FilmExport.h"
 #include "picture/FilmMaster.h"
@@ -311,11 +312,20 @@ TEST_F(CanvasFilmFixture, ProfilePictureClipboardAndPrint) {
               canvas->Bitmap);
     EXPECT_EQ(dialogs->SaveDialogs[1].value(0), QStringLiteral("Save Timestep as ..."));
     EXPECT_EQ(dialogs->SaveDialogs[1].value(3), path(QStringLiteral("wall")));
-    dialogs->FileToSave = path(QStringLiteral("picture.png"));
+    dialogs->FileToSave = path(QStringLiteral("picture.jpg"));
     trigger(QStringLiteral("actExportPicture"));
-    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("picture.png"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("picture.jpg"))));
     ASSERT_EQ(dialogs->Messages.size(), 1);
-    EXPECT_TRUE(dialogs->Messages[0].startsWith(path(QStringLiteral("picture.png"))));
+    EXPECT_TRUE(dialogs->Messages[0].startsWith(path(QStringLiteral("picture.jpg"))));
+    // PNG, SVG and PDF say where they came from; "@2x" asks for double density.
+    dialogs->FileToSave = path(QStringLiteral("picture@2x.png"));
+    trigger(QStringLiteral("actExportPicture"));
+    EXPECT_EQ(QImage(path(QStringLiteral("picture@2x.png"))).size(), canvas->Bitmap.size() * 2);
+    EXPECT_EQ(ReadExportProvenance(path(QStringLiteral("picture@2x.png"))).Film,
+              QFileInfo(film).absoluteFilePath());
+    dialogs->FileToSave = path(QStringLiteral("picture.svg"));
+    trigger(QStringLiteral("actExportPicture"));
+    EXPECT_EQ(ReadExportProvenance(path(QStringLiteral("picture.svg"))).Scale, 1);
 
     trigger(QStringLiteral("actExportPictureClipboard"));
     EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),

@@ -1,0 +1,139 @@
+#include "cli/CliApp.h"
+#include "cli/CliCanvas.h"
+#include "cli/CliFilm.h"
+#include "cli/StderrProgress.h"
+#include "picture/ExportProvenance.h"
+#include "picture/FilmExport.h"
+#include "picture/FilmSettingsFile.h"
+#include "picture/FilmTimeTools.h"
+
+#include <QFileInfo>
+
+namespace kinetra {
+
+namespace {
+
+struct RedoOptions {
+    QString input;
+    QString output;
+};
+
+RedoOptions parseRedo(const QStringList& arguments) {
+    RedoOptions options;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& word = arguments[i];
+        if (word == u"-o")
+            options.output = TakeOptionValue(arguments, i);
+        else if (word.startsWith(u'-'))
+            throw UsageError(QStringLiteral("unknown option %1").arg(word));
+        else if (options.input.isEmpty())
+            options.input = word;
+        else
+            throw UsageError(QStringLiteral("more than one export given"));
+    }
+    if (options.input.isEmpty())
+        throw UsageError(QStringLiteral("no export given"));
+    if (options.output.isEmpty())
+        options.output = options.input;
+    const QStringList carriers{QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("pdf")};
+    if (!carriers.contains(QFileInfo(options.output).suffix().toLower()))
+        throw UsageError(
+            QStringLiteral("%1: the export is written as .png, .svg or .pdf").arg(options.output));
+    return options;
+}
+
+TExportProvenance readProvenance(const QString& input) {
+    try {
+        return ReadExportProvenance(input);
+    } catch (const std::exception& e) {
+        throw CliError(QString::fromUtf8(e.what()));
+    }
+}
+
+// The film must be the one the export was made from, byte for byte.
+void requireSameFilm(const TExportProvenance& provenance, const QString& input) {
+    qint64 size = 0;
+    QString sha;
+    try {
+        sha = FileSha256(provenance.Film, size);
+    } catch (const std::exception& e) {
+        throw CliError(QStringLiteral("%1: its film cannot be read: %2")
+                           .arg(input, QString::fromUtf8(e.what())));
+    }
+    if (sha != provenance.FilmSha256 || size != provenance.FilmSize)
+        throw CliError(QStringLiteral("%1: the film %2 has changed since the export (its SHA-256 "
+                                      "differs); nothing written")
+                           .arg(input, provenance.Film));
+}
+
+std::unique_ptr<TFilmCanvas> redrawnCanvas(const TExportProvenance& provenance,
+                                           const QString& input) {
+    std::unique_ptr<TFilmCanvas> canvas;
+    try {
+        canvas = TFilmCanvas::CreateFromFile(provenance.Film);
+    } catch (const std::exception& e) {
+        throw CliError(CliFileError(provenance.Film, QString::fromUtf8(e.what())));
+    }
+    RequireValidFilm(*canvas->Source, provenance.Film);
+    try {
+        ApplyFilmProperties(*canvas, provenance.Settings, input);
+    } catch (const std::exception& e) {
+        throw CliError(QString::fromUtf8(e.what()));
+    }
+    canvas->ShowLeftBoundary = provenance.ShowLeftBoundary;
+    canvas->ShowRightBoundary = provenance.ShowRightBoundary;
+    const double first = provenance.Mean ? provenance.PeriodStart : provenance.Date;
+    RequireDateInFilm(*canvas, provenance.Film, first);
+    canvas->Source->SeekDate(first);
+    canvas->Resize(provenance.Size.width(), provenance.Size.height());
+    if (canvas->Bitmap.isNull())
+        throw CliError(QStringLiteral("%1: no memory for a picture of %2 x %3 pixels")
+                           .arg(input)
+                           .arg(provenance.Size.width())
+                           .arg(provenance.Size.height()));
+    if (provenance.Mean) {
+        RequireDateInFilm(*canvas, provenance.Film, provenance.Date);
+        TStderrProgress progress(QStringLiteral("mean"));
+        // The averaging takes the step after a target that lies on a stored step; half a step
+        // before the last step taken ends it there again.
+        const double target = provenance.Date - canvas->Source->TimeStep / 2.0 / 24.0;
+        if (!MeanUpToDate(*canvas, target, progress))
+            throw CliError(
+                QStringLiteral("%1: no stored step lies within the period").arg(provenance.Film));
+    }
+    return canvas;
+}
+
+int runRedo(const QStringList& arguments) {
+    const RedoOptions options = parseRedo(arguments);
+    const TExportProvenance provenance = readProvenance(options.input);
+    if (provenance.Kind != u"picture")
+        throw CliError(QStringLiteral("%1: a %2 export cannot be made again here")
+                           .arg(options.input, provenance.Kind));
+    if (!QFileInfo(QFileInfo(options.output).absolutePath()).isDir())
+        throw CliError(QStringLiteral("%1: the folder does not exist").arg(options.output));
+    requireSameFilm(provenance, options.input);
+    const std::unique_ptr<TFilmCanvas> canvas = redrawnCanvas(provenance, options.input);
+    WriteCanvasPicture(*canvas, options.output, provenance.Scale);
+    return 0;
+}
+
+const CliCommandRegistration kRegistration{{
+    QStringLiteral("redo"),
+    QStringLiteral("EXPORT [-o OUT]"),
+    runRedo,
+    QStringLiteral("Makes a picture export again from the provenance it carries: the same film, "
+                   "step or period, display settings, size and scale. Stops without writing when "
+                   "the film's checksum differs from the one recorded."),
+    {
+        {QStringLiteral("EXPORT"),
+         QStringLiteral("a .png, .svg or .pdf picture written by kinetra-cli or the viewer")},
+        {QStringLiteral("-o OUT"),
+         QStringLiteral("where to write the new export, .png, .svg or .pdf (default: over EXPORT "
+                        "itself)")},
+    },
+}};
+
+} // namespace
+
+} // namespace kinetra

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace kinetra {
+
+class TFilmCanvas;
+
+// Where an export came from: the program, the film (path, size, SHA-256), the step's date or the
+// mean's period, the display settings in effect and the export's own kind, size and scale. It
+// holds no time of export, so that the same export made again carries the same words.
+class TExportProvenance {
+public:
+    using Entries = std::vector<std::pair<QString, QString>>;
+
+    QString Software; // "Kinetra a.b.c.d"
+    QString Film;     // absolute path
+    qint64 FilmSize = 0;
+    QString FilmSha256;     // lower-case hex
+    bool Mean = false;      // a mean picture of the period
+    double Date = 0;        // days since 1899-12-30 as shown; the period's end where one is
+    double PeriodStart = 0; // a mean's or a video's
+    QByteArray Settings;    // the ".kfg" bytes
+    bool ShowLeftBoundary = true;
+    bool ShowRightBoundary = true;
+    QString Kind = QStringLiteral("picture");
+    QSize Size; // canvas pixels
+    int Scale = 1;
+
+    // What the canvas shows now. Reads the film file through for its checksum; throws
+    // std::runtime_error naming the film when it cannot be read.
+    static TExportProvenance OfCanvas(const TFilmCanvas& canvas, int scale);
+    // A video of the canvas's film from `start` to `end` (shown dates), in its settings.
+    static TExportProvenance OfVideo(const TFilmCanvas& canvas, double start, double end);
+
+    // A mean or a video covers a period, anything else one step.
+    bool HasPeriod() const { return Mean || Kind == u"video"; }
+
+    // Key and text pairs in a fixed order; the keys are XML names.
+    Entries ToEntries() const;
+    // The reverse; throws std::runtime_error naming `origin` when an entry is missing or unusable.
+    static TExportProvenance FromEntries(const Entries& entries, const QString& origin);
+    // One "key: value" line per entry, for descriptions people read.
+    QString Text() const;
+    // RIFF INFO tags (four-character id, text) for a video export.
+    std::vector<std::pair<QByteArray, QString>> AviInfoTags() const;
+};
+
+// SHA-256 of a file in lower-case hex, read in blocks; the size goes to `size`. Throws
+// std::runtime_error naming the file when it cannot be read.
+QString FileSha256(const QString& path, qint64& size);
+
+} // namespace kinetra

@@ -1,0 +1,140 @@
+#include "CliRun.h"
+#include "picture/ExportProvenance.h"
+#include "picture/FilmExport.h"
+#include "writers/FIDWriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kinetra;
+
+namespace {
+
+QString writeWall(const QTemporaryDir& dir) {
+    FIDFilm film;
+    film.Title = QStringLiteral("Wall");
+    film.SetLayers({{QStringLiteral("Brick"), 24, 24, 1800, 0x003050C0},
+                    {QStringLiteral("Insulation"), 10, 10, 60, 0x0060F0F0}});
+    for (int s = 0; s < 4; ++s)
+        film.AddStep(s, 10.0f + s, 20, 60);
+    film.TotalHours = 3;
+    film.StartDate = 36526;
+    const QString path = dir.filePath(QStringLiteral("wall.fid"));
+    WriteFIDFile(path, film);
+    return path;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+} // namespace
+
+TEST(RenderCommand, VectorAndDoubleDensityPicturesCarryTheirProvenance) {
+    QTemporaryDir dir;
+    const QString film = writeWall(dir);
+    const QString svg = dir.filePath(QStringLiteral("w.svg"));
+    const QString pdf = dir.filePath(QStringLiteral("w.pdf"));
+    const QString png = dir.filePath(QStringLiteral("w.png"));
+    for (const QStringList& words :
+         {QStringList{QStringLiteral("-o"), svg}, QStringList{QStringLiteral("-o"), pdf},
+          QStringList{QStringLiteral("--scale"), QStringLiteral("2"), QStringLiteral("-o"), png}}) {
+        const CliRun run = RunKinetraCli(QStringList{QStringLiteral("render"), film,
+                                                     QStringLiteral("--step"), QStringLiteral("2")}
+                                         << words);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    }
+    EXPECT_TRUE(bytesOf(svg).contains("Cross Section [cm]"));
+    EXPECT_TRUE(bytesOf(pdf).startsWith("%PDF-"));
+    EXPECT_EQ(QImage(png).size(), QSize(2 * 857, 2 * 600));
+
+    qint64 size = 0;
+    const QString sha = FileSha256(film, size);
+    for (const QString& path : {svg, pdf, png}) {
+        SCOPED_TRACE(path.toStdString());
+        const TExportProvenance p = ReadExportProvenance(path);
+        EXPECT_EQ(p.Film, QFileInfo(film).absoluteFilePath());
+        EXPECT_EQ(p.FilmSha256, sha);
+        EXPECT_EQ(p.FilmSize, size);
+        EXPECT_EQ(p.Date, 36892 + 2.0 / 24); // step 2 of 2001-01-01, as shown
+        EXPECT_EQ(p.Size, QSize(857, 600));
+        EXPECT_EQ(p.Scale, path == png ? 2 : 1);
+    }
+
+    const CliRun bad = RunKinetraCli({QStringLiteral("render"), film, QStringLiteral("--scale"),
+                                      QStringLiteral("5"), QStringLiteral("-o"), png});
+    EXPECT_EQ(bad.exitCode, 2);
+}
+
+TEST(RedoCommand, MakesTheSameBytesAgainFromPicturesAndMeans) {
+    QTemporaryDir dir;
+    const QString film = writeWall(dir);
+    const QString step = dir.filePath(QStringLiteral("step.png"));
+    const QString mean = dir.filePath(QStringLiteral("mean.png"));
+    ASSERT_EQ(RunKinetraCli({QStringLiteral("render"), film, QStringLiteral("--step"),
+                             QStringLiteral("1"), QStringLiteral("--ip"), QStringLiteral("--size"),
+                             QStringLiteral("500x400"), QStringLiteral("--scale"),
+                             QStringLiteral("2"), QStringLiteral("-o"), step})
+                  .exitCode,
+              0);
+    ASSERT_EQ(RunKinetraCli({QStringLiteral("mean"), film, QStringLiteral("--from"),
+                             QStringLiteral("2001-01-01T01:00"), QStringLiteral("--to"),
+                             QStringLiteral("2001-01-01T02:00"), QStringLiteral("-o"), mean})
+                  .exitCode,
+              0);
+    for (const QString& original : {step, mean}) {
+        SCOPED_TRACE(original.toStdString());
+        const QByteArray before = bytesOf(original);
+        const QString copy = dir.filePath(QStringLiteral("copy.png"));
+        const CliRun run =
+            RunKinetraCli({QStringLiteral("redo"), original, QStringLiteral("-o"), copy});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(bytesOf(copy), before);
+        // In place, the export is the same file again.
+        ASSERT_EQ(RunKinetraCli({QStringLiteral("redo"), original}).exitCode, 0);
+        EXPECT_EQ(bytesOf(original), before);
+    }
+
+    // A vector picture is made again from its provenance too.
+    const QString svg = dir.filePath(QStringLiteral("step.svg"));
+    const CliRun asSvg = RunKinetraCli({QStringLiteral("redo"), step, QStringLiteral("-o"), svg});
+    ASSERT_EQ(asSvg.exitCode, 0) << asSvg.err.toStdString();
+    EXPECT_EQ(ReadExportProvenance(svg).Size, QSize(500, 400));
+}
+
+TEST(RedoCommand, AChangedFilmStopsItAndErrorsNameTheExport) {
+    QTemporaryDir dir;
+    const QString film = writeWall(dir);
+    const QString png = dir.filePath(QStringLiteral("w.png"));
+    ASSERT_EQ(RunKinetraCli({QStringLiteral("render"), film, QStringLiteral("-o"), png}).exitCode,
+              0);
+    const QByteArray before = bytesOf(png);
+    const QString plain = dir.filePath(QStringLiteral("plain.png"));
+    ExportPicture(QImage(png), plain);
+    {
+        QFile file(film);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("x");
+    }
+    const QString copy = dir.filePath(QStringLiteral("copy.png"));
+    const CliRun changed = RunKinetraCli({QStringLiteral("redo"), png, QStringLiteral("-o"), copy});
+    ExpectOneLineError(changed, png);
+    EXPECT_TRUE(changed.err.contains(QStringLiteral("SHA-256"))) << changed.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(bytesOf(png), before);
+
+    ExpectOneLineError(RunKinetraCli({QStringLiteral("redo"), plain}), plain);
+    const QString missing = dir.filePath(QStringLiteral("missing.png"));
+    ExpectOneLineError(RunKinetraCli({QStringLiteral("redo"), missing}), missing);
+    EXPECT_EQ(RunKinetraCli({QStringLiteral("redo")}).exitCode, 2);
+    EXPECT_EQ(RunKinetraCli({QStringLiteral("redo"), png, QStringLiteral("-o"),
+                             dir.filePath(QStringLiteral("x.bmp"))})
+                  .exitCode,
+              2);
+}
