@@ -3,6 +3,7 @@
 #include "app/AboutPicture.h"
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
+#include "common/TAVOTranslator.h"
 #include "platform/SettingsStore.h"
 
 #include <QApplication>
@@ -63,8 +64,8 @@ TAboutBox::TAboutBox(const QString& version, bool modal)
     imgPanel->setGeometry(0, 0, kWidth, height);
 
     Label2 = addLabel(u"Label2"_s, u"Kinetra"_s, QRect(12, 14, 150, 34), 24, true);
-    addLabel(u"Label13"_s, TranslateUiText(u"Heat and moisture films"_s), QRect(12, 50, 150, 16));
-    addLabel(u"Label4"_s, TranslateUiText(u"of building components"_s), QRect(12, 66, 150, 16));
+    addLabel(u"Label13"_s, u"Heat and moisture films"_s, QRect(12, 50, 150, 16));
+    addLabel(u"Label4"_s, u"of building components"_s, QRect(12, 66, 150, 16));
     addLabel(u"Label14"_s, u"© 2026 Kinetra"_s, QRect(12, 140, 150, 16));
     lblVersion = addLabel(u"lblVersion"_s, TranslateUiText(u"Version"_s) + u' ' + version,
                           QRect(8, 166, 140, 16));
@@ -85,7 +86,7 @@ TAboutBox::TAboutBox(const QString& version, bool modal)
         lblHomepage->installEventFilter(this);
     }
 
-    btnOK = new QPushButton(TranslateUiText(u"OK"_s), this);
+    btnOK = new QPushButton(u"OK"_s, this);
     btnOK->setObjectName(u"btnOK"_s);
     btnOK->setGeometry((kWidth - 75) / 2, kPictureHeight + 3, 75, 25);
     btnOK->setDefault(true);
@@ -94,6 +95,7 @@ TAboutBox::TAboutBox(const QString& version, bool modal)
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    (new TTAVOTranslator(this))->ownerCreated();
 }
 
 QLabel* TAboutBox::addLabel(const QString& name, const QString& text, const QRect& bounds,

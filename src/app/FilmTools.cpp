@@ -88,6 +88,7 @@ QAction* TFilmTools::command(const char16_t* name) const {
 
 void TFilmTools::AddMenus(QMenuBar& menuBar) {
     QMenu* edit = menuBar.addMenu(u"&Edit"_s);
+    edit->setObjectName(u"mniEdit"_s);
     edit->setStatusTip(u"Edit commands"_s);
     for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actDelHist"})
         edit->addAction(command(name));

@@ -2,6 +2,7 @@
 
 #include "app/DocumentFilm.h"
 #include "app/FilmView.h"
+#include "common/TAVOTranslator.h"
 #include "film/FilmDataSource.h"
 #include "picture/FilmMaster.h"
 
@@ -41,6 +42,7 @@ TMDIChild::TMDIChild(TFilmMaster& master, std::unique_ptr<TDocumentFilm> film,
                     resizeClient(client);
                 }
             });
+    (new TTAVOTranslator(this))->ownerCreated();
 }
 
 TMDIChild::~TMDIChild() {

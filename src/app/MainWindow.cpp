@@ -14,6 +14,7 @@
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
 #include "common/FileLookup.h"
+#include "common/TAVOTranslator.h"
 #include "common/Version.h"
 #include "film/FilmDataSource.h"
 #include "film/FilmKind.h"
@@ -87,6 +88,12 @@ TFormMainKinetra::TFormMainKinetra(TFilmMaster& master, FilmFactory factory, QSt
     , m_parameters(std::move(parameters)) {
     setObjectName(QStringLiteral("TFormMainKinetra"));
     setWindowTitle(QStringLiteral("TAVO® Kinetra"));
+    // This window's translator decides where the language file is found: before the texts below
+    // are translated, and before any later window is.
+    auto* translator = new TTAVOTranslator(this);
+    translator->setTag(1);
+    translator->setRegKey(u"LanFile"_s);
+    translator->setRegPath(u"ORB-Software\\TAVO5"_s);
     m_master.OnStateChange = [this](TFilmMaster*, int positionState, int activity) {
         StateChanged(positionState, activity);
     };
@@ -130,6 +137,8 @@ TFormMainKinetra::TFormMainKinetra(TFilmMaster& master, FilmFactory factory, QSt
                 if (state != Qt::ApplicationActive)
                     m_master.Stop();
             });
+    // Last, so that the texts set above (result-analysis entries, hints) are translated too.
+    translator->ownerCreated();
 }
 
 TFormMainKinetra::~TFormMainKinetra() {

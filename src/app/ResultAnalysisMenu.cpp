@@ -34,11 +34,11 @@ TResultAnalysisMenu::TResultAnalysisMenu(TFormMainKinetra& window, TPostProcs& l
     , m_window(window)
     , m_list(list)
     , m_toolBar(toolBar) {
-    m_menu = new QMenu(TranslateUiText(u"Result Analysis"_s), &window);
+    m_menu = new QMenu(u"Result Analysis"_s, &window);
     m_menu->menuAction()->setObjectName(u"mniResultAnalysis"_s);
     window.menuBar()->insertMenu(beforeMenu, m_menu);
     m_separator = m_menu->addSeparator();
-    QAction* more = m_menu->addAction(TranslateUiText(u"More Information..."_s));
+    QAction* more = m_menu->addAction(u"More Information..."_s);
     more->setObjectName(u"mniMoreInformation"_s);
     connect(more, &QAction::triggered, this, &TResultAnalysisMenu::ShowMoreInformation);
 

@@ -4,6 +4,7 @@
 #include "common/InputFile.h"
 #include "common/TextCodec.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,34 @@ bool g_logMissingTexts = true;
 QList<QByteArray>& excludedClasses() {
     static QList<QByteArray> classes{QByteArrayLiteral("kinetra::TTAVOTranslator")};
     return classes;
+}
+
+QList<std::pair<QByteArray, TranslationHandler>>& translationHandlers() {
+    static QList<std::pair<QByteArray, TranslationHandler>> handlers;
+    return handlers;
+}
+
+// The item lists of combo boxes and list widgets; other models hold data, not captions.
+bool isItemList(const QObject* object) {
+    return object->inherits("QStandardItemModel") || object->inherits("QListModel");
+}
+
+// A writable string property of the object's class, if it has one of that name.
+std::optional<QMetaProperty> stringProperty(const QObject* object, const char* name) {
+    const QMetaObject* meta = object->metaObject();
+    const int index = meta->indexOfProperty(name);
+    if (index < 0)
+        return std::nullopt;
+    const QMetaProperty property = meta->property(index);
+    if (property.metaType().id() != QMetaType::QString || !property.isReadable() ||
+        !property.isWritable())
+        return std::nullopt;
+    return property;
+}
+
+// The short part of a hint is the tool tip, the long part the status tip.
+bool hasHintProperties(const QObject* object) {
+    return stringProperty(object, "toolTip") && stringProperty(object, "statusTip");
 }
 
 // Blanks and control characters, as the language files' authors cannot see them either.
@@ -227,6 +256,10 @@ std::optional<QHash<QString, QString>> TPropTrans::parseLanguageFile(QByteArrayV
 }
 
 QString TPropTrans::TranslateText(const QString& text) {
+    return translate(text, true);
+}
+
+QString TPropTrans::translate(const QString& text, bool recordMissing) {
     if (text.isEmpty())
         return text;
     const auto exact = m_texts.constFind(text);
@@ -236,7 +269,7 @@ QString TPropTrans::TranslateText(const QString& text) {
     const auto inner = trimmed.isEmpty() ? m_texts.constEnd() : m_texts.constFind(trimmed);
     if (inner != m_texts.constEnd())
         return QString(text).replace(trimmed, *inner);
-    if (g_logMissingTexts && text.size() > 1)
+    if (recordMissing && g_logMissingTexts && text.size() > 1)
         m_missingTexts.insert(trimmed);
     return text;
 }
@@ -298,10 +331,71 @@ void TPropTrans::translateOneText(QObject* object, const char* propertyName) {
     const QString translated = TranslateText(joined);
     // Without a translation the text keeps its line breaks.
     if (translated != joined && !object->setProperty(propertyName, translated))
-        logError(FormatText(u"Could not set new value for '%s' of '%s' (is class '%s')"_s,
-                            {QString::fromLatin1(propertyName), namePath(object),
-                             QString::fromLatin1(object->metaObject()->className())})
-                     .value());
+        logPropertyError(object, propertyName);
+}
+
+void TPropTrans::logPropertyError(const QObject* object, const QByteArray& propertyName) {
+    logError(FormatText(u"Could not set new value for '%s' of '%s' (is class '%s')"_s,
+                        {QString::fromLatin1(propertyName), namePath(object),
+                         QString::fromLatin1(object->metaObject()->className())})
+                 .value());
+}
+
+void TPropTrans::translateHint(QObject* object) {
+    if (!hasHintProperties(object))
+        return;
+    const std::optional<QMetaProperty> tipProperty = stringProperty(object, "toolTip");
+    const std::optional<QMetaProperty> statusProperty = stringProperty(object, "statusTip");
+    const QString tip = tipProperty->read(object).toString();
+    const QString status = statusProperty->read(object).toString();
+    QString newTip;
+    QString newStatus;
+    if (!tip.isEmpty() && !status.isEmpty() && tip != status) {
+        // Language files translate the hint "short|long" as a whole, as it is written in the
+        // forms; a hint without an entry of its own has its parts translated one by one.
+        const QString hint = tip + u'|' + status;
+        const QString translated = translate(hint, false);
+        const qsizetype bar = translated.indexOf(u'|');
+        if (translated == hint) {
+            newTip = translate(tip, false);
+            newStatus = translate(status, false);
+            // Missing, the hint is listed whole, as the language file would hold it.
+            if (newTip == tip || newStatus == status)
+                TranslateText(hint);
+        } else {
+            newTip = bar < 0 ? translated : translated.left(bar);
+            newStatus = bar < 0 ? translated : translated.mid(bar + 1);
+        }
+    } else {
+        newTip = TranslateText(tip);
+        newStatus = status == tip ? newTip : TranslateText(status);
+    }
+    try {
+        if (newTip != tip && !tipProperty->write(object, newTip))
+            logPropertyError(object, "toolTip");
+        if (newStatus != status && !statusProperty->write(object, newStatus))
+            logPropertyError(object, "statusTip");
+    } catch (...) {
+        logPropertyError(object, "toolTip");
+    }
+}
+
+void TPropTrans::translateItems(QObject* object) {
+    auto* model = qobject_cast<QAbstractItemModel*>(object);
+    if (!model || !isItemList(object))
+        return;
+    // Changing an item's text leaves the selection (a combo box's current index) as it is.
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            const QVariant value = model->data(index, Qt::DisplayRole);
+            if (value.metaType().id() != QMetaType::QString)
+                continue;
+            const QString text = value.toString();
+            const QString translated = TranslateText(text);
+            if (translated != text && !model->setData(index, translated, Qt::DisplayRole))
+                logPropertyError(object, "items");
+        }
 }
 
 void TPropTrans::translateProperties(QObject* object, QSet<QObject*>& visited) {
@@ -314,11 +408,14 @@ void TPropTrans::translateProperties(QObject* object, QSet<QObject*>& visited) {
     if (isTextEdit)
         translateOneText(object, "plainText");
 
+    const bool hasHint = hasHintProperties(object);
     const QMetaObject* meta = object->metaObject();
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
         const QByteArray name = property.name();
-        if (!property.isReadable() || name == "objectName")
+        // The hint is handled as one below; a combo box's text is that of its current item.
+        if (!property.isReadable() || name == "objectName" || name == "currentText" ||
+            (hasHint && (name == "toolTip" || name == "statusTip")))
             continue;
         if (isTextEdit && (name == "plainText" || name == "html" || name == "markdown"))
             continue;
@@ -354,11 +451,14 @@ void TPropTrans::translateProperties(QObject* object, QSet<QObject*>& visited) {
             failed = true;
         }
         if (failed)
-            logError(FormatText(u"Could not set new value for '%s' of '%s' (is class '%s')"_s,
-                                {QString::fromLatin1(name), namePath(object),
-                                 QString::fromLatin1(meta->className())})
-                         .value());
+            logPropertyError(object, name);
     }
+    // After the caption: a tool tip that follows the caption shows it translated already.
+    translateHint(object);
+    translateItems(object);
+    for (const auto& [className, handler] : translationHandlers())
+        if (object->inherits(className.constData()))
+            handler(object, [this](const QString& text) { return TranslateText(text); });
 }
 
 TPropTrans* PropTrans() {
@@ -397,6 +497,16 @@ void TranslateComponent(QObject* component) {
 void ExcludeClassFromTranslation(const QByteArray& className) {
     if (!excludedClasses().contains(className))
         excludedClasses().append(className);
+}
+
+void AddTranslationHandler(const QByteArray& className, TranslationHandler handler) {
+    auto& handlers = translationHandlers();
+    for (auto& entry : handlers)
+        if (entry.first == className) {
+            entry.second = std::move(handler);
+            return;
+        }
+    handlers.append({className, std::move(handler)});
 }
 
 } // namespace kinetra

@@ -54,7 +54,10 @@ public:
     void LoadLanguageFile(const QString& path);
 
     QString TranslateText(const QString& text);
-    // Translates the object's string properties and those of every object it owns.
+    // Translates the object's string properties and those of every object it owns, the items of
+    // item lists (combo boxes, list widgets: the selection stays) and what the translation
+    // handlers reach. A tool tip and a status tip are one hint "short|long", looked up as a whole
+    // first.
     void TranslateComponent(QObject* component);
 
     // The entries of a language file's contents: lines "text<tab>translation" with a non-empty
@@ -68,8 +71,12 @@ public:
     QStringList missingTexts() const;
 
 private:
+    QString translate(const QString& text, bool recordMissing);
     void translateProperties(QObject* object, QSet<QObject*>& visited);
     void translateOneText(QObject* object, const char* propertyName);
+    void translateHint(QObject* object);
+    void translateItems(QObject* object);
+    void logPropertyError(const QObject* object, const QByteArray& propertyName);
     void logError(const QString& message);
     void writeMissingTexts() const;
 
@@ -108,5 +115,13 @@ void TranslateComponent(QObject* component);
 // Objects of these classes (QObject::inherits names) and their subclasses are never translated;
 // the translator itself always is excluded.
 void ExcludeClassFromTranslation(const QByteArray& className);
+
+// Translates the texts an object keeps outside its properties (the captions of a tab bar, say),
+// with the translation function it is given.
+using TranslationHandler =
+    std::function<void(QObject* object, const std::function<QString(const QString&)>& translate)>;
+// Every object of the class (QObject::inherits name) or a subclass is also handed to `handler`
+// when it is translated; a second handler for the same class replaces the first.
+void AddTranslationHandler(const QByteArray& className, TranslationHandler handler);
 
 } // namespace kinetra

@@ -58,6 +58,17 @@ public:
     QString m_fragile;
 };
 
+// A control with a hint: the short part is the tool tip, the long part the status tip.
+class Hinted : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString toolTip MEMBER m_tip)
+    Q_PROPERTY(QString statusTip MEMBER m_status)
+public:
+    using QObject::QObject;
+    QString m_tip;
+    QString m_status;
+};
+
 class Canvas : public Control {
     Q_OBJECT
 public:
@@ -188,6 +199,39 @@ TEST_F(TAVOTranslatorTest, FailingPropertyIsLoggedAndTheWalkGoesOn) {
     EXPECT_TRUE(
         text.contains(u"Could not set new value for 'Fragile' of 'FormMain' (is class 'Control')"))
         << text.toStdString();
+}
+
+TEST_F(TAVOTranslatorTest, HintsAreTranslatedAsAWholeThenByParts) {
+    PropTrans()->LoadLanguageFile([this] {
+        QFile file(m_dir.filePath(u"hints.lan"_s));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Open|Open a file\tOeffnen|Eine Datei oeffnen\n"
+                   "Exit|Exit application\tBeenden\n"
+                   "Close\tSchliessen\nClose current file\tDatei schliessen\n"
+                   "Edit commands\tBearbeiten\nExport Picture\tBild exportieren\n");
+        return file.fileName();
+    }());
+    const struct {
+        QString tip, status, translatedTip, translatedStatus;
+    } cases[] = {
+        {u"Open"_s, u"Open a file"_s, u"Oeffnen"_s, u"Eine Datei oeffnen"_s},
+        {u"Exit"_s, u"Exit application"_s, u"Beenden"_s, u"Beenden"_s}, // translated without bar
+        {u"Close"_s, u"Close current file"_s, u"Schliessen"_s, u"Datei schliessen"_s},
+        {u"Export Picture"_s, u"Export Picture"_s, u"Bild exportieren"_s, u"Bild exportieren"_s},
+        {QString(), u"Edit commands"_s, QString(), u"Bearbeiten"_s},
+        {u"Print"_s, u"Print the Film"_s, u"Print"_s, u"Print the Film"_s},
+    };
+    SetLogMissingTexts(true);
+    for (const auto& c : cases) {
+        Hinted hinted;
+        hinted.m_tip = c.tip;
+        hinted.m_status = c.status;
+        TranslateComponent(&hinted);
+        EXPECT_EQ(hinted.m_tip, c.translatedTip) << c.tip.toStdString();
+        EXPECT_EQ(hinted.m_status, c.translatedStatus) << c.tip.toStdString();
+    }
+    // The missing hint is listed as the forms write it, ready for the language file.
+    EXPECT_EQ(PropTrans()->missingTexts(), QStringList({u"Print|Print the Film"_s}));
 }
 
 #include "TAVOTranslatorTest.moc"

@@ -14,6 +14,7 @@
 #include "platform/RuntimeFolder.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
+#include "tools/WidgetTranslation.h"
 
 #include "app/FilmControl.h"
 
@@ -49,6 +50,8 @@ void printWindows(const TFormMainKinetra& window) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The viewer writes no lists of untranslated texts.
+    SetLogMissingTexts(false);
     // Our instance socket and Qt's own files need a folder only we can enter.
     RuntimeFolder::provide();
     QApplication app(argc, argv);
@@ -73,7 +76,9 @@ int main(int argc, char** argv) {
         SetUserDialogs(std::move(recorder));
     }
 
-    SetLogMissingTexts(false);
+    // The translation service exists before the first window: the main window's translator tells
+    // it where the language file is.
+    InstallWidgetTranslation();
     StartCommonServices(SettingsStore());
     // Measured data beside the films, when the library is installed; a failure is silent.
     LoadExtDataLibrary();
