@@ -80,11 +80,9 @@ void TMouldRiskTools::MouldRisk() {
         return;
     m_window.StatusPanel(0)->setText(TranslateUiText(u"Click the element to assess"_s));
     const bool picked = canvas->PickPosition();
-    // The window may have been closed while the pick waited.
-    if (!child)
-        return;
     m_window.StatusPanel(0)->clear();
-    if (!picked)
+    // The window may have been closed while the pick waited.
+    if (!picked || !child)
         return;
     const int element = canvas->PickStart;
     const TFilmDataSource& source = *canvas->Source;
