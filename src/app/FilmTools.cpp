@@ -6,7 +6,9 @@
 #include "app/FilmView.h"
 #include "app/MDIChild.h"
 #include "app/MainWindow.h"
+#include "app/MouldRiskTools.h"
 #include "app/ReOpenList.h"
+#include "app/ToolLoopGuard.h"
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
 #include "film/FilmKind.h"
@@ -37,60 +39,11 @@ namespace kinetra {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Refuses to close a window while a tool loop runs on its film.
-class CloseBlocker : public QObject {
-public:
-    explicit CloseBlocker(QWidget& window)
-        : m_window(&window) {
-        window.installEventFilter(this);
-    }
-    ~CloseBlocker() override {
-        if (m_window)
-            m_window->removeEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::Close)
-            return false;
-        event->ignore();
-        return true;
-    }
-
-private:
-    QPointer<QWidget> m_window;
-};
-
-// Turns the film control's keys (F4 to F8) off for as long as it lives.
-class PlayKeysOff {
-public:
-    explicit PlayKeysOff(const TFormMainKinetra& window) {
-        for (const char16_t* name : {u"actPlayReset", u"actPlayBackward", u"actPlayBackwardStep",
-                                     u"actPlayForwardStep", u"actPlayForward"})
-            if (QAction* action = window.Command(QString::fromUtf16(name));
-                action && action->isEnabled()) {
-                action->setEnabled(false);
-                m_actions << action;
-            }
-    }
-    ~PlayKeysOff() {
-        for (QAction* action : m_actions)
-            if (action)
-                action->setEnabled(true);
-    }
-    PlayKeysOff(const PlayKeysOff&) = delete;
-    PlayKeysOff& operator=(const PlayKeysOff&) = delete;
-
-private:
-    QList<QPointer<QAction>> m_actions;
-};
-
-} // namespace
-
 TFilmTools::TFilmTools(TFormMainKinetra& window)
     : QObject(&window)
     , m_window(window) {
     addCommands();
+    m_mouldRisk = new TMouldRiskTools(window);
 }
 
 void TFilmTools::addCommands() {
@@ -141,6 +94,8 @@ void TFilmTools::AddMenus(QMenuBar& menuBar) {
     for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actDelHist"})
         edit->addAction(command(name));
     edit->addSeparator();
+    addMouldRiskCommands(*edit);
+    edit->addSeparator();
     edit->addAction(command(u"actProperties"));
     QMenu* exports = menuBar.addMenu(u"Export"_s);
     exports->addAction(command(u"mniExportFilm"));
@@ -156,6 +111,11 @@ void TFilmTools::addExportMenu(QMenu& menu, bool withClipboard) {
         menu.addAction(command(u"actExportPictureClipboard"));
 }
 
+void TFilmTools::addMouldRiskCommands(QMenu& menu) {
+    for (const char16_t* name : {u"actMouldRisk", u"actNextEvent", u"actPreviousEvent"})
+        menu.addAction(command(name));
+}
+
 void TFilmTools::AddToolButtons(QToolBar& toolBar) {
     const std::pair<const char16_t*, int> glyphs[] = {
         {u"actPrint", kGlyphPrint},
@@ -165,12 +125,13 @@ void TFilmTools::AddToolButtons(QToolBar& toolBar) {
         {u"actExportProfile", kGlyphAscProfile},
         {u"actExportPicture", kGlyphPicture},
         {u"actProperties", kGlyphProperties},
+        {u"actMouldRisk", kGlyphMouldRisk},
     };
     for (const auto& [name, glyph] : glyphs)
         command(name)->setIcon(ToolGlyphIcon(glyph));
     toolBar.addAction(command(u"actPrint"));
     toolBar.addSeparator();
-    for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actDelHist"})
+    for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actDelHist", u"actMouldRisk"})
         toolBar.addAction(command(name));
     toolBar.addSeparator();
     for (const char16_t* name : {u"actExportProfile", u"actExportPicture"})
@@ -185,6 +146,8 @@ void TFilmTools::AttachPopupMenu(TMDIChild& child) {
         m_popupMenu->setObjectName(u"ppmFilm"_s);
         for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actDelHist"})
             m_popupMenu->addAction(command(name));
+        m_popupMenu->addSeparator();
+        addMouldRiskCommands(*m_popupMenu);
         m_popupMenu->addSeparator();
         m_popupMenu->addAction(command(u"actPrint"));
         addExportMenu(*m_popupMenu->addMenu(u"Export"_s), true);
@@ -241,8 +204,7 @@ void TFilmTools::MeanUpTo() {
     TFilmMaster& master = m_window.Master();
     // The loop processes events: the window must not close underneath it, and the keys of the
     // film control must not move the film it is averaging.
-    CloseBlocker blocker(*film.child);
-    const PlayKeysOff playKeys(m_window);
+    const TToolLoopGuard guard(*film.child, m_window);
     bool busy = false;
     try {
         MeanUpToDate(*film.canvas, film.date, UserDialogs().Progress(), [&] {
@@ -273,6 +235,10 @@ void TFilmTools::Properties() {
 
 void TFilmTools::UpdateExportFilm(bool ready, bool temporaryFilm) {
     command(u"mniExportFilm")->setEnabled(ready && temporaryFilm);
+}
+
+void TFilmTools::UpdateEventCommands(bool ready) {
+    m_mouldRisk->UpdateEventCommands(ready);
 }
 
 QString TFilmTools::defaultExportPath(const QString& extension) const {

@@ -14,10 +14,12 @@ namespace kinetra {
 
 class TFilmCanvas;
 class TFormMainKinetra;
+class TMouldRiskTools;
 
 // The main window's film tools: the commands of the "&Edit" and "Export" menus acting on the
-// film of the active document window, their menus, tool buttons and the film picture's pop-up
-// menu. Every command does nothing without an active document window.
+// film of the active document window (the mould-risk ones among them), their menus, tool
+// buttons and the film picture's pop-up menu. Every command does nothing without an active document
+// window.
 class TFilmTools : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +43,10 @@ public:
     void ExportFilm();
     // "Export Film" applies to a temporary film while the viewer is idle.
     void UpdateExportFilm(bool ready, bool temporaryFilm);
+    // "Next Event" and "Previous Event" apply while the viewer is idle (`ready`) and the active
+    // film has events.
+    void UpdateEventCommands(bool ready);
+    TMouldRiskTools& MouldRisk() const { return *m_mouldRisk; }
 
 private:
     // The active film and the date picked for it; no canvas without an active film, after
@@ -53,6 +59,7 @@ private:
     DatedFilm askFilmDate(const QString& title, bool fromCurrentStep);
     void addCommands();
     void addExportMenu(QMenu& menu, bool withClipboard);
+    void addMouldRiskCommands(QMenu& menu);
     // The film file's path with another extension; empty for a temporary film.
     QString defaultExportPath(const QString& extension) const;
     void showError(const std::exception& error);
@@ -61,6 +68,7 @@ private:
     QAction* command(const char16_t* name) const;
 
     TFormMainKinetra& m_window;
+    TMouldRiskTools* m_mouldRisk = nullptr;
     QMenu* m_popupMenu = nullptr;
 };
 

@@ -466,6 +466,7 @@ void TFormMainKinetra::StateChanged(int positionState, int activity) {
         mean->setEnabled(enabled && positionState != kAllAtEnd);
     if (m_savePropertiesMenu)
         m_savePropertiesMenu->menuAction()->setEnabled(enabled);
+    m_filmTools->UpdateEventCommands(enabled);
     if (QAction* asDefault = Command(u"mniSaveAsDefault"_s))
         asDefault->setEnabled(enabled);
     updateFileItems();

@@ -129,6 +129,21 @@ void drawGlyph(QPainter& p, int glyph) {
         p.drawLine(QPointF(1.5, 14.5), QPointF(14.5, 14.5));
         curve(p, kAccent);
         break;
+    case kGlyphMouldRisk: // a wall surface with spots of mould and a warning mark
+        p.setPen(QPen(kInk, 1));
+        p.setBrush(QColor(0xe8, 0xe4, 0xd8));
+        p.drawRect(QRectF(1.5, 1.5, 13, 13));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x40, 0x60, 0x30));
+        for (const QPointF& spot : {QPointF(4.5, 11), QPointF(6.5, 12.5), QPointF(4, 8.5),
+                                    QPointF(7.5, 10), QPointF(10, 12.5)})
+            p.drawEllipse(spot, 1.3, 1.3);
+        p.setBrush(QColor(0x70, 0x90, 0x50));
+        for (const QPointF& spot : {QPointF(6, 7), QPointF(9, 9), QPointF(12, 11)})
+            p.drawEllipse(spot, 0.9, 0.9);
+        p.fillRect(QRectF(11.2, 2.5, 1.8, 4.8), kAccent);
+        p.fillRect(QRectF(11.2, 8.2, 1.8, 1.6), kAccent);
+        break;
     default:
         break;
     }

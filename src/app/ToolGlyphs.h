@@ -19,6 +19,7 @@ enum ToolGlyph {
     kGlyphTileVertically = 11,
     kGlyphCascade = 12,
     kGlyphCreateCourse = 13,
+    kGlyphMouldRisk = 14,
 };
 
 // Our own glyph for a command, drawn by code on a 16 × 16 grid; an empty icon for other indexes.

@@ -1,7 +1,9 @@
 #include "app/UserDialogs.h"
 
+#include "platform/SettingsStore.h"
 #include "tools/FormFilmProperties.h"
 #include "tools/FormJump.h"
+#include "tools/FormMouldRisk.h"
 #include "tools/ProgressWindow.h"
 
 #include <QDesktopServices>
@@ -69,6 +71,11 @@ public:
         ShowFilmProperties(
             canvas, parent, [this, parent](const QString& text) { ShowMessage(parent, text); },
             help);
+    }
+    std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, bool absoluteYears,
+                                                double firstDate, double lastDate) override {
+        SettingsStore store;
+        return kinetra::AskMouldRisk(parent, store, absoluteYears, firstDate, lastDate);
     }
 };
 
@@ -180,6 +187,12 @@ void TRecordingDialogs::EditFilmProperties(QWidget*, TFilmCanvas& canvas,
                                            const std::function<void()>&) {
     if (OnFilmProperties)
         OnFilmProperties(canvas);
+}
+
+std::optional<MouldRiskChoice> TRecordingDialogs::AskMouldRisk(QWidget*, bool, double firstDate,
+                                                               double lastDate) {
+    MouldRiskRanges << std::pair(firstDate, lastDate);
+    return MouldRiskAnswer;
 }
 
 } // namespace kinetra

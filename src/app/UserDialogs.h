@@ -1,12 +1,14 @@
 #pragma once
 
 #include "common/ProgressSink.h"
+#include "tools/FormMouldRisk.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPrinter;
 class QUrl;
@@ -50,6 +52,10 @@ public:
     // The film properties dialog for `canvas`, modal; `help` answers its Help button.
     virtual void EditFilmProperties(QWidget* parent, TFilmCanvas& canvas,
                                     const std::function<void()>& help) = 0;
+    // The mould-risk dialog with the last choice of the user settings, its dates within the
+    // film's `firstDate` .. `lastDate`: the choice (then remembered) on OK, empty when cancelled.
+    virtual std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, bool absoluteYears,
+                                                        double firstDate, double lastDate) = 0;
 };
 
 // The dialogs in use: real dialogs unless replaced.
@@ -78,6 +84,8 @@ public:
     bool AcceptPrintDialog(QWidget* parent, QPrinter& printer) override;
     void EditFilmProperties(QWidget* parent, TFilmCanvas& canvas,
                             const std::function<void()>& help) override;
+    std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, bool absoluteYears,
+                                                double firstDate, double lastDate) override;
 
     QStringList Messages;      // texts of messages, warnings and questions, in order
     QStringList Warnings;      // texts of the warnings alone
@@ -98,6 +106,9 @@ public:
     QString PrintFile;
     // Called in place of the film properties dialog; unset: nothing happens.
     std::function<void(TFilmCanvas&)> OnFilmProperties;
+    // What the mould-risk dialog returns (empty: Cancel), and the date ranges it was shown for.
+    std::optional<MouldRiskChoice> MouldRiskAnswer;
+    QList<std::pair<double, double>> MouldRiskRanges;
     // The progress report given to the tools; silent unless replaced.
     std::unique_ptr<TProgressSink> ProgressSink = std::make_unique<TSilentProgress>();
 };

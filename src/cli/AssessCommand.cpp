@@ -1,5 +1,6 @@
 #include "cli/CliApp.h"
 #include "cli/CliCourse.h"
+#include "cli/StderrProgress.h"
 
 #include "assessment/AssessmentFiles.h"
 
@@ -85,7 +86,8 @@ QJsonObject assessmentJson(const TElementCourse& course, const MouldAssessment& 
 int runAssess(const QStringList& arguments) {
     const AssessRequest request = parseArguments(arguments);
     const CliFilm film = OpenCliFilm(request.course.film);
-    const TElementCourse course = CollectCliCourse(film, request.course);
+    TStderrProgress progress(kCommand);
+    const TElementCourse course = CollectCliCourse(film, request.course, &progress);
     const MouldAssessment result = MouldAssessment::Evaluate(course.Steps(), request.settings);
     if (!request.output.isEmpty()) {
         WriteExportFile(request.output,
@@ -106,7 +108,8 @@ const CliCommandRegistration registration({
     runAssess,
     QStringLiteral("Assesses the mould risk at one element: the VTT mould index over the film "
                    "(or a period) with its maximum and the verdict M <= 3, and the hours of the "
-                   "ASHRAE 160-2009 criterion (30-day means of RH >= 80 % at 5 to 40 °C)."),
+                   "ASHRAE 160-2009 criterion (30-day means of RH >= 80 % at 5 to 40 °C); "
+                   "progress goes to stderr."),
     CourseJobHelp({
         {QStringLiteral("--speed-class CLASS"),
          QStringLiteral("sensitivity class for the growth speed: very-sensitive, sensitive "

@@ -96,11 +96,25 @@ ParseCourseOptions(const QString& command, const QStringList& arguments, bool ta
     return options;
 }
 
-TElementCourse CollectCliCourse(const CliFilm& film, const CourseJobOptions& options) {
+TElementCourse CollectCliCourse(const CliFilm& film, const CourseJobOptions& options,
+                                TProgressSink* progress) {
     TFilmDataSource& source = *film.source;
+    const int element = elementOf(source, options);
+    TElementCourse::Progress report;
+    if (progress)
+        report = [progress](int done, int total) {
+            progress->ShowProgress(total, 0);
+            progress->SetProgress(done);
+            return true;
+        };
     TElementCourse course;
-    course.Collect(source, elementOf(source, options), {}, options.from.value_or(-1e300),
+    course.Collect(source, element, report, options.from.value_or(-1e300),
                    options.to.value_or(1e300));
+    if (progress) {
+        // A period ends the reading early: the job is done all the same.
+        progress->SetProgress(source.LastStep + 1);
+        progress->CloseProgress();
+    }
     if (course.Steps().empty())
         throw CliError(
             QStringLiteral("%1: no step of the film lies in the period").arg(options.film));

@@ -2,6 +2,7 @@
 
 #include "cli/CliApp.h"
 #include "cli/CliFilm.h"
+#include "common/ProgressSink.h"
 #include "film/ElementCourse.h"
 
 #include <QStringList>
@@ -39,7 +40,8 @@ double ParseCourseNumber(const QString& command, const QString& option, const QS
 
 // The course of the element the options name, over the period when one is given. CliError
 // naming the film when it cannot be read, the element or depth is not in it, or the period
-// holds no step.
-TElementCourse CollectCliCourse(const CliFilm& film, const CourseJobOptions& options);
+// holds no step. `progress`, when given, reports the steps read.
+TElementCourse CollectCliCourse(const CliFilm& film, const CourseJobOptions& options,
+                                TProgressSink* progress = nullptr);
 
 } // namespace kinetra

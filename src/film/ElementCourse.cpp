@@ -55,22 +55,32 @@ bool TElementCourse::Collect(TFilmDataSource& source, int element, const Progres
     const int total = source.LastStep + 1;
     double nextHours = -1; // time of the step after the period, when one was read
     bool complete = true;
-    source.First();
-    for (int done = 1;; ++done) {
-        const double date = source.CurrentDate();
-        if (date > to) {
-            nextHours = hoursOf(source);
-            break;
+    try {
+        source.First();
+        for (int done = 1;; ++done) {
+            const double date = source.CurrentDate();
+            if (date > to) {
+                nextHours = hoursOf(source);
+                break;
+            }
+            if (date >= from)
+                record(source);
+            if (progress && !progress(done, total)) {
+                complete = false;
+                break;
+            }
+            if (done >= total || source.AtLimit(false))
+                break;
+            source.Next();
         }
-        if (date >= from)
-            record(source);
-        if (progress && !progress(done, total)) {
-            complete = false;
-            break;
+    } catch (...) {
+        // A reader error must not leave the film at another step than the one it showed.
+        try {
+            returnToStep(source, shownHours, shownDate);
+        } catch (...) {
+            // The first error is the one to report.
         }
-        if (done >= total || source.AtLimit(false))
-            break;
-        source.Next();
+        throw;
     }
     // The last step of a period lasts until the step after it; the film's last one a time step.
     finishDurations(nextHours >= 0 && !m_steps.empty() ? nextHours - m_steps.back().Hours

@@ -33,7 +33,8 @@ public:
 
     // Collects element `element` (0 <= element < ElementCount of a valid film) of `source`,
     // keeping the steps whose shown date lies in [from, to] (days since 1899-12-30). Returns
-    // false, with the steps read so far, when `progress` cancels.
+    // false, with the steps read so far, when `progress` cancels. A reader error propagates
+    // after the film went back to the step it showed, as far as the reader still allows.
     bool Collect(TFilmDataSource& source, int element, const Progress& progress = {},
                  double from = -1e300, double to = 1e300);
 

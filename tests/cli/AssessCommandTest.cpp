@@ -91,6 +91,9 @@ TEST_F(AssessCommand, PeriodAndAssessmentFile) {
                        QStringLiteral("2001-01-02T00:00"), QStringLiteral("--to"),
                        QStringLiteral("2001-01-03T00:00"), QStringLiteral("-o"), out}));
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // The collection reads the whole film: its progress goes to stderr.
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("assess: 0 %\n"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.endsWith(QStringLiteral("assess: 100 %\n"))) << run.err.toStdString();
     QFile file(out);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 using namespace kinetra;
 
@@ -91,6 +92,19 @@ TEST_F(ElementCourseTest, CancelStopsAndStillReturns) {
     TElementCourse course;
     EXPECT_FALSE(course.Collect(*m_source, 0, [](int done, int) { return done < 10; }));
     EXPECT_EQ(course.Steps().size(), 10u);
+    EXPECT_EQ(m_source->Values[kSlotTime], 30 * 1.5f);
+}
+
+TEST_F(ElementCourseTest, AnErrorDuringTheCollectionStillReturns) {
+    showStep(30);
+    TElementCourse course;
+    EXPECT_THROW(course.Collect(*m_source, 0,
+                                [](int done, int) -> bool {
+                                    if (done == 10)
+                                        throw std::runtime_error("reader failed");
+                                    return true;
+                                }),
+                 std::runtime_error);
     EXPECT_EQ(m_source->Values[kSlotTime], 30 * 1.5f);
 }
 
