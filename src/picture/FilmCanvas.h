@@ -71,6 +71,9 @@ public:
     bool ShowLeftBoundary = true;
     bool ShowRightBoundary = true;
     bool MeanMode = false;
+    // Films synchronised by date: this film starts after the common clock and waits at its first
+    // step; the calendar marks its date as not started.
+    bool NotStarted = false;
     double MeanStart = 0; // days since 1899-12-30
     int MeanCount = 1;
     bool PickingPosition = false;
