@@ -1,12 +1,14 @@
 // Playing films through the film master: a two-year hourly film at speed 100 against stepping the
-// same film without drawing, and the frame time at speed 70.
+// same film without drawing, the frame time at speed 70, and the play with the film control's
+// time slider following it against the same play without.
 #include "app/CanvasFilm.h"
+#include "app/FilmControl.h"
 #include "film/FilmDataSource.h"
 #include "picture/FilmMaster.h"
 #include "writers/FIDWriter.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -104,12 +106,60 @@ void BM_FrameTimeAtSpeed70(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameTimeAtSpeed70)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Every frame drawn (speed 90, no pause): the time slider follows each frame through the master's
+// step notification. Its share of the play shows as steps per second with it against without.
+void BM_PlayWithTimeSliderAgainstWithout(benchmark::State& state) {
+    std::unique_ptr<TDocumentFilm> film = CreateDocumentFilm(twoYearFilm());
+    film->Resize(857, 600);
+    TFilmMaster master;
+    master.AddCanvas(film.get());
+    master.Speed = 90;
+    TFilmControl control(master);
+    control.ArrangeButtons(TFilmControl::kVertical);
+    control.ActiveCanvas = [&film] { return film->FilmCanvas(); };
+    control.show();
+    constexpr int kFrames = 1500;
+    const auto playFrames = [&](bool slider) {
+        master.OnPanelUpdate =
+            slider
+                ? std::function<void(int, int)>([&](int p, int a) { control.UpdateButtons(p, a); })
+                : nullptr;
+        master.OnStepShown =
+            slider ? std::function<void()>([&] { control.UpdateTimeSlider(true); }) : nullptr;
+        master.ResetAll(true);
+        int frames = 0;
+        master.ProcessEvents = [&] {
+            QCoreApplication::processEvents();
+            if (++frames == kFrames)
+                master.Stop();
+        };
+        QElapsedTimer timer;
+        timer.start();
+        master.Play(TFilmMove::Forward);
+        return double(timer.nsecsElapsed()) / 1e9;
+    };
+    double plainSeconds = 0;
+    double sliderSeconds = 0;
+    for (auto _ : state) {
+        plainSeconds += playFrames(false);
+        sliderSeconds += playFrames(true);
+    }
+    master.OnPanelUpdate = nullptr;
+    master.OnStepShown = nullptr;
+    master.RemoveCanvas(film.get());
+    const double runs = double(state.iterations());
+    state.counters["steps_per_s_plain"] = kFrames * runs / plainSeconds;
+    state.counters["steps_per_s_slider"] = kFrames * runs / sliderSeconds;
+    state.counters["slider_over_plain"] = plainSeconds / sliderSeconds;
+}
+BENCHMARK(BM_PlayWithTimeSliderAgainstWithout)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
