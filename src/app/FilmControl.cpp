@@ -349,6 +349,9 @@ void TFilmControl::arrangeTimeBar(int layout, int v) {
     // A vertical slider starts at the top, and its keys move the way it shows.
     trbTime->setInvertedAppearance(vertical);
     trbTime->setInvertedControls(vertical);
+    // The label's fixed size of the previous layout must not hold its new geometry.
+    lblTime->setMinimumSize(0, 0);
+    lblTime->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     QSize bar;
     if (vertical) {
         const int width = std::max(2 * v, wordWidth + 4);

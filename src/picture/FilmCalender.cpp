@@ -127,16 +127,19 @@ void TFilmCalender::DrawStep(QPainter& painter) {
     // A film waiting for the common clock shows its first date greyed on white, "not started".
     const bool waiting = canvas.NotStarted;
     QString date = FormatFilmDate(D, canvas.AbsoluteYears());
-    if (waiting)
-        date += u' ' + NotStartedText();
     const QFontMetrics metrics(painter.font());
+    // The words follow when the box has room for them; the grey date on white alone marks it
+    // otherwise (hovering tells it).
+    if (waiting) {
+        const QString marked = date + u' ' + NotStartedText();
+        if (metrics.horizontalAdvance(marked) <= W - 5 - b - 2)
+            date = marked;
+    }
     const int w = metrics.horizontalAdvance(date);
     paint::FillRect(painter, b, y0, W - 5, y0 + F, waiting ? kWinWhite : kWinSilver);
     painter.save();
     painter.setClipRect(QRect(b, y0, std::max(W - 5 - b, 0), std::max(F, 0)));
-    // The mark may be wider than the box: it then starts at the box's left edge.
-    const int x = (b + W - 5) / 2 - w / 2;
-    paint::TextOut(painter, waiting ? std::max(b + 1, x) : x, y0, date,
+    paint::TextOut(painter, (b + W - 5) / 2 - w / 2, y0, date,
                    waiting ? kNotStartedColor : kWinBlack);
     painter.restore();
     painter.setPen(paint::Pen(kWinBlack, 1));

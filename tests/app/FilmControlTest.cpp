@@ -70,6 +70,16 @@ TEST(FilmControl, ArrangeButtonsPlacesEveryControl) {
         EXPECT_EQ(control.trbSpeed->orientation(), c.orientation);
         EXPECT_EQ(control.lblSpeed->isVisibleTo(&control), c.label);
         EXPECT_EQ(control.windowTitle().isEmpty(), c.layout != TFilmControl::kFloating);
+        // The time bar lies wholly inside the panel, beside or below the buttons, and its
+        // controls inside it.
+        const QRect bar = control.TimeBar()->geometry();
+        EXPECT_TRUE(control.widget()->rect().contains(bar));
+        EXPECT_FALSE(bar.intersects(control.Panel()->geometry()));
+        for (const QWidget* child :
+             {static_cast<QWidget*>(control.spbSync), static_cast<QWidget*>(control.trbTime),
+              static_cast<QWidget*>(control.lblTime)})
+            EXPECT_TRUE(QRect(QPoint(), bar.size()).contains(child->geometry()))
+                << child->objectName().toStdString();
     }
     control.ArrangeButtons(TFilmControl::kVertical);
     const int labelBottom = control.lblSpeed->geometry().bottom() + 1;
