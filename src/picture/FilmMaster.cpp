@@ -334,11 +334,15 @@ bool TFilmMaster::followClock(TMasteredFilm* film, bool seekAllowed) {
     const double target = m_clockHours - clockOffset(source);
     const double limit = target + kClockToleranceHours;
     bool moved = false;
-    // Readers report a seek as the viewer going idle: never during a play.
-    if (seekAllowed && source.TimeStep > 0 &&
-        std::abs(target - hoursOf(source)) > kSeekSteps * source.TimeStep) {
+    // Readers report a seek as the viewer going idle: never during a play. A film that waits at
+    // one of its ends for the clock needs none.
+    const double shown = hoursOf(source);
+    const bool waits =
+        (target < shown && source.AtLimit(true)) || (target > shown && source.AtLimit(false));
+    if (seekAllowed && !waits && source.TimeStep > 0 &&
+        std::abs(target - shown) > kSeekSteps * source.TimeStep) {
         source.SeekDate(AddFilmHours(std::max(target, 0.0), source.ShownStartDate()));
-        moved = true;
+        moved = hoursOf(source) != shown;
     }
     while (hoursOf(source) > limit && !source.AtLimit(true)) {
         const double left = hoursOf(source);

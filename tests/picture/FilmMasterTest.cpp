@@ -330,9 +330,13 @@ TEST_F(SyncFixture, StepMovesTheClockByTheSmallestStepAndFilmsShowTheirStepAtOrB
         {1, 10, 0, 0, true},      {5, 60, 60, 0, true},       {6, 120, 120, 0, false},
         {1, 130, 120, 10, false}, {11, 240, 240, 120, false}, {1, 250, 240, 120, false},
     };
+    // A film waiting for its start is neither moved nor drawn again.
+    const int drawnWaiting = tenMinutes.Drawn;
     for (const auto& c : cases) {
         steps(c.steps);
         SCOPED_TRACE(c.clock);
+        if (c.notStarted)
+            EXPECT_EQ(tenMinutes.Drawn, drawnWaiting);
         EXPECT_EQ(clockMinutes(), c.clock);
         EXPECT_EQ(hourly.Minutes(), c.hourly);
         EXPECT_EQ(tenMinutes.Minutes(), c.tenMinutes);
