@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 using namespace kinetra;
 
 namespace {
@@ -107,7 +109,8 @@ void BM_FrameTimeAtSpeed70(benchmark::State& state) {
 BENCHMARK(BM_FrameTimeAtSpeed70)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Every frame drawn (speed 90, no pause): the time slider follows each frame through the master's
-// step notification. Its share of the play shows as steps per second with it against without.
+// step notification. Its share of the play shows as steps per processor second with it against
+// without (slider_over_plain near 1: the slider costs nothing worth noting).
 void BM_PlayWithTimeSliderAgainstWithout(benchmark::State& state) {
     std::unique_ptr<TDocumentFilm> film = CreateDocumentFilm(twoYearFilm());
     film->Resize(857, 600);
@@ -133,16 +136,24 @@ void BM_PlayWithTimeSliderAgainstWithout(benchmark::State& state) {
             if (++frames == kFrames)
                 master.Stop();
         };
-        QElapsedTimer timer;
-        timer.start();
+        // Processor time: on a machine shared with other work, wall time mostly measures them.
+        const std::clock_t start = std::clock();
         master.Play(TFilmMove::Forward);
-        return double(timer.nsecsElapsed()) / 1e9;
+        return double(std::clock() - start) / CLOCKS_PER_SEC;
     };
+    // Once untimed: the first play also pages the film in and lays the picture out.
+    playFrames(false);
     double plainSeconds = 0;
     double sliderSeconds = 0;
+    // Alternating which goes first, so that neither gains from the order on a busy machine.
+    bool sliderFirst = false;
     for (auto _ : state) {
+        if (sliderFirst)
+            sliderSeconds += playFrames(true);
         plainSeconds += playFrames(false);
-        sliderSeconds += playFrames(true);
+        if (!sliderFirst)
+            sliderSeconds += playFrames(true);
+        sliderFirst = !sliderFirst;
     }
     master.OnPanelUpdate = nullptr;
     master.OnStepShown = nullptr;
@@ -152,7 +163,7 @@ void BM_PlayWithTimeSliderAgainstWithout(benchmark::State& state) {
     state.counters["steps_per_s_slider"] = kFrames * runs / sliderSeconds;
     state.counters["slider_over_plain"] = plainSeconds / sliderSeconds;
 }
-BENCHMARK(BM_PlayWithTimeSliderAgainstWithout)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PlayWithTimeSliderAgainstWithout)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 } // namespace
 
