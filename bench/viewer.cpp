@@ -1,15 +1,19 @@
 // Playing films through the film master: a two-year hourly film at speed 100 against stepping the
-// same film without drawing, and the frame time at speed 70.
+// same film without drawing, the frame time at speed 70, and the play with the film control's
+// time slider following it against the same play without.
 #include "app/CanvasFilm.h"
+#include "app/FilmControl.h"
 #include "film/FilmDataSource.h"
 #include "picture/FilmMaster.h"
 #include "writers/FIDWriter.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <ctime>
 
 using namespace kinetra;
 
@@ -104,12 +108,69 @@ void BM_FrameTimeAtSpeed70(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameTimeAtSpeed70)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Every frame drawn (speed 90, no pause): the time slider follows each frame through the master's
+// step notification. Its share of the play shows as steps per processor second with it against
+// without (slider_over_plain near 1: the slider costs nothing worth noting).
+void BM_PlayWithTimeSliderAgainstWithout(benchmark::State& state) {
+    std::unique_ptr<TDocumentFilm> film = CreateDocumentFilm(twoYearFilm());
+    film->Resize(857, 600);
+    TFilmMaster master;
+    master.AddCanvas(film.get());
+    master.Speed = 90;
+    TFilmControl control(master);
+    control.ArrangeButtons(TFilmControl::kVertical);
+    control.ActiveCanvas = [&film] { return film->FilmCanvas(); };
+    control.show();
+    constexpr int kFrames = 1500;
+    const auto playFrames = [&](bool slider) {
+        master.OnPanelUpdate =
+            slider
+                ? std::function<void(int, int)>([&](int p, int a) { control.UpdateButtons(p, a); })
+                : nullptr;
+        master.OnStepShown =
+            slider ? std::function<void()>([&] { control.UpdateTimeSlider(true); }) : nullptr;
+        master.ResetAll(true);
+        int frames = 0;
+        master.ProcessEvents = [&] {
+            QCoreApplication::processEvents();
+            if (++frames == kFrames)
+                master.Stop();
+        };
+        // Processor time: on a machine shared with other work, wall time mostly measures them.
+        const std::clock_t start = std::clock();
+        master.Play(TFilmMove::Forward);
+        return double(std::clock() - start) / CLOCKS_PER_SEC;
+    };
+    // Once untimed: the first play also pages the film in and lays the picture out.
+    playFrames(false);
+    double plainSeconds = 0;
+    double sliderSeconds = 0;
+    // Alternating which goes first, so that neither gains from the order on a busy machine.
+    bool sliderFirst = false;
+    for (auto _ : state) {
+        if (sliderFirst)
+            sliderSeconds += playFrames(true);
+        plainSeconds += playFrames(false);
+        if (!sliderFirst)
+            sliderSeconds += playFrames(true);
+        sliderFirst = !sliderFirst;
+    }
+    master.OnPanelUpdate = nullptr;
+    master.OnStepShown = nullptr;
+    master.RemoveCanvas(film.get());
+    const double runs = double(state.iterations());
+    state.counters["steps_per_s_plain"] = kFrames * runs / plainSeconds;
+    state.counters["steps_per_s_slider"] = kFrames * runs / sliderSeconds;
+    state.counters["slider_over_plain"] = plainSeconds / sliderSeconds;
+}
+BENCHMARK(BM_PlayWithTimeSliderAgainstWithout)->Unit(benchmark::kMillisecond)->Iterations(4);
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -75,6 +75,7 @@ public:
             OnPictureChanged();
     }
     TFilmDataSource* FilmSource() override { return m_canvas->Source.get(); }
+    void MarkNotStarted(bool notStarted) override { m_canvas->NotStarted = notStarted; }
     const QImage& Picture() const override { return m_canvas->Bitmap; }
     void Resize(int width, int height) override {
         if (width == m_canvas->Width() && height == m_canvas->Height())

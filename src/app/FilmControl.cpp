@@ -1,19 +1,80 @@
 #include "app/FilmControl.h"
 
+#include "app/UiText.h"
+#include "app/UserDialogs.h"
+#include "common/FilmCalendar.h"
+#include "film/FilmDataSource.h"
+#include "picture/FilmCanvas.h"
 #include "picture/FilmMaster.h"
 #include "picture/FilmTexts.h"
+#include "picture/FilmTimeTools.h"
 
+#include <QAction>
+#include <QDate>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProxyStyle>
 #include <QSlider>
+#include <QTime>
+#include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
 
 namespace kinetra {
 
 namespace {
 
 const char* const kTagProperty = "kinetraTag";
+// While films play the slider's text changes at most this often (ms): a label that is set every
+// frame would slow the play.
+constexpr qint64 kTimeTextIntervalMs = 200;
+constexpr int kMinutesPerDay = 24 * 60;
+// The time slider's length along a bar of buttons V pixels high.
+constexpr int kTimeSliderButtons = 10;
+
+// A click on the time slider's groove moves the films to the place clicked, not a page towards it.
+class AbsoluteClickStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_Slider_AbsoluteSetButtons)
+            return Qt::LeftButton;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+int minutesBetween(double date, double start) {
+    return int(std::lround(FilmHoursBetween(date, start) * 60.0));
+}
+
+// Two film strips, side by side on one time line: "Synchronise by Date".
+QIcon syncGlyph() {
+    const int size = 32;
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 16.0, size / 16.0);
+    const QColor ink(0x20, 0x40, 0x80);
+    painter.setPen(QPen(ink, 1.2));
+    painter.setBrush(Qt::NoBrush);
+    // A clock face ...
+    painter.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+    painter.drawLine(QPointF(6, 6), QPointF(6, 3.2));
+    painter.drawLine(QPointF(6, 6), QPointF(8.2, 6));
+    // ... over two films starting at different places, joined by the clock's line.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    painter.drawRect(QRectF(2, 12, 6, 2.5));
+    painter.drawRect(QRectF(8.5, 12, 6, 2.5));
+    painter.drawRect(QRectF(11.5, 7.5, 1.5, 8));
+    return QIcon(pixmap);
+}
 
 QString hintOf(int tag) {
     switch (tag) {
@@ -84,8 +145,12 @@ TFilmControl::TFilmControl(TFilmMaster& master, QWidget* parent)
     setObjectName(QStringLiteral("FilmControl"));
     setAllowedAreas(Qt::RightDockWidgetArea | Qt::TopDockWidgetArea);
     setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-    m_panel = new QWidget(this);
-    setWidget(m_panel);
+    // The buttons and the time bar side by side or one above the other, placed by hand as the
+    // buttons are.
+    auto* holder = new QWidget(this);
+    setWidget(holder);
+    m_panel = new QWidget(holder);
+    m_timeBar = new QWidget(holder);
     // Created in the order Tag 8, 7, 5, 6, 4.
     spbForward = addButton(8);
     spbForwardStep = addButton(7);
@@ -102,6 +167,7 @@ TFilmControl::TFilmControl(TFilmMaster& master, QWidget* parent)
     trbSpeed->setPageStep(10);
     trbSpeed->setTickInterval(10);
     trbSpeed->setTickPosition(QSlider::TicksBothSides);
+    buildTimeBar();
     Translate();
     connect(trbSpeed, &QSlider::valueChanged, this, &TFilmControl::speedChanged);
     connect(this, &QDockWidget::topLevelChanged, this, [this](bool floating) {
@@ -140,6 +206,11 @@ void TFilmControl::Translate() {
     }
     lblSpeed->setText(FilmText(QStringLiteral("Speed")));
     lblSpeed->adjustSize();
+    const QString syncText = TranslateUiText(QStringLiteral("Synchronise by Date"));
+    m_syncAction->setText(syncText);
+    m_syncAction->setToolTip(syncText);
+    m_syncAction->setStatusTip(
+        TranslateUiText(QStringLiteral("Plays the films by their dates, on one clock")));
     if (DockLayout == kFloating)
         setWindowTitle(FilmText(QStringLiteral("Film Control")));
 }
@@ -218,11 +289,182 @@ void TFilmControl::ArrangeButtons(int layout) {
         panel = QSize(6 * v + trackWidth + 4, v);
     }
     m_panel->setFixedSize(panel);
+    arrangeTimeBar(layout, v);
+    // The time bar lies beside the one row of buttons, below the others.
+    const bool beside = layout == kHorizontal;
+    m_timeBar->move(beside ? panel.width() + 4 : 0, beside ? 0 : panel.height() + 4);
+    widget()->setFixedSize(beside ? m_timeBar->x() + m_timeBar->width()
+                                  : std::max(panel.width(), m_timeBar->width()),
+                           beside ? std::max(panel.height(), m_timeBar->height())
+                                  : m_timeBar->y() + m_timeBar->height());
+}
+
+void TFilmControl::buildTimeBar() {
+    m_syncAction = new QAction(QStringLiteral("Synchronise by Date"), this);
+    m_syncAction->setObjectName(QStringLiteral("actSyncByDate"));
+    m_syncAction->setCheckable(true);
+    m_syncAction->setIcon(syncGlyph());
+    connect(m_syncAction, &QAction::toggled, this, [this](bool on) {
+        m_master.SetSyncByDate(on);
+        UpdateTimeSlider(false);
+    });
+    spbSync = new QToolButton(m_timeBar);
+    spbSync->setObjectName(QStringLiteral("spbSync"));
+    spbSync->setDefaultAction(m_syncAction);
+    spbSync->setCursor(Qt::ArrowCursor);
+    spbSync->setFocusPolicy(Qt::NoFocus);
+    trbTime = new QSlider(Qt::Horizontal, m_timeBar);
+    trbTime->setObjectName(QStringLiteral("trbTime"));
+    trbTime->setPageStep(kMinutesPerDay);
+    // Owned by the panel, which outlives the slider.
+    auto* clickStyle = new AbsoluteClickStyle;
+    clickStyle->setParent(this);
+    trbTime->setStyle(clickStyle);
+    trbTime->setEnabled(false);
+    connect(trbTime, &QSlider::valueChanged, this, &TFilmControl::seekTime);
+    lblTime = new QLabel(m_timeBar);
+    lblTime->setObjectName(QStringLiteral("lblTime"));
+    lblTime->setAlignment(Qt::AlignCenter);
+}
+
+void TFilmControl::arrangeTimeBar(int layout, int v) {
+    // Room for the longest text of a year: every month, every weekday, a two-digit hour.
+    const QFontMetrics metrics(lblTime->font());
+    int textWidth = 0;
+    int wordWidth = 0;
+    QString longest;
+    for (int month = 1; month <= 12; ++month) {
+        const QString text = TimeText(EncodeDate({2028, month, 22 + month % 7, 23, 59, 0, 0}));
+        if (metrics.horizontalAdvance(text) > textWidth) {
+            textWidth = metrics.horizontalAdvance(text);
+            longest = text;
+        }
+        for (const QString& word : text.split(u' '))
+            wordWidth = std::max(wordWidth, metrics.horizontalAdvance(word));
+    }
+    textWidth += 8;
+    const bool vertical = layout == kVertical;
+    lblTime->setWordWrap(vertical);
+    trbTime->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
+    // A vertical slider starts at the top, and its keys move the way it shows.
+    trbTime->setInvertedAppearance(vertical);
+    trbTime->setInvertedControls(vertical);
+    // The label's fixed size of the previous layout must not hold its new geometry.
+    lblTime->setMinimumSize(0, 0);
+    lblTime->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QSize bar;
+    if (vertical) {
+        const int width = std::max(2 * v, wordWidth + 4);
+        spbSync->setGeometry(0, 0, width, v);
+        const int lines =
+            metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, longest).height();
+        lblTime->setGeometry(0, v + 2, width, lines + metrics.height() / 2);
+        trbTime->setGeometry((width - (v + 5)) / 2, lblTime->geometry().bottom() + 3, v + 5, 6 * v);
+        bar = QSize(width, trbTime->geometry().bottom() + 1);
+    } else if (layout == kFloating) {
+        spbSync->setGeometry(0, 0, v, v);
+        lblTime->setGeometry(v + 4, 0, textWidth, v);
+        const int width = v + 4 + textWidth;
+        trbTime->setGeometry(0, v, width, v);
+        bar = QSize(width, 2 * v);
+    } else {
+        spbSync->setGeometry(0, 0, v, v);
+        trbTime->setGeometry(v + 4, 0, kTimeSliderButtons * v, v);
+        lblTime->setGeometry(trbTime->geometry().right() + 5, 0, textWidth, v);
+        bar = QSize(lblTime->geometry().right() + 1, v);
+    }
+    spbSync->setIconSize(QSize(v - 8, v - 8));
+    // Fixed sizes: a new text never lays out the panel again.
+    lblTime->setFixedSize(lblTime->size());
+    m_timeBar->setFixedSize(bar);
+}
+
+QString TFilmControl::TimeText(double date) {
+    const DateParts p = DecodeDate(date);
+    QString format = QLocale().dateFormat(QLocale::LongFormat);
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return QLocale().toString(QDate(p.year, p.month, p.day), format) + u' ' +
+           QTime(p.hour, p.minute).toString(QStringLiteral("HH:mm"));
+}
+
+TFilmControl::TimeSpan TFilmControl::timeSpan() const {
+    TimeSpan span;
+    if (m_master.SyncByDate()) {
+        std::tie(span.start, span.end) = m_master.SyncRange();
+        span.valid = span.start != 0 || span.end != 0;
+        span.current = m_master.ClockDate();
+        span.stepHours = m_master.ClockStepHours();
+        return span;
+    }
+    const TFilmCanvas* canvas = ActiveCanvas ? ActiveCanvas() : nullptr;
+    const TFilmDataSource* source = canvas ? canvas->Source.get() : nullptr;
+    if (!source || !source->Valid || source->Values.empty())
+        return span;
+    span.valid = true;
+    span.start = source->ShownStartDate();
+    span.end = source->EndDate();
+    span.current = source->CurrentDate();
+    span.stepHours = source->TimeStep;
+    return span;
+}
+
+void TFilmControl::UpdateTimeSlider(bool throttled) {
+    const TimeSpan span = timeSpan();
+    const QSignalBlocker blocker(trbTime);
+    if (!span.valid) {
+        trbTime->setEnabled(false);
+        lblTime->clear();
+        return;
+    }
+    m_timeOrigin = span.start;
+    trbTime->setRange(0, std::max(0, minutesBetween(span.end, span.start)));
+    trbTime->setSingleStep(std::max(1, int(std::lround(span.stepHours * 60.0))));
+    // The user's drag wins over the films' position. While the films play, the slider is only
+    // repainted when its handle moves by a pixel: a new value alone repaints it every frame.
+    const int value = minutesBetween(span.current, span.start);
+    if (!trbTime->isSliderDown() &&
+        (!throttled || handlePixel(value) != handlePixel(trbTime->value())))
+        trbTime->setValue(value);
+    if (throttled && m_textClock.isValid() && m_textClock.elapsed() < kTimeTextIntervalMs)
+        return;
+    m_textClock.start();
+    lblTime->setText(TimeText(span.current));
+}
+
+int TFilmControl::handlePixel(int value) const {
+    const int length =
+        trbTime->orientation() == Qt::Horizontal ? trbTime->width() : trbTime->height();
+    return QStyle::sliderPositionFromValue(trbTime->minimum(), trbTime->maximum(), value, length);
+}
+
+void TFilmControl::seekTime(int minutes) {
+    if (m_master.Playing) {
+        // The play loop runs further down this call stack: seek once it has ended.
+        m_master.Stop();
+        QTimer::singleShot(20, this, [this, minutes] { seekTime(minutes); });
+        return;
+    }
+    const double date = AddFilmHours(minutes / 60.0, m_timeOrigin);
+    if (m_master.SyncByDate()) {
+        m_master.SeekClock(date);
+        return;
+    }
+    TFilmCanvas* canvas = ActiveCanvas ? ActiveCanvas() : nullptr;
+    if (!canvas)
+        return;
+    try {
+        JumpToFilmDate(*canvas, date);
+    } catch (const std::exception& error) {
+        UserDialogs().ShowWarning(this, QString::fromUtf8(error.what()));
+    }
+    m_master.Notify(kIdle);
 }
 
 void TFilmControl::UpdateButtons(int positionState, int activity) {
     switch (activity) {
     case kIdle:
+        trbTime->setEnabled(true);
         spbForward->setEnabled(positionState != kAllAtEnd);
         spbForwardStep->setEnabled(positionState != kAllAtEnd);
         spbBackward->setEnabled(positionState != kAllAtStart);
@@ -244,6 +486,7 @@ void TFilmControl::UpdateButtons(int positionState, int activity) {
         break;
     }
     default: // busy
+        trbTime->setEnabled(false);
         for (QToolButton* button :
              {spbBackward, spbForward, spbBackwardStep, spbForwardStep, spbReset})
             button->setEnabled(false);
@@ -251,6 +494,7 @@ void TFilmControl::UpdateButtons(int positionState, int activity) {
         spbBackward->setChecked(false);
         break;
     }
+    UpdateTimeSlider(false);
 }
 
 void TFilmControl::DockEnded(Qt::DockWidgetArea area, bool floating) {

@@ -231,6 +231,9 @@ void TFilmTools::Properties() {
         return;
     // The dialog is modal and the command disabled during playback: the canvas stays.
     UserDialogs().EditFilmProperties(&m_window, *canvas, [this] { m_window.HelpRequest(0); });
+    // Shown in other years, a film synchronised by date meets the clock at another step.
+    m_window.Master().FollowClock();
+    m_window.Master().Notify(kIdle);
 }
 
 void TFilmTools::UpdateExportFilm(bool ready, bool temporaryFilm) {

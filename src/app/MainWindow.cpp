@@ -19,8 +19,10 @@
 #include "film/FilmDataSource.h"
 #include "film/FilmKind.h"
 #include "film/FilmParameterLibrary.h"
+#include "picture/FilmCanvas.h"
 #include "picture/FilmMaster.h"
 #include "picture/FilmTexts.h"
+#include "platform/SettingsStore.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -53,6 +55,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const char* const kTagProperty = "kinetraTag";
+// Where the viewer keeps its own user settings, beside the recent films.
+const QString kViewerKey = QStringLiteral("\\Software\\ORB-Software\\Kinetra");
+const QString kSyncByDateValue = QStringLiteral("SyncByDate");
 
 int tagOf(const QAction* action) {
     return action->property(kTagProperty).toInt();
@@ -110,6 +115,20 @@ TFormMainKinetra::TFormMainKinetra(TFilmMaster& master, FilmFactory factory, QSt
     m_master.OnPanelUpdate = [this](int positionState, int activity) {
         m_filmControl->UpdateButtons(positionState, activity);
     };
+    m_filmControl->ActiveCanvas = [this]() -> TFilmCanvas* {
+        TMDIChild* child = ActiveChild();
+        return child ? child->Canvas().FilmCanvas() : nullptr;
+    };
+    m_master.OnStepShown = [this] { m_filmControl->UpdateTimeSlider(true); };
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, m_filmControl,
+            [this] { m_filmControl->UpdateTimeSlider(false); });
+    // "Synchronise by Date" is remembered for the next start.
+    QAction* sync = m_filmControl->SyncAction();
+    sync->setChecked(SettingsStore().readUserInteger(kViewerKey, kSyncByDateValue).value_or(0) !=
+                     0);
+    connect(sync, &QAction::toggled, this, [](bool on) {
+        SettingsStore().writeUserInteger(kViewerKey, kSyncByDateValue, on ? 1 : 0);
+    });
 
     // The film texts first, so that the panel, the dialogs and the pictures use them.
     TranslateFilmTexts(TranslateUiText);
@@ -144,6 +163,7 @@ TFormMainKinetra::TFormMainKinetra(TFilmMaster& master, FilmFactory factory, QSt
 TFormMainKinetra::~TFormMainKinetra() {
     m_master.OnStateChange = nullptr;
     m_master.OnPanelUpdate = nullptr;
+    m_master.OnStepShown = nullptr;
     // The document windows go before the panel and the master's listeners.
     for (TMDIChild* child : Children())
         delete child;
@@ -248,6 +268,7 @@ void TFormMainKinetra::buildMenus() {
     m_windowMenu = menuBar()->addMenu(u"&Window"_s);
     m_windowMenu->setStatusTip(u"Window related commands"_s);
     m_windowMenu->addAction(Command(u"mniShowFilmControl"_s));
+    m_windowMenu->addAction(m_filmControl->SyncAction());
     m_windowMenu->addSeparator();
     for (const char16_t* name : {u"actCascade", u"actTileHorizontally", u"actTileVertically",
                                  u"actMinimizeAll", u"actArrangeAll"})
@@ -397,6 +418,8 @@ void TFormMainKinetra::OpenFilm(const QString& fileName, const QString& caseID) 
     m_mdiArea->setActiveSubWindow(child);
     m_lastFolder = QFileInfo(fileName).absolutePath();
     loadDisplayProperties(*child);
+    // Synchronised by date, the film joins the clock with the dates its settings show.
+    m_master.FollowClock();
     m_master.Notify(kIdle);
     // Temporary films are gone once their writer is done with them.
     if (m_reOpenList && QFileInfo(fileName).suffix().toUpper() != u"TMP")

@@ -27,6 +27,10 @@ QPoint TFilmCalender::PointAt(double angle, double distance) const {
                   Radius + Top - RoundEven(std::cos(angle) * distance));
 }
 
+QString TFilmCalender::NotStartedText() {
+    return TranslateFilmText(QStringLiteral("not started"));
+}
+
 bool TFilmCalender::IsDay(double date) {
     const double fraction = date - std::floor(date);
     return fraction >= 0.25 && fraction <= 0.75;
@@ -71,6 +75,8 @@ QString TFilmCalender::CornerText() const {
     const TFilmCanvas& canvas = *Canvas;
     const bool absolute = canvas.AbsoluteYears();
     QString text = FormatFilmDateTime(canvas.Source->CurrentDate(), absolute);
+    if (canvas.NotStarted)
+        text += QStringLiteral(" (") + NotStartedText() + u')';
     if (canvas.MeanMode)
         text = FormatFilmDateTime(canvas.MeanStart, absolute) + QStringLiteral(" - ") + text;
     return text;
@@ -118,13 +124,23 @@ void TFilmCalender::DrawStep(QPainter& painter) {
     const int b = boxLeft();
     const int y0 = boxTop();
     const int F = m_boxHeight;
-    const QString date = FormatFilmDate(D, canvas.AbsoluteYears());
+    // A film waiting for the common clock shows its first date greyed on white, "not started".
+    const bool waiting = canvas.NotStarted;
+    QString date = FormatFilmDate(D, canvas.AbsoluteYears());
     const QFontMetrics metrics(painter.font());
+    // The words follow when the box has room for them; the grey date on white alone marks it
+    // otherwise (hovering tells it).
+    if (waiting) {
+        const QString marked = date + u' ' + NotStartedText();
+        if (metrics.horizontalAdvance(marked) <= W - 5 - b - 2)
+            date = marked;
+    }
     const int w = metrics.horizontalAdvance(date);
-    paint::FillRect(painter, b, y0, W - 5, y0 + F, kWinSilver);
+    paint::FillRect(painter, b, y0, W - 5, y0 + F, waiting ? kWinWhite : kWinSilver);
     painter.save();
     painter.setClipRect(QRect(b, y0, std::max(W - 5 - b, 0), std::max(F, 0)));
-    paint::TextOut(painter, (b + W - 5) / 2 - w / 2, y0, date, kWinBlack);
+    paint::TextOut(painter, (b + W - 5) / 2 - w / 2, y0, date,
+                   waiting ? kNotStartedColor : kWinBlack);
     painter.restore();
     painter.setPen(paint::Pen(kWinBlack, 1));
     painter.setBrush(Qt::NoBrush);
@@ -155,6 +171,8 @@ void TFilmCalender::DescribePoint(int, int, QString& caption, QString& positionT
                             QLocale().toString(qint64(source.TotalHours)));
     positionText = FormatFilmDateTime(source.CurrentDate(), Canvas->AbsoluteYears());
     valueText.clear();
+    if (Canvas->NotStarted)
+        valueText = NotStartedText();
     if (!source.HasConvergenceInfo() || source.Values.size() < kFilmHeaderSlots)
         return;
     static const struct {

@@ -49,6 +49,10 @@ public:
     QPoint PointAt(double angle, double distance) const;
     // Day from 06:00 to 18:00 inclusive.
     static bool IsDay(double date);
+    // Grey of the date of a film that waits for the common clock (films synchronised by date).
+    static constexpr std::uint32_t kNotStartedColor = 0x00808080;
+    // The translated mark of such a film.
+    static QString NotStartedText();
     // The text the hidden calendar writes in the corner.
     QString CornerText() const;
 

@@ -74,7 +74,10 @@ public:
     bool MeanMode = false;
     bool MeanShown = false;   // the step last drawn is a mean picture
     bool TracesShown = false; // the bitmap holds traces of earlier steps (Render leaves them out)
-    double MeanStart = 0;     // days since 1899-12-30
+    // Films synchronised by date: this film starts after the common clock and waits at its first
+    // step; the calendar marks its date as not started.
+    bool NotStarted = false;
+    double MeanStart = 0; // days since 1899-12-30
     int MeanCount = 1;
     bool PickingPosition = false;
     bool PickingRange = false;

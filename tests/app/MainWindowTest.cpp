@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -531,4 +532,30 @@ TEST_F(MainWindowFixture, HelpMenuOpensThePages) {
     EXPECT_EQ(dialogs->Messages, QStringList(QStringLiteral("File: \"") + page +
                                              QStringLiteral("\" can not be opened.")));
     qunsetenv("KINETRA_HELP_DIR");
+}
+
+TEST_F(MainWindowFixture, SynchroniseByDateIsAWindowCommandRememberedForTheNextStart) { // #17
+    QAction* sync = window->FilmControl()->SyncAction();
+    QMenu* windowMenu = nullptr;
+    for (QAction* entry : window->menuBar()->actions())
+        if (entry->text() == QStringLiteral("&Window"))
+            windowMenu = entry->menu();
+    ASSERT_NE(windowMenu, nullptr);
+    EXPECT_TRUE(windowMenu->actions().contains(sync));
+    EXPECT_EQ(window->FilmControl()->spbSync->defaultAction(), sync);
+    EXPECT_FALSE(sync->isChecked());
+    EXPECT_FALSE(master.SyncByDate());
+    sync->trigger();
+    EXPECT_TRUE(master.SyncByDate());
+
+    window.reset();
+    TFilmMaster nextMaster;
+    {
+        TFormMainKinetra next(nextMaster, {});
+        EXPECT_TRUE(next.FilmControl()->SyncAction()->isChecked());
+        EXPECT_TRUE(nextMaster.SyncByDate());
+        next.FilmControl()->SyncAction()->trigger();
+    }
+    TFormMainKinetra afterwards(nextMaster, {});
+    EXPECT_FALSE(afterwards.FilmControl()->SyncAction()->isChecked());
 }

@@ -160,3 +160,30 @@ TEST(FilmCalender, HiddenCalendarWritesTheCornerText) {
                         FormatFilmDateTime(canvas.Source->CurrentDate(), false));
     EXPECT_TRUE(mean.endsWith(QStringLiteral(" 12:00")));
 }
+
+TEST(FilmCalender, FilmNotStartedShowsItsDateGreyOnWhite) { // #17
+    TFilmCanvas canvas(clockFilm({0, 1}));
+    canvas.Resize(857, 600);
+    const TFilmCalender& clock = *canvas.Calender;
+    const QPoint inBox = clock.DateBox[0] + QPoint(2, 2);
+    EXPECT_EQ(pixel(canvas, inBox), rgbOf(kWinSilver));
+    canvas.NotStarted = true;
+    canvas.ShowStep(true, TStepMove::Stay);
+    EXPECT_EQ(pixel(canvas, inBox), rgbOf(kWinWhite));
+    // Some of the text is grey, none black.
+    bool grey = false;
+    bool black = false;
+    for (int x = clock.DateBox[0].x() + 1; x < clock.DateBox[1].x(); ++x)
+        for (int y = clock.DateBox[0].y() + 1; y < clock.DateBox[2].y(); ++y) {
+            const QRgb p = pixel(canvas, QPoint(x, y));
+            grey = grey || p == rgbOf(TFilmCalender::kNotStartedColor);
+            black = black || p == 0;
+        }
+    EXPECT_TRUE(grey);
+    EXPECT_FALSE(black);
+    QString caption, position, value;
+    canvas.Calender->DescribePoint(0, 0, caption, position, value);
+    EXPECT_EQ(value, QStringLiteral("not started"));
+    canvas.Calender->Visible = false;
+    EXPECT_TRUE(canvas.Calender->CornerText().endsWith(QStringLiteral(" (not started)")));
+}

@@ -1,11 +1,17 @@
 #include "picture/FilmMaster.h"
 
 #include "MemoryFilm.h"
+#include "TestFilmOwner.h"
+#include "common/FilmCalendar.h"
+#include "film/FIDFile.h"
+#include "writers/FIDWriter.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -232,4 +238,190 @@ TEST_F(MasterFixture, FilmClosedDuringPlayIsNotStepped) {
     };
     master.Play(TFilmMove::Forward);
     EXPECT_EQ(staying.Step(), 5);
+}
+
+// --- synchronised by date (#17) --------------------------------------------------------------
+
+namespace {
+
+constexpr double kJan1st2001 = 36892; // days since 1899-12-30
+
+// A FID film written by the project's writer: `steps` steps of `stepHours` from `start`.
+QString writeDatedFilm(const QString& path, double start, double stepHours, int steps) {
+    FIDFilm film;
+    film.SetLayers({{QStringLiteral("Brick"), 10, 4}});
+    for (int i = 0; i < steps; ++i)
+        film.AddStep(i * stepHours, float(i));
+    film.TotalHours = (steps - 1) * stepHours;
+    film.StartDate = start;
+    WriteFIDFile(path, film);
+    return path;
+}
+
+// A FID film as the master sees it, recording its not-started mark and its drawings.
+class DatedFilm : public TMasteredFilm {
+public:
+    explicit DatedFilm(const QString& path)
+        : m_source(&m_owner, path) {}
+    void ShowStep(bool draw, TFilmMove move) override {
+        if (move == TFilmMove::Forward)
+            m_source.Next();
+        else if (move == TFilmMove::Backward)
+            m_source.Previous();
+        if (draw)
+            ++Drawn;
+    }
+    void ResetToStart() override { m_source.First(); }
+    TFilmDataSource* FilmSource() override { return &m_source; }
+    void MarkNotStarted(bool notStarted) override { NotStarted = notStarted; }
+    double Hours() const { return m_source.Values[kSlotTime]; }
+    int Minutes() const { return int(std::lround(Hours() * 60)); }
+
+    bool NotStarted = false;
+    int Drawn = 0;
+
+private:
+    test::TestFilmOwner m_owner;
+    TFIDFile m_source;
+};
+
+// An hourly film from 00:00 to 05:00 and a ten-minute film from 02:00 to 04:00, 1 January 2001.
+struct SyncFixture : MasterFixture {
+    SyncFixture()
+        : hourly(writeDatedFilm(dir.filePath(QStringLiteral("hourly.fid")), kJan1st2001, 1, 6))
+        , tenMinutes(writeDatedFilm(dir.filePath(QStringLiteral("ten.fid")), kJan1st2001 + 2.0 / 24,
+                                    1.0 / 6, 13)) {
+        master.AddCanvas(&hourly);
+        master.AddCanvas(&tenMinutes);
+        master.SetSyncByDate(true);
+    }
+    ~SyncFixture() override {
+        master.RemoveCanvas(&hourly);
+        master.RemoveCanvas(&tenMinutes);
+    }
+    // Minutes of the clock after 1 January 2001, 00:00.
+    int clockMinutes() {
+        return int(std::lround(FilmHoursBetween(master.ClockDate(), kJan1st2001) * 60));
+    }
+    void steps(int count, TFilmMove direction = TFilmMove::Forward) {
+        for (int i = 0; i < count; ++i)
+            master.StepAll(direction);
+    }
+
+    QTemporaryDir dir;
+    DatedFilm hourly;
+    DatedFilm tenMinutes;
+};
+
+} // namespace
+
+TEST_F(SyncFixture, StepMovesTheClockByTheSmallestStepAndFilmsShowTheirStepAtOrBeforeIt) {
+    EXPECT_EQ(master.ClockStepHours() * 60, 10);
+    EXPECT_EQ(clockMinutes(), 0);
+    // The ten-minute film starts at 02:00: it waits at its first step, marked.
+    EXPECT_TRUE(tenMinutes.NotStarted);
+    EXPECT_FALSE(hourly.NotStarted);
+    EXPECT_EQ(master.PositionState(), kAllAtStart);
+    const struct {
+        int steps;
+        int clock, hourly, tenMinutes;
+        bool notStarted;
+    } cases[] = {
+        {1, 10, 0, 0, true},      {5, 60, 60, 0, true},       {6, 120, 120, 0, false},
+        {1, 130, 120, 10, false}, {11, 240, 240, 120, false}, {1, 250, 240, 120, false},
+    };
+    // A film waiting for its start is neither moved nor drawn again.
+    const int drawnWaiting = tenMinutes.Drawn;
+    for (const auto& c : cases) {
+        steps(c.steps);
+        SCOPED_TRACE(c.clock);
+        if (c.notStarted)
+            EXPECT_EQ(tenMinutes.Drawn, drawnWaiting);
+        EXPECT_EQ(clockMinutes(), c.clock);
+        EXPECT_EQ(hourly.Minutes(), c.hourly);
+        EXPECT_EQ(tenMinutes.Minutes(), c.tenMinutes);
+        EXPECT_EQ(tenMinutes.NotStarted, c.notStarted);
+        EXPECT_EQ(reports.back().position, kPositionBetween);
+    }
+    // Backward: 04:00 shows the last step of both; then 03:50 the hourly film's 03:00.
+    steps(1, TFilmMove::Backward);
+    EXPECT_EQ(clockMinutes(), 240);
+    EXPECT_EQ(tenMinutes.Minutes(), 120);
+    steps(1, TFilmMove::Backward);
+    EXPECT_EQ(hourly.Minutes(), 180);
+    EXPECT_EQ(tenMinutes.Minutes(), 110);
+}
+
+TEST_F(SyncFixture, PlayRunsTheClockUntilItPassedEveryEndAndResetGoesToTheEarliestStart) {
+    int shown = 0;
+    master.OnStepShown = [&] { ++shown; };
+    master.Play(TFilmMove::Forward);
+    // 00:00 to the hourly film's end at 05:00 in ten-minute frames; the shorter film stands at
+    // its last step meanwhile.
+    EXPECT_EQ(frames, 30);
+    EXPECT_EQ(shown, 30);
+    EXPECT_EQ(clockMinutes(), 300);
+    EXPECT_EQ(hourly.Minutes(), 300);
+    EXPECT_EQ(tenMinutes.Minutes(), 120);
+    EXPECT_TRUE(master.AllAtEnd(TFilmMove::Forward));
+    EXPECT_EQ(reports.back().position, kAllAtEnd);
+    // At the end, a play runs one frame and the clock stays.
+    frames = 0;
+    master.Play(TFilmMove::Forward);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(clockMinutes(), 300);
+
+    onFrame = [this] {
+        if (frames == 12)
+            master.Stop();
+    };
+    frames = 0;
+    master.Play(TFilmMove::Backward);
+    EXPECT_EQ(clockMinutes(), 180);
+    EXPECT_EQ(hourly.Minutes(), 180);
+    EXPECT_EQ(tenMinutes.Minutes(), 60);
+
+    master.ResetAll(true);
+    EXPECT_EQ(clockMinutes(), 0);
+    EXPECT_EQ(hourly.Minutes(), 0);
+    EXPECT_EQ(tenMinutes.Minutes(), 0);
+    EXPECT_TRUE(tenMinutes.NotStarted);
+    EXPECT_EQ(reports.back().position, kAllAtStart);
+}
+
+TEST_F(SyncFixture, SeekingTheClockAndFilmsJoiningAtIt) {
+    master.SeekClock(kJan1st2001 + (3 * 60 + 25) / 1440.0);
+    EXPECT_EQ(clockMinutes(), 205);
+    EXPECT_EQ(hourly.Minutes(), 180);
+    EXPECT_EQ(tenMinutes.Minutes(), 80);
+    // Beyond the films' span the clock is held at its end.
+    master.SeekClock(kJan1st2001 + 3);
+    EXPECT_EQ(clockMinutes(), 300);
+    EXPECT_EQ(tenMinutes.Minutes(), 120);
+    master.SeekClock(kJan1st2001 + 0.5 / 24);
+    EXPECT_TRUE(tenMinutes.NotStarted);
+
+    // A film opened now joins at the clock's date, not at its first step.
+    master.SeekClock(kJan1st2001 + 2.5 / 24);
+    DatedFilm late(writeDatedFilm(dir.filePath(QStringLiteral("late.fid")), kJan1st2001, 0.5, 20));
+    master.AddCanvas(&late);
+    EXPECT_EQ(late.Minutes(), 150);
+    EXPECT_GE(late.Drawn, 1);
+    // Ten minutes stay the smallest step.
+    EXPECT_EQ(master.ClockStepHours() * 60, 10);
+    master.RemoveCanvas(&late);
+}
+
+TEST_F(SyncFixture, SwitchingOnStartsAtTheEarliestShownDateAndOffStepsAgain) {
+    master.SetSyncByDate(false);
+    EXPECT_FALSE(tenMinutes.NotStarted);
+    // Step by step, as without the clock: each film moves one of its own steps.
+    steps(3);
+    EXPECT_EQ(hourly.Minutes(), 180);
+    EXPECT_EQ(tenMinutes.Minutes(), 30);
+    // The ten-minute film shows 02:30, the hourly one 03:00: the clock starts at 02:30.
+    master.SetSyncByDate(true);
+    EXPECT_EQ(clockMinutes(), 150);
+    EXPECT_EQ(hourly.Minutes(), 120);
+    EXPECT_EQ(tenMinutes.Minutes(), 30);
 }
