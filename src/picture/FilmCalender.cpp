@@ -71,7 +71,7 @@ QString TFilmCalender::CornerText() const {
     const TFilmCanvas& canvas = *Canvas;
     const bool absolute = canvas.AbsoluteYears();
     QString text = FormatFilmDateTime(canvas.Source->CurrentDate(), absolute);
-    if (canvas.MeanMode)
+    if (canvas.ShowsPeriod())
         text = FormatFilmDateTime(canvas.MeanStart, absolute) + QStringLiteral(" - ") + text;
     return text;
 }
@@ -91,7 +91,7 @@ void TFilmCalender::DrawStep(QPainter& painter) {
         const int h = metrics.height();
         const int w = metrics.horizontalAdvance(text);
         // Outside a mean the wider wipe also removes a previous, longer mean text.
-        const int wipeLeft = canvas.MeanMode ? W - w : W - (5 * w) / 2;
+        const int wipeLeft = canvas.ShowsPeriod() ? W - w : W - (5 * w) / 2;
         paint::FillRect(painter, wipeLeft, H - h, W, H, kWinWhite);
         paint::TextOut(painter, W - w, H - h, text, kWinBlack);
         return;
@@ -141,7 +141,7 @@ void TFilmCalender::DrawStep(QPainter& painter) {
 
 bool TFilmCalender::HitTest(int x, int y) const {
     return Visible && Left <= x && x <= Left + 2 * Radius && Top <= y &&
-           y <= boxTop() + m_boxHeight && !Canvas->MeanMode;
+           y <= boxTop() + m_boxHeight && !Canvas->ShowsPeriod();
 }
 
 void TFilmCalender::DescribePoint(int, int, QString& caption, QString& positionText,
