@@ -94,6 +94,9 @@ Readings readPeriod(TFilmDataSource& source, const TTimeDepthMapRequest& request
         record();
         progress.SetProgress(readings.hours.back());
     }
+    // The period is read whole even when its last step lies a rounding short of the target.
+    if (!progress.CancelRequested())
+        progress.SetProgress(target);
     return readings;
 }
 
