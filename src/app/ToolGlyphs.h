@@ -19,6 +19,8 @@ enum ToolGlyph {
     kGlyphTileVertically = 11,
     kGlyphCascade = 12,
     kGlyphCreateCourse = 13,
+    kGlyphStatisticsUpTo = 14,
+    kGlyphTimeDepthMap = 15,
 };
 
 // Our own glyph for a command, drawn by code on a 16 × 16 grid; an empty icon for other indexes.
