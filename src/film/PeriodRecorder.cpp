@@ -13,10 +13,13 @@ constexpr std::size_t kBlock = 64;
 
 } // namespace
 
-TPeriodRecorder::TPeriodRecorder(int elementCount)
+TPeriodRecorder::TPeriodRecorder(int elementCount, std::size_t expectedSteps)
     : m_elements(std::max(elementCount, 0))
     , m_series(std::size_t(m_elements) * 3) {
     m_block.resize(kBlock * m_series.size());
+    m_hours.reserve(expectedSteps);
+    for (std::vector<float>& series : m_series)
+        series.resize(expectedSteps);
 }
 
 void TPeriodRecorder::Record(const std::vector<float>& values) {
@@ -32,11 +35,16 @@ void TPeriodRecorder::Record(const std::vector<float>& values) {
 
 void TPeriodRecorder::flushBlock() {
     const std::size_t width = m_series.size();
+    const std::size_t needed = m_flushed + m_blockSteps;
     for (std::size_t k = 0; k < width; ++k) {
         std::vector<float>& series = m_series[k];
+        if (series.size() < needed)
+            series.resize(std::max(needed, 2 * series.size()));
+        float* out = series.data() + m_flushed;
         for (std::size_t s = 0; s < m_blockSteps; ++s)
-            series.push_back(m_block[s * width + k]);
+            out[s] = m_block[s * width + k];
     }
+    m_flushed = needed;
     m_blockSteps = 0;
 }
 

@@ -10,7 +10,9 @@ namespace kinetra {
 // `Values`; the record is read once for all elements.
 class TPeriodRecorder {
 public:
-    explicit TPeriodRecorder(int elementCount);
+    // Room for `expectedSteps` is made up front: a long period's values are then not copied
+    // while they grow.
+    TPeriodRecorder(int elementCount, std::size_t expectedSteps);
 
     // Adds the step in `values` (header slots, then temperature, water content and humidity per
     // element) whose time is `hours`.
@@ -35,6 +37,7 @@ private:
     std::vector<std::vector<float>> m_series;
     std::vector<float> m_block; // up to kBlock steps, step-major
     std::size_t m_blockSteps = 0;
+    std::size_t m_flushed = 0; // steps already in m_series; the series may be longer
 };
 
 } // namespace kinetra

@@ -8,6 +8,8 @@
 #include "picture/FilmKurve.h"
 #include "picture/FilmTimeTools.h"
 
+#include <algorithm>
+
 namespace kinetra {
 
 namespace {
@@ -115,7 +117,10 @@ std::optional<TFilmStatistics> StatisticsUpToDate(TFilmCanvas& canvas, double da
     progress.ShowProgress(targetHours, startHours);
     TFilmStatistics statistics;
     try {
-        TPeriodRecorder recorder(source.ElementCount);
+        const double step = source.TimeStep > 0 ? double(source.TimeStep) : 1.0;
+        const double expected = (double(targetHours) - double(startHours)) / step + 2;
+        TPeriodRecorder recorder(source.ElementCount,
+                                 std::size_t(std::min(expected, double(source.LastStep) + 1)));
         gatherSteps(source, targetHours, recorder, progress);
         statistics = summariseAll(canvas, recorder);
     } catch (...) {

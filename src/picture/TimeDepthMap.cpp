@@ -59,8 +59,17 @@ struct ProgressGuard {
 // The steps of the period: their hours and the quantity's display value per element.
 struct Readings {
     std::vector<double> hours;
-    std::vector<double> values; // [step * n + element]
+    std::vector<float> values; // [step * n + element], as the film stores them
 };
+
+// Steps from the current one up to `target` hours with the film's time step: the size to reserve,
+// so that a long film's values are not copied again and again while they grow.
+std::size_t expectedSteps(const TFilmDataSource& source, double target) {
+    const double from = double(source.Values[kSlotTime]);
+    const double step = source.TimeStep > 0 ? double(source.TimeStep) : 1.0;
+    const double estimate = std::max(0.0, (target - from) / step) + 2;
+    return std::size_t(std::min(estimate, double(source.LastStep) + 1));
+}
 
 Readings readPeriod(TFilmDataSource& source, const TTimeDepthMapRequest& request,
                     TProgressSink& progress) {
@@ -72,16 +81,17 @@ Readings readPeriod(TFilmDataSource& source, const TTimeDepthMapRequest& request
         source.First();
     const double target = FilmHoursBetween(std::min(request.To, source.EndDate()), shown);
     const int offset = kFilmHeaderSlots + slotOffset(request.Quantity);
-    const int type = displayType(request.Quantity);
     Readings readings;
+    const std::size_t expected = expectedSteps(source, target);
+    readings.hours.reserve(expected);
+    readings.values.reserve(expected * std::size_t(n));
     auto record = [&] {
         const std::vector<float>& r = source.Values;
         if (int(r.size()) < kFilmHeaderSlots + 3 * n)
             throw std::runtime_error("a step holds fewer values than the film has elements");
         readings.hours.push_back(double(r[kSlotTime]));
         for (int j = 0; j < n; ++j)
-            readings.values.push_back(
-                FilmToDisplay(type, request.SIUnits, false, double(r[offset + 3 * j])));
+            readings.values.push_back(r[offset + 3 * j]);
     };
     progress.ClearCancel();
     progress.ShowProgress(target, double(source.Values[kSlotTime]));
@@ -159,6 +169,7 @@ TTimeDepthMap TTimeDepthMap::Build(TFilmDataSource& source, const TTimeDepthMapR
     const double end = std::max(readings.hours.back() + step, first + step);
     map.FromHours = first;
     map.HoursPerColumn = (end - first) / columns;
+    const int type = displayType(request.Quantity);
     std::vector<double> sums(std::size_t(columns) * n, 0.0);
     std::vector<double> weights(std::size_t(columns), 0.0);
     for (std::size_t s = 0; s < readings.hours.size(); ++s) {
@@ -173,10 +184,10 @@ TTimeDepthMap TTimeDepthMap::Build(TFilmDataSource& source, const TTimeDepthMapR
             if (!(share > 0))
                 continue;
             weights[c] += share;
-            const double* v = &readings.values[s * n];
+            const float* v = &readings.values[s * n];
             double* sum = &sums[std::size_t(c) * n];
             for (int j = 0; j < n; ++j)
-                sum[j] += share * v[j];
+                sum[j] += share * FilmToDisplay(type, request.SIUnits, false, double(v[j]));
         }
     }
     map.Grid.assign(sums.size(), std::numeric_limits<double>::quiet_NaN());

@@ -42,8 +42,8 @@ TEST(PeriodStatistics, MeanIsWeightedByHoursAndPercentilesCountEachStepOnce) {
 
 TEST(PeriodRecorder, KeepsEachElementsValuesTogetherAcrossBlocks) {
     constexpr int kElements = 3;
-    constexpr int kSteps = 150; // more than two blocks
-    TPeriodRecorder recorder(kElements);
+    constexpr int kSteps = 150;              // more than two blocks
+    TPeriodRecorder recorder(kElements, 10); // fewer than it gets
     std::vector<float> values(kFilmHeaderSlots + 3 * kElements);
     for (int s = 0; s < kSteps; ++s) {
         values[kSlotTime] = float(s * s);
