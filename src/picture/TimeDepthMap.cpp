@@ -56,58 +56,72 @@ struct ProgressGuard {
     ~ProgressGuard() { progress.CloseProgress(); }
 };
 
-// The steps of the period: their hours and the quantity's display value per element.
-struct Readings {
-    std::vector<double> hours;
-    std::vector<float> values; // [step * n + element], as the film stores them
+// Time-weighted sums per pixel column: each step's values hold from its time to the next
+// step's, and a column takes every step's share of its span. Steps are added as they are read,
+// so the film is read once and nothing grows with its length.
+struct ColumnSums {
+    int columns = 0;
+    int elements = 0;
+    double first = 0;            // hours at the left edge
+    double width = 0;            // hours per column
+    std::vector<double> sums;    // [column * elements + element], film units
+    std::vector<double> weights; // hours per column
+
+    ColumnSums(int columnCount, int elementCount, double firstHours, double endHours)
+        : columns(columnCount)
+        , elements(elementCount)
+        , first(firstHours)
+        , width((endHours - firstHours) / columnCount)
+        , sums(std::size_t(columnCount) * elementCount, 0.0)
+        , weights(std::size_t(columnCount), 0.0) {}
+
+    // `values` (every third float from the element's first) hold from hour `a` to hour `b`.
+    void Add(double a, double b, const float* values) {
+        int c = std::clamp(int(std::floor((a - first) / width)), 0, columns - 1);
+        for (; c < columns; ++c) {
+            const double left = first + c * width;
+            if (left >= b)
+                break;
+            const double share = std::min(b, left + width) - std::max(a, left);
+            if (!(share > 0))
+                continue;
+            weights[c] += share;
+            double* sum = &sums[std::size_t(c) * elements];
+            for (int j = 0; j < elements; ++j)
+                sum[j] += share * double(values[3 * j]);
+        }
+    }
 };
 
-// Steps from the current one up to `target` hours with the film's time step: the size to reserve,
-// so that a long film's values are not copied again and again while they grow.
-std::size_t expectedSteps(const TFilmDataSource& source, double target) {
-    const double from = double(source.Values[kSlotTime]);
-    const double step = source.TimeStep > 0 ? double(source.TimeStep) : 1.0;
-    const double estimate = std::max(0.0, (target - from) / step) + 2;
-    return std::size_t(std::min(estimate, double(source.LastStep) + 1));
-}
-
-Readings readPeriod(TFilmDataSource& source, const TTimeDepthMapRequest& request,
-                    TProgressSink& progress) {
+// Reads the period into `sums` and returns the number of steps read.
+int readPeriod(TFilmDataSource& source, double target, int slot, ColumnSums& sums,
+               TProgressSink& progress) {
     const int n = source.ElementCount;
-    const double shown = source.ShownStartDate();
-    if (request.From > 0)
-        source.SeekDate(request.From);
-    else
-        source.First();
-    const double target = FilmHoursBetween(std::min(request.To, source.EndDate()), shown);
-    const int offset = kFilmHeaderSlots + slotOffset(request.Quantity);
-    Readings readings;
-    const std::size_t expected = expectedSteps(source, target);
-    readings.hours.reserve(expected);
-    readings.values.reserve(expected * std::size_t(n));
-    auto record = [&] {
-        const std::vector<float>& r = source.Values;
-        if (int(r.size()) < kFilmHeaderSlots + 3 * n)
+    const double step = source.TimeStep > 0 ? double(source.TimeStep) : 1.0;
+    auto check = [&] {
+        if (int(source.Values.size()) < kFilmHeaderSlots + 3 * n)
             throw std::runtime_error("a step holds fewer values than the film has elements");
-        readings.hours.push_back(double(r[kSlotTime]));
-        for (int j = 0; j < n; ++j)
-            readings.values.push_back(r[offset + 3 * j]);
     };
-    progress.ClearCancel();
-    progress.ShowProgress(target, double(source.Values[kSlotTime]));
-    ProgressGuard guard{progress};
-    record();
+    check();
+    std::vector<float> held(source.Values.begin() + slot, source.Values.begin() + slot + 3 * n);
+    double heldFrom = double(source.Values[kSlotTime]);
+    int steps = 1;
     // A target on a stored step ends there; one between two steps takes the later one.
-    while (target - 0.000001 > readings.hours.back() && !source.AtLimit(false) &&
-           !progress.CancelRequested()) {
+    while (target - 0.000001 > heldFrom && !source.AtLimit(false) && !progress.CancelRequested()) {
         source.Next();
-        record();
-        progress.SetProgress(readings.hours.back());
+        check();
+        const double hours = double(source.Values[kSlotTime]);
+        sums.Add(heldFrom, hours, held.data());
+        std::copy_n(source.Values.begin() + slot, 3 * n, held.begin());
+        heldFrom = hours;
+        ++steps;
+        progress.SetProgress(hours);
     }
+    sums.Add(heldFrom, heldFrom + step, held.data());
     // The period is read whole even when its last step lies a rounding short of the target.
     if (!progress.CancelRequested())
         progress.SetProgress(target);
-    return readings;
+    return steps;
 }
 
 // 1, 2 or 5 times a power of ten, so that about `count` steps span `range`.
@@ -158,38 +172,34 @@ TTimeDepthMap TTimeDepthMap::Build(TFilmDataSource& source, const TTimeDepthMapR
         map.Boundaries.push_back(double(source.Boundaries[element]) - double(source.Boundaries[0]));
         names.push_back(layer.Name);
     }
-    const Readings readings = readPeriod(source, request, progress);
-    map.Steps = int(readings.hours.size());
-
-    // Each step's value holds from its time to the next step's (the last one for the time
-    // step); a column takes every step's share of its span.
-    const int columns = map.Plot.width();
+    // The time axis runs from the first step of the period to the end of the film's time step
+    // after its last hour: the target, or the film's last hour when it lies beyond.
+    const double shown = map.StartDate;
+    if (request.From > 0)
+        source.SeekDate(request.From);
+    else
+        source.First();
+    if (source.Values.empty())
+        throw std::runtime_error("the film has no steps to map");
+    const double target = FilmHoursBetween(std::min(request.To, source.EndDate()), shown);
     const double step = source.TimeStep > 0 ? double(source.TimeStep) : 1.0;
-    const double first = readings.hours.front();
-    const double end = std::max(readings.hours.back() + step, first + step);
+    const double first = double(source.Values[kSlotTime]);
+    const double last = std::max(first, std::min(target, source.TotalHours));
+    const int columns = map.Plot.width();
+    ColumnSums column(columns, n, first, last + step);
     map.FromHours = first;
-    map.HoursPerColumn = (end - first) / columns;
-    const int type = displayType(request.Quantity);
-    std::vector<double> sums(std::size_t(columns) * n, 0.0);
-    std::vector<double> weights(std::size_t(columns), 0.0);
-    for (std::size_t s = 0; s < readings.hours.size(); ++s) {
-        const double a = readings.hours[s];
-        const double b = s + 1 < readings.hours.size() ? readings.hours[s + 1] : a + step;
-        int c = std::clamp(int(std::floor((a - first) / map.HoursPerColumn)), 0, columns - 1);
-        for (; c < columns; ++c) {
-            const double left = first + c * map.HoursPerColumn;
-            if (left >= b)
-                break;
-            const double share = std::min(b, left + map.HoursPerColumn) - std::max(a, left);
-            if (!(share > 0))
-                continue;
-            weights[c] += share;
-            const float* v = &readings.values[s * n];
-            double* sum = &sums[std::size_t(c) * n];
-            for (int j = 0; j < n; ++j)
-                sum[j] += share * FilmToDisplay(type, request.SIUnits, false, double(v[j]));
-        }
+    map.HoursPerColumn = column.width;
+    progress.ClearCancel();
+    progress.ShowProgress(target, first);
+    {
+        ProgressGuard guard{progress};
+        map.Steps = readPeriod(source, target, kFilmHeaderSlots + slotOffset(request.Quantity),
+                               column, progress);
     }
+    const std::vector<double>& sums = column.sums;
+    const std::vector<double>& weights = column.weights;
+    // The display units are an affine function of the film's: the mean converts as a value.
+    const int type = displayType(request.Quantity);
     map.Grid.assign(sums.size(), std::numeric_limits<double>::quiet_NaN());
     map.Minimum = std::numeric_limits<double>::infinity();
     map.Maximum = -map.Minimum;
@@ -197,7 +207,8 @@ TTimeDepthMap TTimeDepthMap::Build(TFilmDataSource& source, const TTimeDepthMapR
         if (!(weights[c] > 0))
             continue;
         for (int j = 0; j < n; ++j) {
-            const double v = sums[std::size_t(c) * n + j] / weights[c];
+            const double v = FilmToDisplay(type, request.SIUnits, false,
+                                           sums[std::size_t(c) * n + j] / weights[c]);
             map.Grid[std::size_t(c) * n + j] = v;
             map.Minimum = std::min(map.Minimum, v);
             map.Maximum = std::max(map.Maximum, v);
