@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace kinetra {
@@ -29,12 +30,16 @@ public:
 
 private:
     void flushBlock();
+    void grow(std::size_t needed);
 
     int m_elements;
     std::vector<double> m_hours;
-    // [element * 3 + part] → that series; filled from m_block in blocks so that each step is read
-    // from its record once and each series is written in runs.
-    std::vector<std::vector<float>> m_series;
+    // Series k (element * 3 + part) fills [k * m_capacity, (k + 1) * m_capacity); filled from
+    // m_block in blocks so that each step is read from its record once and each series is
+    // written in runs. Left uninitialised: every value is written before it is read.
+    std::unique_ptr<float[]> m_series;
+    std::size_t m_width = 0; // series
+    std::size_t m_capacity = 0;
     std::vector<float> m_block; // up to kBlock steps, step-major
     std::size_t m_blockSteps = 0;
     std::size_t m_flushed = 0; // steps already in m_series; the series may be longer

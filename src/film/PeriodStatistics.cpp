@@ -34,13 +34,13 @@ TSeriesSummary SummariseSeries(std::vector<double>& values, const std::vector<do
         plain += v;
     }
     summary.Mean = total > 0 ? weighted / total : plain / double(n);
-    const auto nth = [&](double p) {
-        const auto at = values.begin() + std::ptrdiff_t(NearestRank(p, n) - 1);
-        std::nth_element(values.begin(), at, values.end());
-        return *at;
-    };
-    summary.P05 = nth(0.05);
-    summary.P95 = nth(0.95);
+    const auto low = values.begin() + std::ptrdiff_t(NearestRank(0.05, n) - 1);
+    std::nth_element(values.begin(), low, values.end());
+    summary.P05 = *low;
+    // Everything after the 5 % value is at least as large: the 95 % value lies among them.
+    const auto high = values.begin() + std::ptrdiff_t(NearestRank(0.95, n) - 1);
+    std::nth_element(low, high, values.end());
+    summary.P95 = *high;
     return summary;
 }
 
