@@ -16,8 +16,10 @@
 #include "picture/FilmCanvas.h"
 #include "picture/FilmExport.h"
 #include "picture/FilmMaster.h"
+#include "picture/FilmStatistics.h"
 #include "picture/FilmTexts.h"
 #include "picture/FilmTimeTools.h"
+#include "tools/FormTimeDepthMap.h"
 #include "tools/ProgressWindow.h"
 
 #include <QAction>
@@ -60,6 +62,11 @@ void TFilmTools::addCommands() {
          &TFilmTools::JumpTo},
         {u"actMeanTo", u"Mean Up To ...", u"Ctrl+M", 2, u"Mean Up To|Build mean profiles",
          &TFilmTools::MeanUpTo},
+        {u"actStatsTo", u"Statistics Up To ...", u"Ctrl+Shift+M", 2,
+         u"Statistics Up To|Minimum, maximum, mean and 5 to 95 % of a period",
+         &TFilmTools::StatisticsUpTo},
+        {u"actTimeDepthMap", u"Time-Depth Map...", u"Ctrl+Shift+T", 1,
+         u"Time-Depth Map|A quantity over the whole film at once", &TFilmTools::TimeDepthMap},
         {u"actDelHist", u"&Delete History", u"Ctrl+D", 1,
          u"Delete History|Del. Traces and Mean Value", &TFilmTools::DeleteHistory},
         {u"actExportProfile", u"ASC-Profile...", u"Ctrl+A", 1,
@@ -91,7 +98,8 @@ void TFilmTools::AddMenus(QMenuBar& menuBar) {
     QMenu* edit = menuBar.addMenu(u"&Edit"_s);
     edit->setObjectName(u"mniEdit"_s);
     edit->setStatusTip(u"Edit commands"_s);
-    for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actDelHist"})
+    for (const char16_t* name :
+         {u"actJumpTo", u"actMeanTo", u"actStatsTo", u"actDelHist", u"actTimeDepthMap"})
         edit->addAction(command(name));
     edit->addSeparator();
     addMouldRiskCommands(*edit);
@@ -121,6 +129,8 @@ void TFilmTools::AddToolButtons(QToolBar& toolBar) {
         {u"actPrint", kGlyphPrint},
         {u"actJumpTo", kGlyphJumpTo},
         {u"actMeanTo", kGlyphMeanUpTo},
+        {u"actStatsTo", kGlyphStatisticsUpTo},
+        {u"actTimeDepthMap", kGlyphTimeDepthMap},
         {u"actDelHist", kGlyphDeleteHistory},
         {u"actExportProfile", kGlyphAscProfile},
         {u"actExportPicture", kGlyphPicture},
@@ -131,7 +141,8 @@ void TFilmTools::AddToolButtons(QToolBar& toolBar) {
         command(name)->setIcon(ToolGlyphIcon(glyph));
     toolBar.addAction(command(u"actPrint"));
     toolBar.addSeparator();
-    for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actDelHist", u"actMouldRisk"})
+    for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actStatsTo", u"actDelHist",
+                                 u"actTimeDepthMap", u"actMouldRisk"})
         toolBar.addAction(command(name));
     toolBar.addSeparator();
     for (const char16_t* name : {u"actExportProfile", u"actExportPicture"})
@@ -144,7 +155,8 @@ void TFilmTools::AttachPopupMenu(TMDIChild& child) {
     if (!m_popupMenu) {
         m_popupMenu = new QMenu(&m_window);
         m_popupMenu->setObjectName(u"ppmFilm"_s);
-        for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actDelHist"})
+        for (const char16_t* name :
+             {u"actJumpTo", u"actMeanTo", u"actStatsTo", u"actDelHist", u"actTimeDepthMap"})
             m_popupMenu->addAction(command(name));
         m_popupMenu->addSeparator();
         addMouldRiskCommands(*m_popupMenu);
@@ -217,6 +229,63 @@ void TFilmTools::MeanUpTo() {
     }
     if (busy)
         master.Notify(kIdle);
+}
+
+void TFilmTools::StatisticsUpTo() {
+    const DatedFilm film = askFilmDate(u"Statistics Up To ..."_s, true);
+    if (!film.canvas)
+        return;
+    TFilmMaster& master = m_window.Master();
+    // As for a mean: the window stays open and the film control's keys rest meanwhile.
+    CloseBlocker blocker(*film.child);
+    const PlayKeysOff playKeys(m_window);
+    bool busy = false;
+    try {
+        StatisticsUpToDate(*film.canvas, film.date, UserDialogs().Progress(), [&] {
+            QCoreApplication::processEvents();
+            busy = true;
+            master.Notify(kBusy);
+        });
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    if (busy)
+        master.Notify(kIdle);
+}
+
+void TFilmTools::TimeDepthMap() {
+    QPointer<TMDIChild> child = m_window.ActiveChild();
+    TFilmCanvas* canvas = child ? child->Canvas().FilmCanvas() : nullptr;
+    if (!canvas)
+        return;
+    // A window of the document window: it closes with it.
+    auto* form = new TFormTimeDepthMap(child, child->FileName, canvas->AbsoluteYears(),
+                                       canvas->SIUnits(), UserDialogs().Progress());
+    form->setWindowTitle(form->windowTitle() + u" - "_s + child->CaptionText());
+    form->OnJump = [this, child, canvas](double date) {
+        if (!child || m_window.Activity != kIdle)
+            return;
+        try {
+            JumpToFilmDate(*canvas, date);
+        } catch (const std::exception& e) {
+            showError(e);
+        }
+        m_window.Master().Notify(kIdle);
+    };
+    form->OnPointInfo = [child, canvas](const QString& caption, const QString& position,
+                                        const QString& value) {
+        if (child && canvas->OnPointInfo)
+            canvas->OnPointInfo(*canvas, caption, position, value);
+    };
+    form->AskExportPath = [this, form] {
+        return UserDialogs().SaveFileName(form, u"Export Time-Depth Map"_s, u"PNG picture|*.png"_s,
+                                          u"png"_s, defaultExportPath(u"png"_s));
+    };
+    form->OnError = [this](const QString& text) {
+        showError(std::runtime_error(text.toStdString()));
+    };
+    form->show();
+    form->Draw();
 }
 
 void TFilmTools::DeleteHistory() {

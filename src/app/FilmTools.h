@@ -34,6 +34,9 @@ public:
 
     void JumpTo();
     void MeanUpTo();
+    void StatisticsUpTo();
+    // Opens the time-depth map window of the active film.
+    void TimeDepthMap();
     void DeleteHistory();
     void Properties();
     void ExportProfile();

@@ -485,8 +485,10 @@ void TFormMainKinetra::StateChanged(int positionState, int activity) {
         if (tag == 1 || tag == 2)
             action->setEnabled(enabled);
     }
-    if (QAction* mean = Command(u"actMeanTo"_s))
-        mean->setEnabled(enabled && positionState != kAllAtEnd);
+    // A period needs a step after the current one.
+    for (const QString& name : {u"actMeanTo"_s, u"actStatsTo"_s})
+        if (QAction* period = Command(name))
+            period->setEnabled(enabled && positionState != kAllAtEnd);
     if (m_savePropertiesMenu)
         m_savePropertiesMenu->menuAction()->setEnabled(enabled);
     m_filmTools->UpdateEventCommands(enabled);

@@ -144,6 +144,19 @@ void drawGlyph(QPainter& p, int glyph) {
         p.fillRect(QRectF(11.2, 2.5, 1.8, 4.8), kAccent);
         p.fillRect(QRectF(11.2, 8.2, 1.8, 1.6), kAccent);
         break;
+    case kGlyphStatisticsUpTo: // a band from lowest to highest with its mean
+        p.fillRect(QRectF(1, 4, 14, 8), QColor(0xf4, 0xb8, 0xb8));
+        p.fillRect(QRectF(1, 6, 14, 4), QColor(0xe8, 0x80, 0x80));
+        p.setPen(QPen(kAccent, 1.6, Qt::DashLine));
+        p.drawLine(QPointF(1, 8), QPointF(15, 8));
+        break;
+    case kGlyphTimeDepthMap: // colour layers over time with a contour
+        for (int row = 0; row < 4; ++row)
+            p.fillRect(QRectF(1.5, 2 + 3 * row, 13, 3), QColor::fromHsv(240 - 60 * row, 160, 230));
+        p.setPen(QPen(kInk, 1.2));
+        p.drawLine(QPointF(1.5, 10), QPointF(6, 6));
+        p.drawLine(QPointF(6, 6), QPointF(14.5, 9));
+        break;
     default:
         break;
     }

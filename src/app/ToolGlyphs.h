@@ -20,6 +20,8 @@ enum ToolGlyph {
     kGlyphCascade = 12,
     kGlyphCreateCourse = 13,
     kGlyphMouldRisk = 14,
+    kGlyphStatisticsUpTo = 15,
+    kGlyphTimeDepthMap = 16,
 };
 
 // Our own glyph for a command, drawn by code on a 16 × 16 grid; an empty icon for other indexes.

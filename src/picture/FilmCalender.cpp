@@ -77,7 +77,7 @@ QString TFilmCalender::CornerText() const {
     QString text = FormatFilmDateTime(canvas.Source->CurrentDate(), absolute);
     if (canvas.NotStarted)
         text += QStringLiteral(" (") + NotStartedText() + u')';
-    if (canvas.MeanMode)
+    if (canvas.ShowsPeriod())
         text = FormatFilmDateTime(canvas.MeanStart, absolute) + QStringLiteral(" - ") + text;
     return text;
 }
@@ -97,7 +97,7 @@ void TFilmCalender::DrawStep(QPainter& painter) {
         const int h = metrics.height();
         const int w = metrics.horizontalAdvance(text);
         // Outside a mean the wider wipe also removes a previous, longer mean text.
-        const int wipeLeft = canvas.MeanMode ? W - w : W - (5 * w) / 2;
+        const int wipeLeft = canvas.ShowsPeriod() ? W - w : W - (5 * w) / 2;
         paint::FillRect(painter, wipeLeft, H - h, W, H, kWinWhite);
         paint::TextOut(painter, W - w, H - h, text, kWinBlack);
         return;
@@ -157,7 +157,7 @@ void TFilmCalender::DrawStep(QPainter& painter) {
 
 bool TFilmCalender::HitTest(int x, int y) const {
     return Visible && Left <= x && x <= Left + 2 * Radius && Top <= y &&
-           y <= boxTop() + m_boxHeight && !Canvas->MeanMode;
+           y <= boxTop() + m_boxHeight && !Canvas->ShowsPeriod();
 }
 
 void TFilmCalender::DescribePoint(int, int, QString& caption, QString& positionText,

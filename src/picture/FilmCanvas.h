@@ -79,6 +79,10 @@ public:
     bool NotStarted = false;
     double MeanStart = 0; // days since 1899-12-30
     int MeanCount = 1;
+    // While the statistics of a period are drawn: the calendar shows the period as for a mean.
+    bool StatisticsMode = false;
+    // A mean or the statistics of a period, from MeanStart to the current date, is being drawn.
+    bool ShowsPeriod() const { return MeanMode || StatisticsMode; }
     bool PickingPosition = false;
     bool PickingRange = false;
     int HoverElement = -2;    // element under the mouse while picking; -1 bar column; -2 outside

@@ -3,6 +3,7 @@
 #include "common/FilmDisplay.h"
 #include "common/NumberFormat.h"
 #include "film/DATFile.h"
+#include "picture/ColorSystems.h"
 #include "picture/FilmCanvas.h"
 #include "picture/FilmGraph.h"
 #include "picture/FilmLabels.h"
@@ -140,6 +141,8 @@ void TFilmKurve::Reset() {
     RightMarker[2].setX(plotRight + a - 2);
     if (Flux)
         Flux->Reset();
+    for (auto* band : {&BandMinimum, &BandMaximum, &BandP05, &BandP95, &BandMean})
+        band->clear();
     LoadStep();
     std::fill(Sums.begin(), Sums.end(), 0.0);
     LeftSum = 0;
@@ -147,24 +150,34 @@ void TFilmKurve::Reset() {
 }
 
 double TFilmKurve::rawValue(const std::vector<float>& r, int j) const {
-    const int i = FirstIndex + 3 * j;
+    const int i = kFilmHeaderSlots + 3 * j;
+    return rawValueOf(r[i], r[i + 1], r[i + 2], j);
+}
+
+double TFilmKurve::rawValueOf(double temperature, double water, double humidity, int j) const {
     switch (Kind) {
     case kCurveDewpoint:
-        return FilmDewpoint(r[i], r[i + 2] / 100.0);
+        return FilmDewpoint(temperature, humidity / 100.0);
     case kCurveHumidity:
         if (AltQuantity)
-            return FilmSaturationPressure(r[i - 2]) * (r[i] / 100.0) / 100.0;
-        return r[i];
+            return FilmSaturationPressure(temperature) * (humidity / 100.0) / 100.0;
+        return humidity;
     case kCurveWaterContent:
         if (AltQuantity) {
             const auto& density = Graph->Canvas->Source->ElementDensity;
-            return r[i] * 100.0 / double(density[j]);
+            return water * 100.0 / double(density[j]);
         }
-        return r[i];
+        return water;
     case kCurveTemperature:
         break;
     }
-    return r[i];
+    return temperature;
+}
+
+double TFilmKurve::DisplayValueOf(double temperature, double water, double humidity,
+                                  int element) const {
+    return FilmToDisplay(displayType(), Graph->Canvas->SIUnits(), AltQuantity,
+                         rawValueOf(temperature, water, humidity, element));
 }
 
 double TFilmKurve::boundaryRaw(const std::vector<float>& r, bool right) const {
@@ -231,6 +244,8 @@ void TFilmKurve::Draw(QPainter& painter, bool trace) {
     if (!Points.empty()) {
         const QRect clip = Graph->ClipRect();
         painter.setClipRect(clip);
+        if (!trace)
+            drawBands(painter);
         const std::uint32_t color = trace ? TraceColor : Color;
         painter.setPen(paint::Pen(color, 3));
         if (!StampPolyline(painter, Points, clip, color))
@@ -243,6 +258,36 @@ void TFilmKurve::Draw(QPainter& painter, bool trace) {
     }
     if (BoundaryIndex != -1)
         DrawMarkers(painter, trace);
+}
+
+void TFilmKurve::drawBands(QPainter& painter) const {
+    const std::size_t n = Points.size();
+    if (BandMinimum.size() != n || n == 0)
+        return;
+    const bool right = Kind == kCurveHumidity;
+    // The outline runs along the upper values and back along the lower ones.
+    auto band = [&](const std::vector<double>& lower, const std::vector<double>& upper,
+                    std::uint32_t color) {
+        std::vector<QPoint> outline;
+        outline.reserve(2 * n);
+        for (std::size_t j = 0; j < n; ++j)
+            outline.emplace_back(Points[j].x(), Graph->ValueToY(right, upper[j]));
+        for (std::size_t j = n; j-- > 0;)
+            outline.emplace_back(Points[j].x(), Graph->ValueToY(right, lower[j]));
+        painter.setPen(paint::Pen(color, 1));
+        painter.setBrush(ToQColor(color));
+        painter.drawPolygon(outline.data(), int(outline.size()));
+    };
+    band(BandMinimum, BandMaximum, LightenColor(Color, 8));
+    band(BandP05, BandP95, LightenColor(Color, 6));
+    painter.setBrush(Qt::NoBrush);
+    std::vector<QPoint> mean(n);
+    for (std::size_t j = 0; j < n; ++j)
+        mean[j] = QPoint(Points[j].x(), Graph->ValueToY(right, BandMean[j]));
+    QPen pen = paint::Pen(Color, 2);
+    pen.setStyle(Qt::DashLine);
+    painter.setPen(pen);
+    painter.drawPolyline(mean.data(), int(n));
 }
 
 void TFilmKurve::DrawMarkers(QPainter& painter, bool trace) {

@@ -68,10 +68,17 @@ public:
     bool Describe(int x, int y, QString& caption, QString& boundaryText, QString& valueText) const;
     // Thickness-weighted mean of the current values over one layer; 0 for a layer without width.
     double LayerMean(int layer) const;
+    // The curve's value, in display units, of element `element` whose temperature (°C), water
+    // content (kg/m³) and relative humidity (%) are given.
+    double DisplayValueOf(double temperature, double water, double humidity, int element) const;
+    // Statistics of a period drawn under the profile until the next Relayout; empty: none.
+    std::vector<double> BandMinimum, BandMaximum, BandP05, BandP95, BandMean;
 
 private:
     int displayType() const;
     double rawValue(const std::vector<float>& r, int element) const;
+    double rawValueOf(double temperature, double water, double humidity, int element) const;
+    void drawBands(QPainter& painter) const;
     double boundaryRaw(const std::vector<float>& r, bool right) const;
     void placeMarker(std::array<QPoint, 3>& marker, int y) const;
 };

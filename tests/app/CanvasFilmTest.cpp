@@ -12,8 +12,12 @@
 #include "picture/ExportProvenance.h"
 #include "picture/FilmCanvas.h"
 #include "picture/FilmExport.h"
+#include "picture/FilmGraph.h"
+#include "picture/FilmKurve.h"
 #include "picture/FilmMaster.h"
 #include "picture/FilmTimeTools.h"
+#include "tools/FormTimeDepthMap.h"
+#include "tools/TimeDepthMapView.h"
 #include "writers/FIDWriter.h"
 
 #include <QAction>
@@ -22,9 +26,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -378,4 +385,65 @@ TEST_F(CanvasFilmFixture, PropertiesCommandOpensTheDialogForTheActiveFilm) {
     dialogs->OnFilmProperties = [&](TFilmCanvas& c) { edited = &c; };
     trigger(QStringLiteral("actProperties"));
     EXPECT_EQ(edited, canvas);
+}
+
+TEST_F(CanvasFilmFixture, StatisticsUpToDrawsBandsUntilDeleteHistory) {
+    TFilmCanvas* canvas = openCanvas(writeFilm(path(QStringLiteral("wall.fid")), 10));
+    ASSERT_NE(canvas, nullptr);
+    dialogs->FilmDateAnswer = AddFilmHours(4, 36892);
+    trigger(QStringLiteral("actStatsTo"));
+    const TFilmKurve& temperature = *canvas->HeatGraph->FirstCurve;
+    ASSERT_EQ(temperature.BandMinimum.size(), 17u);
+    EXPECT_EQ(temperature.BandMinimum[3], 5);
+    EXPECT_EQ(temperature.BandMaximum[3], 9);
+    EXPECT_EQ(temperature.BandMean[3], 7);
+    EXPECT_EQ(canvas->Source->Values[kSlotTime], 4.0f);
+    EXPECT_EQ(dialogs->DateTitles, QStringList{QStringLiteral("Statistics Up To ...")});
+    EXPECT_EQ(window->Activity, int(kIdle));
+    trigger(QStringLiteral("actDelHist"));
+    EXPECT_TRUE(temperature.BandMinimum.empty());
+
+    // At the end of every film there is no period left.
+    dialogs->FilmDateAnswer = EndOfFilmDate;
+    trigger(QStringLiteral("actJumpTo"));
+    EXPECT_FALSE(window->Command(QStringLiteral("actStatsTo"))->isEnabled());
+}
+
+TEST_F(CanvasFilmFixture, TimeDepthMapWindowMovesTheFilmReportsAndExports) {
+    TMDIChild* child = open(writeFilm(path(QStringLiteral("wall.fid")), 10));
+    TFilmCanvas* canvas = child->Canvas().FilmCanvas();
+    trigger(QStringLiteral("actTimeDepthMap"));
+    auto* form = dynamic_cast<TFormTimeDepthMap*>(
+        child->findChild<QWidget*>(QStringLiteral("FormTimeDepthMap")));
+    ASSERT_NE(form, nullptr);
+    const TTimeDepthMap* map = form->View()->Map();
+    ASSERT_NE(map, nullptr) << dialogs->Messages.join(u'\n').toStdString();
+    EXPECT_EQ(map->Steps, 10);
+    EXPECT_EQ(canvas->Source->Values[kSlotTime], 0.0f); // the map reads a source of its own
+
+    QStringList info;
+    canvas->OnPointInfo = [&](TFilmCanvas&, const QString& caption, const QString& position,
+                              const QString& value) {
+        info = {caption, position, value};
+    };
+    // 10 hours over the plot: the column just after 70 % starts in hour 7, on the minute.
+    const QPoint at(map->Plot.left() + map->Plot.width() * 7 / 10 + 1, map->Plot.center().y());
+    QMouseEvent move(QEvent::MouseMove, at, form->View()->mapToGlobal(at), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(form->View(), &move);
+    EXPECT_EQ(info.value(0), QStringLiteral("Temperature"));
+    EXPECT_TRUE(info.value(2).endsWith(QStringLiteral("°C"))) << info.value(2).toStdString();
+    QTest::mouseClick(form->View(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(canvas->Source->Values[kSlotTime], 7.0f);
+
+    dialogs->FileToSave = path(QStringLiteral("map.png"));
+    form->ExportPng();
+    EXPECT_EQ(QImage(path(QStringLiteral("map.png"))).convertToFormat(QImage::Format_RGB32),
+              map->Image);
+
+    form->Contours()->setText(QStringLiteral("5, x"));
+    form->Draw();
+    ASSERT_EQ(dialogs->Messages.size(), 1);
+    EXPECT_TRUE(dialogs->Messages[0].contains(QStringLiteral("\"x\"")))
+        << dialogs->Messages[0].toStdString();
 }

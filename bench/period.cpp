@@ -1,0 +1,129 @@
+// Statistics of a period and the time-depth map over a ten-year hourly film of 200 elements.
+// Both read every record once; each figure is a ratio against a plain sequential read of the
+// same file in 1 MiB blocks in the same run (the target: at most 1.5).
+#include "writers/FIDWriter.h"
+
+#include "common/ProgressSink.h"
+#include "film/FIDFile.h"
+#include "picture/FilmCanvas.h"
+#include "picture/FilmStatistics.h"
+#include "picture/FilmTimeTools.h"
+#include "picture/TimeDepthMap.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+using namespace kinetra;
+
+namespace {
+
+constexpr int kSteps = 87'600;
+constexpr int kElements = 200;
+constexpr qint64 kPlainBlockBytes = 1 << 20;
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Values that change with depth and time, as a real wall's do.
+const QString& tenYearFilm() {
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        FIDFilm film;
+        film.SetLayers({{QStringLiteral("Plaster"), 1.5, kElements / 5},
+                        {QStringLiteral("Brick"), 24, kElements * 3 / 5},
+                        {QStringLiteral("Insulation"), 10, kElements / 5}});
+        film.StartDate = 36892; // 2001-01-01
+        film.TotalHours = kSteps - 1;
+        film.GeneratedSteps = kSteps;
+        film.StepGenerator = [](int k, std::vector<float>& values) {
+            values[0] = float(k);
+            const float season = float(std::sin(k * 6.283185307 / 8760));
+            for (int j = 0; j < kElements; ++j) {
+                values[16 + 3 * j] = 10 + 10 * season * float(kElements - j) / kElements;
+                values[17 + 3 * j] = 20 + float(k % 24);
+                values[18 + 3 * j] = 70 + 20 * season + float(j % 7);
+            }
+        };
+        const QString file = dir.filePath(QStringLiteral("ten-years.fid"));
+        WriteFIDFile(file, film);
+        return file;
+    }();
+    return path;
+}
+
+double plainRead(const QString& path) {
+    const auto start = Clock::now();
+    QFile file(path);
+    file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    std::vector<char> block(kPlainBlockBytes);
+    while (file.read(block.data(), kPlainBlockBytes) > 0)
+        benchmark::DoNotOptimize(block.data());
+    return secondsSince(start);
+}
+
+// Runs `timed` (returning the seconds it measured) and the plain read alternately.
+template <typename Timed> void againstPlainRead(benchmark::State& state, Timed timed) {
+    const QString& path = tenYearFilm();
+    plainRead(path); // warm-up
+    double seconds = 0;
+    double plainSeconds = 0;
+    for (auto _ : state) {
+        seconds += timed(path);
+        plainSeconds += plainRead(path);
+    }
+    const double n = double(state.iterations());
+    state.counters["work_ms"] = seconds / n * 1e3;
+    state.counters["plain_ms"] = plainSeconds / n * 1e3;
+    state.counters["work_to_plain"] = seconds / plainSeconds;
+}
+
+void BM_PeriodStatistics(benchmark::State& state) {
+    againstPlainRead(state, [](const QString& path) {
+        const auto start = Clock::now();
+        std::unique_ptr<TFilmCanvas> canvas = TFilmCanvas::CreateFromFile(path);
+        canvas->Resize(857, 600);
+        TSilentProgress progress;
+        const auto statistics = StatisticsUpToDate(*canvas, EndOfFilmDate, progress);
+        benchmark::DoNotOptimize(statistics->Steps);
+        return secondsSince(start);
+    });
+}
+BENCHMARK(BM_PeriodStatistics)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_TimeDepthMap(benchmark::State& state) {
+    againstPlainRead(state, [](const QString& path) {
+        const auto start = Clock::now();
+        TFIDFile source(nullptr, path);
+        TTimeDepthMapRequest request;
+        request.Quantity = TMapQuantity::Humidity;
+        request.Contours = {80, 95};
+        TSilentProgress progress;
+        const TTimeDepthMap map = TTimeDepthMap::Build(source, request, progress);
+        benchmark::DoNotOptimize(map.Image.constBits());
+        return secondsSince(start);
+    });
+}
+BENCHMARK(BM_TimeDepthMap)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// The canvas and the map draw text: a GUI application (QT_QPA_PLATFORM=offscreen headless).
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

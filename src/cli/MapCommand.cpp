@@ -1,0 +1,167 @@
+#include "cli/CliApp.h"
+#include "cli/CliCanvas.h"
+#include "cli/CliFilm.h"
+#include "cli/StderrProgress.h"
+#include "picture/FilmExport.h"
+#include "picture/TimeDepthMap.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <optional>
+
+namespace kinetra {
+
+namespace {
+
+const QString kCommand = QStringLiteral("map");
+constexpr int kMaxSide = 16384;
+
+struct MapRequest {
+    QString film;
+    QString output;
+    std::optional<double> from;
+    std::optional<double> to;
+    bool hasQuantity = false;
+    TTimeDepthMapRequest map;
+};
+
+TMapQuantity parseQuantity(const QString& name) {
+    if (name == u"temperature")
+        return TMapQuantity::Temperature;
+    if (name == u"humidity")
+        return TMapQuantity::Humidity;
+    if (name == u"watercontent")
+        return TMapQuantity::WaterContent;
+    throw UsageError(
+        QStringLiteral("--quantity %1: expected temperature, humidity or watercontent").arg(name));
+}
+
+void parseSize(const QString& value, TTimeDepthMapRequest& map) {
+    static const QRegularExpression size(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$"));
+    const QRegularExpressionMatch match = size.match(value);
+    const int width = match.captured(1).toInt();
+    const int height = match.captured(2).toInt();
+    if (!match.hasMatch() || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
+        throw UsageError(
+            QStringLiteral("--size %1: expected WxH, each 1 to %2").arg(value).arg(kMaxSide));
+    map.Width = width;
+    map.Height = height;
+}
+
+std::vector<double> parseContours(const QString& value) {
+    std::vector<double> contours;
+    for (const QString& part : value.split(u',')) {
+        bool ok = false;
+        const double v = part.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(v))
+            throw UsageError(
+                QStringLiteral("--contours %1: expected numbers separated by commas").arg(value));
+        contours.push_back(v);
+    }
+    return contours;
+}
+
+MapRequest parseArguments(const QStringList& arguments) {
+    MapRequest request;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& word = arguments[i];
+        if (word == u"--quantity") {
+            request.map.Quantity = parseQuantity(TakeOptionValue(arguments, i));
+            request.hasQuantity = true;
+        } else if (word == u"--from" || word == u"--to") {
+            (word == u"--from" ? request.from : request.to) =
+                ParseCliDate(word, TakeOptionValue(arguments, i));
+        } else if (word == u"--size") {
+            parseSize(TakeOptionValue(arguments, i), request.map);
+        } else if (word == u"--contours") {
+            request.map.Contours = parseContours(TakeOptionValue(arguments, i));
+        } else if (word == u"--ip") {
+            request.map.SIUnits = false;
+        } else if (word == u"-o") {
+            request.output = TakeOptionValue(arguments, i);
+        } else if (word.startsWith(u'-')) {
+            throw UsageError(QStringLiteral("unknown option %1").arg(word));
+        } else if (request.film.isEmpty()) {
+            request.film = word;
+        } else {
+            throw UsageError(QStringLiteral("more than one film given"));
+        }
+    }
+    if (request.film.isEmpty())
+        throw UsageError(QStringLiteral("no film given"));
+    if (!request.hasQuantity)
+        throw UsageError(QStringLiteral("%1 needs --quantity").arg(kCommand));
+    if (request.output.isEmpty())
+        throw UsageError(QStringLiteral("no output file given (-o OUT.png)"));
+    if (QFileInfo(request.output).suffix().toLower() != u"png")
+        throw UsageError(QStringLiteral("%1: the output is written as .png").arg(request.output));
+    if (request.from.has_value() != request.to.has_value())
+        throw UsageError(QStringLiteral("a period needs both --from and --to"));
+    if (request.from && !(*request.to > *request.from))
+        throw UsageError(QStringLiteral("--to must lie after --from"));
+    return request;
+}
+
+void requireDateInFilm(const TFilmDataSource& source, const QString& film, double date) {
+    const auto [first, last] = source.DateRange();
+    if (date < first - 1e-9 || date > last + 1e-9)
+        throw CliError(QStringLiteral("%1: the date %2 lies outside the film (%3 to %4)")
+                           .arg(film, CliDateText(date), CliDateText(first), CliDateText(last)));
+}
+
+int runMap(const QStringList& arguments) {
+    MapRequest request = parseArguments(arguments);
+    // Said before any work, not after a long read.
+    if (!QFileInfo(QFileInfo(request.output).absolutePath()).isDir())
+        throw CliError(QStringLiteral("%1: the folder does not exist").arg(request.output));
+    const CliFilm film = OpenCliFilm(request.film);
+    if (request.from) {
+        requireDateInFilm(*film.source, request.film, *request.from);
+        requireDateInFilm(*film.source, request.film, *request.to);
+        request.map.From = *request.from;
+        request.map.To = *request.to;
+    }
+    TStderrProgress progress(kCommand);
+    try {
+        const TTimeDepthMap map = TTimeDepthMap::Build(*film.source, request.map, progress);
+        ExportPicture(map.Image, request.output);
+    } catch (const std::exception& e) {
+        throw CliError(CliFileError(request.film, QString::fromUtf8(e.what())));
+    }
+    return 0;
+}
+
+const CliCommandRegistration kRegistration{
+    {kCommand,
+     QStringLiteral("FILM --quantity temperature|humidity|watercontent "
+                    "[--from YYYY-MM-DDThh:mm --to YYYY-MM-DDThh:mm] [--size WxH] "
+                    "[--contours V,V,...] [--ip] -o OUT.png"),
+     runMap,
+     QStringLiteral("Draws a quantity over the whole film (or a period) at once: time along x, "
+                    "depth along y with the layers, the value as colour, each pixel column the "
+                    "time-weighted mean of the steps it covers; progress goes to stderr."),
+     {
+         FilmArgumentHelp(),
+         {QStringLiteral("--quantity temperature|humidity|watercontent"),
+          QStringLiteral("the quantity: temperature, relative humidity or water content")},
+         {QStringLiteral("--from YYYY-MM-DDThh:mm"),
+          QStringLiteral("the start of the period, a date in the film; default: the film's "
+                         "first step")},
+         {QStringLiteral("--to YYYY-MM-DDThh:mm"),
+          QStringLiteral("the end of the period (the first stored step at or after it); "
+                         "default: the film's end")},
+         {QStringLiteral("--size WxH"),
+          QStringLiteral("the picture's size in pixels, with axes and colour bar; default "
+                         "1000x600")},
+         {QStringLiteral("--contours V,V,..."),
+          QStringLiteral("contour lines at these values in the units shown (e.g. 80,95 for "
+                         "relative humidity)")},
+         {QStringLiteral("--ip"), QStringLiteral("IP units instead of SI")},
+         {QStringLiteral("-o OUT.png"), QStringLiteral("the picture")},
+     }}};
+
+} // namespace
+
+} // namespace kinetra

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace kinetra {
+
+// The element values of a run of stored steps, kept per element so that one element's values
+// over the period lie together (for percentiles). Steps arrive as the readers hold them in
+// `Values`; the record is read once for all elements.
+class TPeriodRecorder {
+public:
+    // Room for `expectedSteps` is made up front: a long period's values are then not copied
+    // while they grow.
+    TPeriodRecorder(int elementCount, std::size_t expectedSteps);
+
+    // Adds the step in `values` (header slots, then temperature, water content and humidity per
+    // element) whose time is `hours`.
+    void Record(const std::vector<float>& values);
+    // Makes the recorded steps readable through Column; call once after the last Record.
+    void Finish();
+
+    std::size_t Steps() const { return m_hours.size(); }
+    const std::vector<double>& Hours() const { return m_hours; }
+    // Hours each step's values hold: until the next recorded step, the last one for `lastStep`.
+    std::vector<double> Weights(double lastStep) const;
+    // Values of one element over the steps; `part` 0 temperature, 1 water content, 2 humidity.
+    const float* Column(int element, int part) const;
+
+private:
+    void flushBlock();
+    void grow(std::size_t needed);
+
+    int m_elements;
+    std::vector<double> m_hours;
+    // Series k (element * 3 + part) fills [k * m_capacity, (k + 1) * m_capacity); filled from
+    // m_block in blocks so that each step is read from its record once and each series is
+    // written in runs. Left uninitialised: every value is written before it is read.
+    std::unique_ptr<float[]> m_series;
+    std::size_t m_width = 0; // series
+    std::size_t m_capacity = 0;
+    std::vector<float> m_block; // up to kBlock steps, step-major
+    std::size_t m_blockSteps = 0;
+    std::size_t m_flushed = 0; // steps already in m_series; the series may be longer
+};
+
+} // namespace kinetra

@@ -1,0 +1,50 @@
+#include "picture/MapColours.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace kinetra {
+
+namespace {
+
+struct Anchor {
+    int r, g, b;
+};
+
+// Nine evenly spaced samples of a perceptually uniform map; linear between them.
+constexpr std::array<Anchor, 9> kUniform{{{68, 1, 84},
+                                          {71, 44, 122},
+                                          {59, 81, 139},
+                                          {44, 113, 142},
+                                          {33, 144, 141},
+                                          {39, 173, 129},
+                                          {92, 200, 99},
+                                          {170, 220, 50},
+                                          {253, 231, 37}}};
+
+QRgb mix(const Anchor& a, const Anchor& b, double f) {
+    auto channel = [f](int x, int y) { return int(std::lround(x + (y - x) * f)); };
+    return qRgb(channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b));
+}
+
+} // namespace
+
+QRgb UniformColour(double t) {
+    if (!(t > 0))
+        t = 0;
+    t = std::min(t, 1.0) * double(kUniform.size() - 1);
+    const auto i = std::min<std::size_t>(std::size_t(t), kUniform.size() - 2);
+    return mix(kUniform[i], kUniform[i + 1], t - double(i));
+}
+
+QRgb HumidityColour(double humidity) {
+    const double h = std::clamp(std::isnan(humidity) ? 0.0 : humidity, 0.0, 100.0);
+    if (h < 80)
+        return mix({236, 242, 248}, {96, 150, 196}, h / 80);
+    if (h < 95)
+        return mix({255, 224, 80}, {245, 140, 30}, (h - 80) / 15);
+    return mix({215, 38, 40}, {110, 0, 20}, (h - 95) / 5);
+}
+
+} // namespace kinetra

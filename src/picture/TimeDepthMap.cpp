@@ -1,0 +1,440 @@
+#include "picture/TimeDepthMap.h"
+
+#include "common/FilmCalendar.h"
+#include "common/FilmDisplay.h"
+#include "common/NumberFormat.h"
+#include "common/ProgressSink.h"
+#include "film/FilmDataSource.h"
+#include "picture/FilmLabels.h"
+#include "picture/MapColours.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace kinetra {
+
+namespace {
+
+constexpr int kLeftMargin = 64;
+constexpr int kRightMargin = 86;
+constexpr int kTopMargin = 22;
+constexpr int kBottomMargin = 34;
+constexpr QRgb kNoValueColour = 0xFFC0C0C0;
+
+// The slot of the quantity within an element's three values, and its display type.
+int slotOffset(TMapQuantity quantity) {
+    switch (quantity) {
+    case TMapQuantity::Temperature:
+        return 0;
+    case TMapQuantity::WaterContent:
+        return 1;
+    case TMapQuantity::Humidity:
+        break;
+    }
+    return 2;
+}
+
+int displayType(TMapQuantity quantity) {
+    switch (quantity) {
+    case TMapQuantity::Temperature:
+        return kQuantityTemperature;
+    case TMapQuantity::WaterContent:
+        return kQuantityWaterContent;
+    case TMapQuantity::Humidity:
+        break;
+    }
+    return kQuantityHumidity;
+}
+
+// Closes the progress display whichever way the reading ends.
+struct ProgressGuard {
+    TProgressSink& progress;
+    ~ProgressGuard() { progress.CloseProgress(); }
+};
+
+// Time-weighted sums per pixel column: each step's values hold from its time to the next
+// step's, and a column takes every step's share of its span. Steps are added as they are read,
+// so the film is read once and nothing grows with its length.
+struct ColumnSums {
+    int columns = 0;
+    int elements = 0;
+    double first = 0;            // hours at the left edge
+    double width = 0;            // hours per column
+    std::vector<double> sums;    // [column * elements + element], film units
+    std::vector<double> weights; // hours per column
+
+    ColumnSums(int columnCount, int elementCount, double firstHours, double endHours)
+        : columns(columnCount)
+        , elements(elementCount)
+        , first(firstHours)
+        , width((endHours - firstHours) / columnCount)
+        , sums(std::size_t(columnCount) * elementCount, 0.0)
+        , weights(std::size_t(columnCount), 0.0) {}
+
+    // `values` (every third float from the element's first) hold from hour `a` to hour `b`.
+    void Add(double a, double b, const float* values) {
+        int c = std::clamp(int(std::floor((a - first) / width)), 0, columns - 1);
+        for (; c < columns; ++c) {
+            const double left = first + c * width;
+            if (left >= b)
+                break;
+            const double share = std::min(b, left + width) - std::max(a, left);
+            if (!(share > 0))
+                continue;
+            weights[c] += share;
+            double* sum = &sums[std::size_t(c) * elements];
+            for (int j = 0; j < elements; ++j)
+                sum[j] += share * double(values[3 * j]);
+        }
+    }
+};
+
+// Reads the period into `sums` and returns the number of steps read.
+int readPeriod(TFilmDataSource& source, double target, int slot, ColumnSums& sums,
+               TProgressSink& progress) {
+    const int n = source.ElementCount;
+    const double step = source.TimeStep > 0 ? double(source.TimeStep) : 1.0;
+    auto check = [&] {
+        if (int(source.Values.size()) < kFilmHeaderSlots + 3 * n)
+            throw std::runtime_error("a step holds fewer values than the film has elements");
+    };
+    check();
+    std::vector<float> held(source.Values.begin() + slot, source.Values.begin() + slot + 3 * n);
+    double heldFrom = double(source.Values[kSlotTime]);
+    int steps = 1;
+    // A target on a stored step ends there; one between two steps takes the later one.
+    while (target - 0.000001 > heldFrom && !source.AtLimit(false) && !progress.CancelRequested()) {
+        source.Next();
+        check();
+        const double hours = double(source.Values[kSlotTime]);
+        sums.Add(heldFrom, hours, held.data());
+        std::copy_n(source.Values.begin() + slot, 3 * n, held.begin());
+        heldFrom = hours;
+        ++steps;
+        progress.SetProgress(hours);
+    }
+    sums.Add(heldFrom, heldFrom + step, held.data());
+    // The period is read whole even when its last step lies a rounding short of the target.
+    if (!progress.CancelRequested())
+        progress.SetProgress(target);
+    return steps;
+}
+
+// 1, 2 or 5 times a power of ten, so that about `count` steps span `range`.
+double niceStep(double range, int count) {
+    if (!(range > 0))
+        return 1;
+    const double raw = range / count;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double m : {1.0, 2.0, 5.0})
+        if (raw <= m * power)
+            return m * power;
+    return 10 * power;
+}
+
+QString dateLabel(const DateParts& p, bool years, bool months) {
+    if (years)
+        return QString::number(p.year);
+    if (months)
+        return QStringLiteral("%1/%2")
+            .arg(p.month, 2, 10, QChar(u'0'))
+            .arg(p.year % 100, 2, 10, QChar(u'0'));
+    return QStringLiteral("%1.%2.").arg(p.day, 2, 10, QChar(u'0')).arg(p.month, 2, 10, QChar(u'0'));
+}
+
+} // namespace
+
+TTimeDepthMap TTimeDepthMap::Build(TFilmDataSource& source, const TTimeDepthMapRequest& request,
+                                   TProgressSink& progress) {
+    const int n = source.ElementCount;
+    if (!source.Valid || n <= 0 || int(source.Centres.size()) < n ||
+        int(source.Boundaries.size()) < n + 1)
+        throw std::runtime_error("the film has no elements to map");
+    TTimeDepthMap map;
+    map.Quantity = request.Quantity;
+    map.SIUnits = request.SIUnits;
+    map.Plot = QRect(kLeftMargin, kTopMargin, request.Width - kLeftMargin - kRightMargin,
+                     request.Height - kTopMargin - kBottomMargin);
+    if (map.Plot.width() < 2 || map.Plot.height() < 2)
+        throw std::runtime_error("the picture is too small for the map");
+    map.StartDate = source.ShownStartDate();
+    for (int j = 0; j < n; ++j)
+        map.Centres.push_back(double(source.Centres[j]) - double(source.Boundaries[0]));
+    map.Thickness = double(source.Boundaries[n]) - double(source.Boundaries[0]);
+    std::vector<QString> names;
+    int element = 0;
+    for (const TFilmLayer& layer : source.Layers) {
+        element = std::min(element + layer.ElementCount, n);
+        map.Boundaries.push_back(double(source.Boundaries[element]) - double(source.Boundaries[0]));
+        names.push_back(layer.Name);
+    }
+    // The time axis runs from the first step of the period to the end of the film's time step
+    // after its last hour: the target, or the film's last hour when it lies beyond.
+    const double shown = map.StartDate;
+    if (request.From > 0)
+        source.SeekDate(request.From);
+    else
+        source.First();
+    if (source.Values.empty())
+        throw std::runtime_error("the film has no steps to map");
+    const double target = FilmHoursBetween(std::min(request.To, source.EndDate()), shown);
+    const double step = source.TimeStep > 0 ? double(source.TimeStep) : 1.0;
+    const double first = double(source.Values[kSlotTime]);
+    const double last = std::max(first, std::min(target, source.TotalHours));
+    const int columns = map.Plot.width();
+    ColumnSums column(columns, n, first, last + step);
+    map.FromHours = first;
+    map.HoursPerColumn = column.width;
+    progress.ClearCancel();
+    progress.ShowProgress(target, first);
+    {
+        ProgressGuard guard{progress};
+        map.Steps = readPeriod(source, target, kFilmHeaderSlots + slotOffset(request.Quantity),
+                               column, progress);
+    }
+    const std::vector<double>& sums = column.sums;
+    const std::vector<double>& weights = column.weights;
+    // The display units are an affine function of the film's: the mean converts as a value.
+    const int type = displayType(request.Quantity);
+    map.Grid.assign(sums.size(), std::numeric_limits<double>::quiet_NaN());
+    map.Minimum = std::numeric_limits<double>::infinity();
+    map.Maximum = -map.Minimum;
+    for (int c = 0; c < columns; ++c) {
+        if (!(weights[c] > 0))
+            continue;
+        for (int j = 0; j < n; ++j) {
+            const double v = FilmToDisplay(type, request.SIUnits, false,
+                                           sums[std::size_t(c) * n + j] / weights[c]);
+            map.Grid[std::size_t(c) * n + j] = v;
+            map.Minimum = std::min(map.Minimum, v);
+            map.Maximum = std::max(map.Maximum, v);
+        }
+    }
+    if (request.Quantity == TMapQuantity::Humidity) {
+        map.Minimum = 0;
+        map.Maximum = 100;
+    } else if (!(map.Maximum > map.Minimum)) {
+        map.Minimum = std::isfinite(map.Minimum) ? map.Minimum - 0.5 : 0;
+        map.Maximum = map.Minimum + 1;
+    }
+    map.render(request, names);
+    return map;
+}
+
+double TTimeDepthMap::DepthAtY(int y) const {
+    return (y - Plot.top() + 0.5) / Plot.height() * Thickness;
+}
+
+double TTimeDepthMap::DateAtX(int x) const {
+    const int column = std::clamp(x - Plot.left(), 0, Plot.width());
+    return AddFilmHours(FromHours + column * HoursPerColumn, StartDate);
+}
+
+double TTimeDepthMap::valueAtDepth(int column, double depth) const {
+    const int n = elementCount();
+    const double* v = &Grid[std::size_t(column) * n];
+    if (depth <= Centres.front())
+        return v[0];
+    if (depth >= Centres.back())
+        return v[n - 1];
+    const auto upper = std::upper_bound(Centres.begin(), Centres.end(), depth);
+    const int j = int(upper - Centres.begin()) - 1;
+    const double f = (depth - Centres[j]) / (Centres[j + 1] - Centres[j]);
+    return v[j] + (v[j + 1] - v[j]) * f;
+}
+
+bool TTimeDepthMap::ValueAt(int x, int y, double& value) const {
+    if (!Plot.contains(x, y))
+        return false;
+    value = valueAtDepth(x - Plot.left(), DepthAtY(y));
+    return true;
+}
+
+QRgb TTimeDepthMap::colourOf(double value) const {
+    if (std::isnan(value))
+        return kNoValueColour;
+    if (Quantity == TMapQuantity::Humidity)
+        return HumidityColour(value);
+    return UniformColour((value - Minimum) / (Maximum - Minimum));
+}
+
+QString TTimeDepthMap::Caption() const {
+    switch (Quantity) {
+    case TMapQuantity::Temperature:
+        return TranslateFilmText(QStringLiteral("Temperature"));
+    case TMapQuantity::WaterContent:
+        return TranslateFilmText(QStringLiteral("Water Content"));
+    case TMapQuantity::Humidity:
+        break;
+    }
+    return TranslateFilmText(QStringLiteral("Rel. Humidity"));
+}
+
+QString TTimeDepthMap::UnitLabel() const {
+    switch (Quantity) {
+    case TMapQuantity::Temperature:
+        return SIUnits ? QStringLiteral("°C") : QStringLiteral("°F");
+    case TMapQuantity::WaterContent:
+        return SIUnits ? QStringLiteral("kg/m³") : QStringLiteral("lb/ft³");
+    case TMapQuantity::Humidity:
+        break;
+    }
+    return QStringLiteral("%");
+}
+
+void TTimeDepthMap::render(const TTimeDepthMapRequest& request,
+                           const std::vector<QString>& layerNames) {
+    Image = QImage(request.Width, request.Height, QImage::Format_RGB32);
+    if (Image.isNull())
+        throw std::runtime_error("no memory for the picture of the map");
+    Image.fill(Qt::white);
+    paintValues(request.Contours);
+    paintFrame(layerNames);
+}
+
+void TTimeDepthMap::paintValues(const std::vector<double>& contours) {
+    const int w = Plot.width();
+    const int h = Plot.height();
+    std::vector<double> field(std::size_t(w) * h);
+    for (int r = 0; r < h; ++r) {
+        const double depth = DepthAtY(Plot.top() + r);
+        auto* line = reinterpret_cast<QRgb*>(Image.scanLine(Plot.top() + r)) + Plot.left();
+        for (int c = 0; c < w; ++c) {
+            const double v = valueAtDepth(c, depth);
+            field[std::size_t(r) * w + c] = v;
+            line[c] = colourOf(v);
+        }
+    }
+    // A contour passes between two neighbouring pixels on either side of its value; the pixel
+    // on the lower or left side of each such pair is drawn.
+    for (const double level : contours) {
+        auto above = [&](int r, int c) { return field[std::size_t(r) * w + c] >= level; };
+        for (int r = 0; r < h; ++r) {
+            auto* line = reinterpret_cast<QRgb*>(Image.scanLine(Plot.top() + r)) + Plot.left();
+            for (int c = 0; c < w; ++c) {
+                const bool here = above(r, c);
+                if ((c + 1 < w && above(r, c + 1) != here) ||
+                    (r + 1 < h && above(r + 1, c) != here))
+                    line[c] = qRgb(0, 0, 0);
+            }
+        }
+    }
+}
+
+void TTimeDepthMap::paintFrame(const std::vector<QString>& layerNames) {
+    QPainter painter(&Image);
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    // Layer boundaries and names.
+    double top = 0;
+    for (std::size_t k = 0; k < Boundaries.size(); ++k) {
+        const int y = Plot.top() + int(std::lround(Boundaries[k] / Thickness * Plot.height()));
+        if (k + 1 < Boundaries.size()) {
+            painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
+            painter.drawLine(Plot.left(), y, Plot.right(), y);
+        }
+        const int layerTop = Plot.top() + int(std::lround(top / Thickness * Plot.height()));
+        if (y - layerTop > metrics.height() && k < layerNames.size()) {
+            const QRect box(Plot.left() + 3, layerTop + 2,
+                            metrics.horizontalAdvance(layerNames[k]) + 4, metrics.height());
+            painter.fillRect(box, QColor(255, 255, 255, 190));
+            painter.setPen(Qt::black);
+            painter.drawText(box, Qt::AlignCenter, layerNames[k]);
+        }
+        top = Boundaries[k];
+    }
+    painter.setPen(Qt::black);
+    painter.drawRect(Plot.adjusted(-1, -1, 0, 0));
+    // Depth axis in the length unit shown.
+    const double shownThickness = FilmToDisplay(kQuantityLengthCm, SIUnits, false, Thickness);
+    const double tick = niceStep(shownThickness, std::max(2, Plot.height() / 40));
+    for (double d = 0; d <= shownThickness + 1e-9 * shownThickness; d += tick) {
+        const int y = Plot.top() + int(std::lround(d / shownThickness * Plot.height()));
+        painter.drawLine(Plot.left() - 5, y, Plot.left() - 1, y);
+        const QString label = FormatGeneral(d, 4);
+        painter.drawText(QRect(0, y - 8, Plot.left() - 7, 16), Qt::AlignRight | Qt::AlignVCenter,
+                         label);
+    }
+    painter.drawText(QRect(0, 0, Plot.left() - 7, kTopMargin), Qt::AlignRight | Qt::AlignVCenter,
+                     SIUnits ? QStringLiteral("cm") : QStringLiteral("in"));
+    painter.drawText(QRect(Plot.left(), 0, Plot.width(), kTopMargin), Qt::AlignCenter,
+                     Caption() + QStringLiteral(" [") + UnitLabel() + u']');
+    paintTimeAxis(painter);
+    paintColourBar(painter);
+}
+
+void TTimeDepthMap::paintTimeAxis(QPainter& painter) {
+    const double firstDate = DateAtX(Plot.left());
+    const double lastDate = DateAtX(Plot.left() + Plot.width());
+    const double days = (Plot.width() * HoursPerColumn) / 24;
+    const bool years = days > 3 * 365;
+    const bool months = !years && days > 90;
+    const int labels = std::max(1, Plot.width() / 70);
+    const int every = years    ? std::max(1, int(std::ceil(days / 365 / labels)))
+                      : months ? std::max(1, int(std::ceil(days / 30.4 / labels)))
+                               : std::max(1, int(std::ceil(days / labels)));
+    DateParts p = DecodeDate(firstDate);
+    p.hour = p.minute = p.second = p.millisecond = 0;
+    if (years || months)
+        p.day = 1;
+    if (years)
+        p.month = 1;
+    for (int guard = 0; guard < 10000; ++guard) {
+        const double date = EncodeDate(p);
+        if (date > lastDate)
+            break;
+        const double hours = FilmHoursBetween(date, StartDate);
+        const double x = Plot.left() + (hours - FromHours) / HoursPerColumn;
+        if (x >= Plot.left() && x <= Plot.right() + 1) {
+            const int xi = int(std::lround(x));
+            painter.drawLine(xi, Plot.bottom() + 1, xi, Plot.bottom() + 5);
+            painter.drawText(QRect(xi - 40, Plot.bottom() + 6, 80, 16), Qt::AlignCenter,
+                             dateLabel(p, years, months));
+        }
+        if (years) {
+            p.year += every;
+        } else if (months) {
+            p.month += every;
+            p.year += (p.month - 1) / 12;
+            p.month = (p.month - 1) % 12 + 1;
+        } else {
+            p = DecodeDate(EncodeDate(p) + every);
+        }
+    }
+}
+
+void TTimeDepthMap::paintColourBar(QPainter& painter) {
+    const QRect bar(Plot.right() + 14, Plot.top(), 14, Plot.height());
+    for (int r = 0; r < bar.height(); ++r) {
+        const double v = Maximum - (r + 0.5) / bar.height() * (Maximum - Minimum);
+        painter.setPen(QColor::fromRgb(colourOf(v)));
+        painter.drawLine(bar.left(), bar.top() + r, bar.right(), bar.top() + r);
+    }
+    painter.setPen(Qt::black);
+    painter.drawRect(bar.adjusted(-1, -1, 0, 0));
+    std::vector<double> ticks;
+    if (Quantity == TMapQuantity::Humidity) {
+        ticks = {0, 20, 40, 60, 80, 95, 100};
+    } else {
+        const double step = niceStep(Maximum - Minimum, std::max(2, bar.height() / 40));
+        for (double v = std::ceil(Minimum / step) * step; v <= Maximum; v += step)
+            ticks.push_back(v);
+    }
+    for (const double v : ticks) {
+        const int y =
+            bar.top() + int(std::lround((Maximum - v) / (Maximum - Minimum) * bar.height()));
+        painter.drawLine(bar.right() + 1, y, bar.right() + 4, y);
+        painter.drawText(QRect(bar.right() + 6, y - 8, kRightMargin - 34, 16),
+                         Qt::AlignLeft | Qt::AlignVCenter, FormatGeneral(v, 4));
+    }
+    painter.drawText(QRect(bar.left() - 10, 0, kRightMargin, kTopMargin), Qt::AlignCenter,
+                     UnitLabel());
+}
+
+} // namespace kinetra

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <vector>
+
+namespace kinetra {
+
+class TFilmDataSource;
+class TProgressSink;
+
+enum class TMapQuantity { Temperature, Humidity, WaterContent };
+
+struct TTimeDepthMapRequest {
+    TMapQuantity Quantity = TMapQuantity::Temperature;
+    double From = 0;  // shown date of the first step; 0: the film's first step
+    double To = 1e20; // the map ends at the first step at or after it (held at the film's end)
+    int Width = 1000; // the whole picture, pixels
+    int Height = 600;
+    std::vector<double> Contours; // values in display units
+    bool SIUnits = true;
+};
+
+// A quantity over a whole period at once: time along x, depth in the component along y
+// (surface 1 at the top) with the layer boundaries and names, the value as colour with a colour
+// bar and contour lines. Each pixel column shows the time-weighted mean of the steps it covers
+// (each step's value holds until the next stored step, the last one for the film's time step);
+// between element centres the values are interpolated in depth.
+class TTimeDepthMap {
+public:
+    // Reads every step of the period once, all elements from each record; the source then
+    // stands at the last step read. Cancel in `progress` ends the reading early and maps the
+    // steps read so far. Reader errors propagate; std::runtime_error for a film without elements
+    // or a period without steps, and for a picture too small for its plot.
+    static TTimeDepthMap Build(TFilmDataSource& source, const TTimeDepthMapRequest& request,
+                               TProgressSink& progress);
+
+    QImage Image; // Format_RGB32
+    QRect Plot;   // the map's pixels in Image
+    TMapQuantity Quantity = TMapQuantity::Temperature;
+    double StartDate = 0; // shown date of hour 0
+    double FromHours = 0; // left edge of the plot, hours since hour 0
+    double HoursPerColumn = 0;
+    double Thickness = 0; // component, cm
+    double Minimum = 0;   // colour range, display units
+    double Maximum = 0;
+    int Steps = 0;
+    bool SIUnits = true;
+    std::vector<double> Centres;    // cm
+    std::vector<double> Boundaries; // cm, the layer boundaries
+    // [column * elements + element]: the column's time-weighted mean, display units.
+    std::vector<double> Grid;
+
+    // Value at a pixel of Image, interpolated between element centres; false outside the plot.
+    bool ValueAt(int x, int y, double& value) const;
+    // Shown date at the left edge of pixel column x.
+    double DateAtX(int x) const;
+    // Depth (cm) at the middle of pixel row y.
+    double DepthAtY(int y) const;
+    QString Caption() const;   // quantity name
+    QString UnitLabel() const; // in the map's units
+
+private:
+    int elementCount() const { return int(Centres.size()); }
+    double valueAtDepth(int column, double depth) const;
+    void render(const TTimeDepthMapRequest& request, const std::vector<QString>& layerNames);
+    void paintValues(const std::vector<double>& contours);
+    void paintFrame(const std::vector<QString>& layerNames);
+    void paintTimeAxis(class QPainter& painter);
+    void paintColourBar(class QPainter& painter);
+    QRgb colourOf(double value) const;
+};
+
+} // namespace kinetra

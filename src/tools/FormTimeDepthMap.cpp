@@ -1,0 +1,173 @@
+#include "tools/FormTimeDepthMap.h"
+
+#include "common/FilmCalendar.h"
+#include "common/FilmDisplay.h"
+#include "common/NumberFormat.h"
+#include "common/TAVOTranslator.h"
+#include "film/FilmDataSourceFactory.h"
+#include "film/HeadlessFilmOwner.h"
+#include "picture/FilmExport.h"
+#include "tools/TimeDepthMapView.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace kinetra {
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-ddThh:mm");
+
+QLineEdit* lineEdit(QWidget* parent, const char* name, const QString& placeholder) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setPlaceholderText(placeholder);
+    return edit;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* push = new QPushButton(caption, parent);
+    push->setObjectName(QString::fromLatin1(name));
+    return push;
+}
+
+} // namespace
+
+TFormTimeDepthMap::TFormTimeDepthMap(QWidget* parent, QString filmPath, bool absoluteYears,
+                                     bool siUnits, TProgressSink& progress)
+    : QWidget(parent, Qt::Tool)
+    , m_filmPath(std::move(filmPath))
+    , m_absoluteYears(absoluteYears)
+    , m_siUnits(siUnits)
+    , m_progress(progress) {
+    setObjectName(QStringLiteral("FormTimeDepthMap"));
+    setWindowTitle(QStringLiteral("Time-Depth Map"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_quantity = new QComboBox(this);
+    m_quantity->setObjectName(QStringLiteral("cbxQuantity"));
+    m_quantity->addItems({QStringLiteral("Temperature"), QStringLiteral("Rel. Humidity"),
+                          QStringLiteral("Water Content")});
+    m_from = lineEdit(this, "edtFrom", QStringLiteral("film start"));
+    m_to = lineEdit(this, "edtTo", QStringLiteral("film end"));
+    m_contours = lineEdit(this, "edtContours", QStringLiteral("e.g. 80, 95"));
+    auto* draw = button(this, "btnDraw", QStringLiteral("Draw"));
+    auto* exportPng = button(this, "btnExport", QStringLiteral("Export PNG..."));
+    m_view = new TTimeDepthMapView(this);
+    m_view->setObjectName(QStringLiteral("pbxMap"));
+
+    auto* choices = new QHBoxLayout;
+    for (const auto& [caption, widget] :
+         {std::pair<QString, QWidget*>{QStringLiteral("Quantity"), m_quantity},
+          {QStringLiteral("From"), m_from},
+          {QStringLiteral("To"), m_to},
+          {QStringLiteral("Contours"), m_contours}}) {
+        choices->addWidget(new QLabel(caption, this));
+        choices->addWidget(widget);
+    }
+    choices->addWidget(draw);
+    choices->addWidget(exportPng);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(choices);
+    layout->addWidget(m_view, 1);
+    resize(1000, 660);
+
+    connect(draw, &QPushButton::clicked, this, &TFormTimeDepthMap::Draw);
+    connect(exportPng, &QPushButton::clicked, this, &TFormTimeDepthMap::ExportPng);
+    m_view->OnHover = [this](double date, double depth, double value) {
+        showPoint(date, depth, value);
+    };
+    m_view->OnLeave = [this] {
+        if (OnPointInfo)
+            OnPointInfo(QString(), QString(), QString());
+    };
+    m_view->OnPick = [this](double date) {
+        if (OnJump)
+            OnJump(date);
+    };
+    (new TTAVOTranslator(this))->ownerCreated();
+}
+
+double TFormTimeDepthMap::parseDate(const QLineEdit& edit, double fallback) const {
+    const QString text = edit.text().trimmed();
+    if (text.isEmpty())
+        return fallback;
+    const QDateTime moment = QDateTime::fromString(text, kDateFormat);
+    if (!moment.isValid())
+        throw std::runtime_error(QStringLiteral("\"%1\" is no date of the form YYYY-MM-DDThh:mm")
+                                     .arg(text)
+                                     .toStdString());
+    DateParts parts;
+    parts.year = moment.date().year();
+    parts.month = moment.date().month();
+    parts.day = moment.date().day();
+    parts.hour = moment.time().hour();
+    parts.minute = moment.time().minute();
+    return EncodeDate(parts);
+}
+
+void TFormTimeDepthMap::Draw() {
+    try {
+        TTimeDepthMapRequest request;
+        request.Quantity = TMapQuantity(m_quantity->currentIndex());
+        request.From = parseDate(*m_from, 0);
+        request.To = parseDate(*m_to, request.To);
+        request.SIUnits = m_siUnits;
+        request.Width = m_view->width();
+        request.Height = m_view->height();
+        for (const QString& part : m_contours->text().split(u',', Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const double v = part.trimmed().toDouble(&ok);
+            if (!ok || !std::isfinite(v))
+                throw std::runtime_error(
+                    QStringLiteral("\"%1\" is no contour value").arg(part.trimmed()).toStdString());
+            request.Contours.push_back(v);
+        }
+        THeadlessFilmOwner owner(m_absoluteYears, m_siUnits);
+        const std::unique_ptr<TFilmDataSource> source = CreateFilmDataSource(&owner, m_filmPath);
+        if (!source || !source->Valid)
+            throw std::runtime_error(
+                QStringLiteral("%1: the film cannot be read").arg(m_filmPath).toStdString());
+        m_view->SetMap(TTimeDepthMap::Build(*source, request, m_progress));
+    } catch (const std::exception& e) {
+        fail(QString::fromUtf8(e.what()));
+    }
+}
+
+void TFormTimeDepthMap::ExportPng() {
+    if (!m_view->Map() || !AskExportPath)
+        return;
+    const QString path = AskExportPath();
+    if (path.isEmpty())
+        return;
+    try {
+        ExportPicture(m_view->Map()->Image, path);
+    } catch (const std::exception& e) {
+        fail(QString::fromUtf8(e.what()));
+    }
+}
+
+void TFormTimeDepthMap::showPoint(double date, double depth, double value) {
+    if (!OnPointInfo)
+        return;
+    const TTimeDepthMap& map = *m_view->Map();
+    const QString position =
+        FormatFilmDateTime(date, m_absoluteYears) + QStringLiteral(", ") +
+        FormatGeneral(FilmToDisplay(kQuantityLengthCm, m_siUnits, false, depth), 4) +
+        (m_siUnits ? QStringLiteral(" cm") : QStringLiteral(" in"));
+    OnPointInfo(map.Caption(), position, FormatGeneral(value, 3) + u' ' + map.UnitLabel());
+}
+
+void TFormTimeDepthMap::fail(const QString& text) {
+    if (OnError)
+        OnError(text);
+}
+
+} // namespace kinetra

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+
+namespace kinetra {
+
+class TProgressSink;
+class TTimeDepthMapView;
+
+// The time-depth map window of one film: the quantity, the period (empty: the whole film) and the
+// contour values to draw with, the map, and its export as PNG. The film is read through a source
+// of its own, so the film shown in the document window keeps its step.
+class TFormTimeDepthMap : public QWidget {
+public:
+    TFormTimeDepthMap(QWidget* parent, QString filmPath, bool absoluteYears, bool siUnits,
+                      TProgressSink& progress);
+
+    // Reads the film and draws the map at the view's size with the window's choices.
+    void Draw();
+    // Writes the map to a PNG file asked for through AskExportPath.
+    void ExportPng();
+
+    TTimeDepthMapView* View() const { return m_view; }
+    QComboBox* Quantity() const { return m_quantity; }
+    QLineEdit* From() const { return m_from; }
+    QLineEdit* To() const { return m_to; }
+    QLineEdit* Contours() const { return m_contours; }
+
+    // A click on the map: the film goes to this date.
+    std::function<void(double date)> OnJump;
+    // Status texts while hovering: caption, position, value.
+    std::function<void(const QString&, const QString&, const QString&)> OnPointInfo;
+    // The PNG file to write; empty when cancelled.
+    std::function<QString()> AskExportPath;
+    std::function<void(const QString& text)> OnError;
+
+private:
+    double parseDate(const QLineEdit& edit, double fallback) const;
+    void showPoint(double date, double depth, double value);
+    void fail(const QString& text);
+
+    QString m_filmPath;
+    bool m_absoluteYears;
+    bool m_siUnits;
+    TProgressSink& m_progress;
+    QComboBox* m_quantity = nullptr;
+    QLineEdit* m_from = nullptr;
+    QLineEdit* m_to = nullptr;
+    QLineEdit* m_contours = nullptr;
+    TTimeDepthMapView* m_view = nullptr;
+};
+
+} // namespace kinetra

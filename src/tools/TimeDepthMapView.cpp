@@ -1,0 +1,51 @@
+#include "tools/TimeDepthMapView.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace kinetra {
+
+TTimeDepthMapView::TTimeDepthMapView(QWidget* parent)
+    : QWidget(parent) {
+    setMouseTracking(true);
+    setMinimumSize(320, 200);
+}
+
+void TTimeDepthMapView::SetMap(TTimeDepthMap map) {
+    m_map = std::move(map);
+    m_hasMap = true;
+    update();
+}
+
+void TTimeDepthMapView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    if (m_hasMap)
+        painter.drawImage(0, 0, m_map.Image);
+}
+
+void TTimeDepthMapView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    double value = 0;
+    if (m_hasMap && m_map.ValueAt(at.x(), at.y(), value)) {
+        if (OnHover)
+            OnHover(m_map.DateAtX(at.x()), m_map.DepthAtY(at.y()), value);
+    } else if (OnLeave) {
+        OnLeave();
+    }
+}
+
+void TTimeDepthMapView::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    double value = 0;
+    if (event->button() == Qt::LeftButton && m_hasMap && m_map.ValueAt(at.x(), at.y(), value) &&
+        OnPick)
+        OnPick(m_map.DateAtX(at.x()));
+}
+
+void TTimeDepthMapView::leaveEvent(QEvent*) {
+    if (OnLeave)
+        OnLeave();
+}
+
+} // namespace kinetra
