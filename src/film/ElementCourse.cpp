@@ -52,6 +52,23 @@ bool TElementCourse::Collect(TFilmDataSource& source, int element, const Progres
     m_centreCm = source.Centres.at(size_t(element));
     const double shownHours = hoursOf(source);
     const double shownDate = source.CurrentDate();
+    bool complete = false;
+    try {
+        complete = readSteps(source, progress, from, to);
+    } catch (...) {
+        try {
+            returnToStep(source, shownHours, shownDate);
+        } catch (...) {
+            // The first error is the one to report.
+        }
+        throw;
+    }
+    returnToStep(source, shownHours, shownDate);
+    return complete;
+}
+
+bool TElementCourse::readSteps(TFilmDataSource& source, const Progress& progress, double from,
+                               double to) {
     const int total = source.LastStep + 1;
     double nextHours = -1; // time of the step after the period, when one was read
     bool complete = true;
@@ -75,7 +92,6 @@ bool TElementCourse::Collect(TFilmDataSource& source, int element, const Progres
     // The last step of a period lasts until the step after it; the film's last one a time step.
     finishDurations(nextHours >= 0 && !m_steps.empty() ? nextHours - m_steps.back().Hours
                                                        : source.TimeStep);
-    returnToStep(source, shownHours, shownDate);
     return complete;
 }
 
@@ -88,6 +104,8 @@ void TElementCourse::record(const TFilmDataSource& source) {
     step.WaterContent = source.Values[slot + 1];
     step.RelativeHumidity = source.Values[slot + 2];
     m_steps.push_back(step);
+    if (OnStep)
+        OnStep(source);
 }
 
 void TElementCourse::finishDurations(double lastDuration) {

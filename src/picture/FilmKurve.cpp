@@ -11,6 +11,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -197,7 +198,7 @@ void TFilmKurve::LoadStep() {
     const bool si = canvas.SIUnits();
     const bool right = Kind == kCurveHumidity;
     for (int j = 0; j < n; ++j) {
-        const double v = FilmToDisplay(displayType(), si, AltQuantity, rawValue(r, j));
+        const double v = StepValue(r, j);
         if (canvas.MeanMode) {
             Values[j] = Sums[j] / canvas.MeanCount;
         } else {
@@ -312,22 +313,40 @@ bool TFilmKurve::Describe(int x, int y, QString& caption, QString& boundaryText,
     return true;
 }
 
-double TFilmKurve::LayerMean(int layer) const {
+double TFilmKurve::StepValue(const std::vector<float>& r, int element) const {
+    return FilmToDisplay(displayType(), Graph->Canvas->SIUnits(), AltQuantity,
+                         rawValue(r, element));
+}
+
+template <typename Value>
+double TFilmKurve::layerMean(int layer, int count, const Value& value) const {
     const TFilmDataSource& source = *Graph->Canvas->Source;
     if (layer < 0 || layer >= source.LayerCount)
         return 0;
     int first = 0;
     for (int k = 0; k < layer; ++k)
         first += source.Layers[k].ElementCount;
-    const int last = std::min<int>(first + source.Layers[layer].ElementCount, int(Values.size()));
+    const int last = std::min<int>(first + source.Layers[layer].ElementCount, count);
     double weighted = 0;
     double width = 0;
     for (int k = first; k < last; ++k) {
         const double w = double(source.Boundaries[k + 1]) - double(source.Boundaries[k]);
-        weighted += w * Values[k];
+        weighted += w * value(k);
         width += w;
     }
     return width == 0 ? 0 : weighted / width;
+}
+
+double TFilmKurve::LayerMean(int layer) const {
+    return layerMean(layer, int(Values.size()), [this](int k) { return Values[k]; });
+}
+
+double TFilmKurve::StepLayerMean(const std::vector<float>& r, int layer) const {
+    // Only the elements the record and the densities hold, as LoadStep.
+    const TFilmDataSource& source = *Graph->Canvas->Source;
+    const int held = (int(r.size()) - kFilmHeaderSlots) / 3;
+    const int count = std::min({source.ElementCount, held, int(source.ElementDensity.size())});
+    return layerMean(layer, count, [&](int k) { return StepValue(r, k); });
 }
 
 } // namespace kinetra

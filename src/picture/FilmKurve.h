@@ -68,12 +68,18 @@ public:
     bool Describe(int x, int y, QString& caption, QString& boundaryText, QString& valueText) const;
     // Thickness-weighted mean of the current values over one layer; 0 for a layer without width.
     double LayerMean(int layer) const;
+    // What LoadStep shows for `element` of the step record `r` (the source's Values), in display
+    // units, without touching the curve: the course of one element reads only this.
+    double StepValue(const std::vector<float>& r, int element) const;
+    // LayerMean of the StepValues of record `r`.
+    double StepLayerMean(const std::vector<float>& r, int layer) const;
 
 private:
     int displayType() const;
     double rawValue(const std::vector<float>& r, int element) const;
     double boundaryRaw(const std::vector<float>& r, bool right) const;
     void placeMarker(std::array<QPoint, 3>& marker, int y) const;
+    template <typename Value> double layerMean(int layer, int count, const Value& value) const;
 };
 
 } // namespace kinetra
