@@ -8,9 +8,7 @@
 
 namespace kinetra {
 
-namespace {
-
-int elementOf(const TFilmDataSource& source, const CourseJobOptions& options) {
+int CourseElement(const TFilmDataSource& source, const CourseJobOptions& options) {
     if (options.element) {
         if (*options.element >= source.ElementCount)
             throw CliError(QStringLiteral("%1: element %2 does not exist (the film has %3)")
@@ -27,8 +25,6 @@ int elementOf(const TFilmDataSource& source, const CourseJobOptions& options) {
                                 CliNumber(source.Boundaries.back())));
     return element;
 }
-
-} // namespace
 
 std::vector<CliOption> CourseJobHelp(const std::vector<CliOption>& own) {
     std::vector<CliOption> options{
@@ -99,7 +95,7 @@ ParseCourseOptions(const QString& command, const QStringList& arguments, bool ta
 TElementCourse CollectCliCourse(const CliFilm& film, const CourseJobOptions& options) {
     TFilmDataSource& source = *film.source;
     TElementCourse course;
-    course.Collect(source, elementOf(source, options), {}, options.from.value_or(-1e300),
+    course.Collect(source, CourseElement(source, options), {}, options.from.value_or(-1e300),
                    options.to.value_or(1e300));
     if (course.Steps().empty())
         throw CliError(

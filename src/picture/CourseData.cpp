@@ -106,7 +106,7 @@ bool TCourseData::Collect(TFilmCanvas& canvas, int element, TProgressSink& progr
     bool complete = false;
     try {
         complete = course.Collect(source, element, [&](int done, int) {
-            progress.SetProgress(done - 1);
+            progress.SetProgress(done);
             return !progress.CancelRequested();
         });
     } catch (...) {

@@ -217,7 +217,7 @@ TEST(CourseData, CancelHalfwayLeavesTheFilmAtItsStep) {
     EXPECT_FALSE(course.Collect(*canvas, 0, progress));
     EXPECT_EQ(progress.Maximum, 10);
     EXPECT_EQ(progress.Minimum, 0);
-    EXPECT_EQ(progress.Reported, (std::vector<double>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(progress.Reported, (std::vector<double>{1, 2, 3, 4})); // steps read
     EXPECT_TRUE(progress.Closed);
     EXPECT_EQ(canvas->Source->CurrentDate(), shown);
     EXPECT_EQ(canvas->Source->Values[kSlotTime], 6.0f);
