@@ -10,6 +10,7 @@
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
 #include "film/FilmKind.h"
+#include "picture/CourseData.h"
 #include "picture/FilmCanvas.h"
 #include "picture/FilmExport.h"
 #include "picture/FilmMaster.h"
@@ -102,6 +103,8 @@ void TFilmTools::addCommands() {
         const char16_t* hint;
         void (TFilmTools::*run)();
     } commands[] = {
+        {u"actCreateCourse", u"Create Course...", u"Ctrl+C", 1,
+         u"Create Course|Create Course at a specific Position", &TFilmTools::CreateCourse},
         {u"actJumpTo", u"&Jump To ...", u"Ctrl+J", 1, u"Jump To|Jump to a specific Position",
          &TFilmTools::JumpTo},
         {u"actMeanTo", u"Mean Up To ...", u"Ctrl+M", 2, u"Mean Up To|Build mean profiles",
@@ -136,6 +139,8 @@ QAction* TFilmTools::command(const char16_t* name) const {
 void TFilmTools::AddMenus(QMenuBar& menuBar) {
     QMenu* edit = menuBar.addMenu(u"&Edit"_s);
     edit->setStatusTip(u"Edit commands"_s);
+    edit->addAction(command(u"actCreateCourse"));
+    edit->addSeparator();
     for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actDelHist"})
         edit->addAction(command(name));
     edit->addSeparator();
@@ -156,17 +161,16 @@ void TFilmTools::addExportMenu(QMenu& menu, bool withClipboard) {
 
 void TFilmTools::AddToolButtons(QToolBar& toolBar) {
     const std::pair<const char16_t*, int> glyphs[] = {
-        {u"actPrint", kGlyphPrint},
-        {u"actJumpTo", kGlyphJumpTo},
-        {u"actMeanTo", kGlyphMeanUpTo},
-        {u"actDelHist", kGlyphDeleteHistory},
-        {u"actExportProfile", kGlyphAscProfile},
-        {u"actExportPicture", kGlyphPicture},
-        {u"actProperties", kGlyphProperties},
+        {u"actPrint", kGlyphPrint},           {u"actCreateCourse", kGlyphCreateCourse},
+        {u"actJumpTo", kGlyphJumpTo},         {u"actMeanTo", kGlyphMeanUpTo},
+        {u"actDelHist", kGlyphDeleteHistory}, {u"actExportProfile", kGlyphAscProfile},
+        {u"actExportPicture", kGlyphPicture}, {u"actProperties", kGlyphProperties},
     };
     for (const auto& [name, glyph] : glyphs)
         command(name)->setIcon(ToolGlyphIcon(glyph));
     toolBar.addAction(command(u"actPrint"));
+    toolBar.addSeparator();
+    toolBar.addAction(command(u"actCreateCourse"));
     toolBar.addSeparator();
     for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actDelHist"})
         toolBar.addAction(command(name));
@@ -181,6 +185,8 @@ void TFilmTools::AttachPopupMenu(TMDIChild& child) {
     if (!m_popupMenu) {
         m_popupMenu = new QMenu(&m_window);
         m_popupMenu->setObjectName(u"ppmFilm"_s);
+        m_popupMenu->addAction(command(u"actCreateCourse"));
+        m_popupMenu->addSeparator();
         for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actDelHist"})
             m_popupMenu->addAction(command(name));
         m_popupMenu->addSeparator();
@@ -218,6 +224,30 @@ TFilmTools::DatedFilm TFilmTools::askFilmDate(const QString& title, bool fromCur
     if (film.date != 0 && film.child)
         film.canvas = canvas;
     return film;
+}
+
+void TFilmTools::CreateCourse() {
+    const QPointer<TMDIChild> child = m_window.ActiveChild();
+    TFilmCanvas* canvas = child ? child->Canvas().FilmCanvas() : nullptr;
+    // The pick processes events: the window may close meanwhile, and the pick then fails.
+    if (!canvas || !canvas->PickPosition() || !child)
+        return;
+    TFilmMaster& master = m_window.Master();
+    CloseBlocker blocker(*child);
+    const PlayKeysOff playKeys(m_window);
+    master.Notify(kBusy);
+    TCourseData course;
+    bool complete = false;
+    try {
+        complete = course.Collect(*canvas, canvas->PickStart, UserDialogs().Progress());
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    // Back at the date it showed, without traces or mean.
+    canvas->Relayout();
+    master.Notify(kIdle);
+    if (complete)
+        UserDialogs().ShowCourse(&m_window, *canvas, course);
 }
 
 void TFilmTools::JumpTo() {

@@ -1,5 +1,8 @@
 #include "app/UserDialogs.h"
 
+#include "picture/FilmCanvas.h"
+#include "tools/FormChartProperties.h"
+#include "tools/FormCourse.h"
 #include "tools/FormFilmProperties.h"
 #include "tools/FormJump.h"
 #include "tools/ProgressWindow.h"
@@ -69,6 +72,30 @@ public:
         ShowFilmProperties(
             canvas, parent, [this, parent](const QString& text) { ShowMessage(parent, text); },
             help);
+    }
+    void ShowCourse(QWidget* parent, TFilmCanvas& canvas, const TCourseData& course) override {
+        TFormCourse::Dialogs dialogs;
+        dialogs.SaveFileName = [this, parent](const QString& title, const QString& filter,
+                                              const QString& suffix, const QString& initial) {
+            return SaveFileName(parent, title, filter, suffix, initial);
+        };
+        dialogs.AcceptPrint = [this, parent](QPrinter& printer) {
+            return AcceptPrintDialog(parent, printer);
+        };
+        dialogs.ShowMessage = [this, parent](const QString& text) { ShowMessage(parent, text); };
+        dialogs.EditChart = [parent](QChart& chart) {
+            TFormChartProperties properties(chart, parent);
+            properties.exec();
+        };
+        // The canvas outlives the modal window: the document window cannot close meanwhile.
+        TFormCourse form(
+            course, std::move(dialogs),
+            [&canvas](const QString& title, const QString& date, const QString& value) {
+                if (canvas.OnPointInfo)
+                    canvas.OnPointInfo(canvas, title, date, value);
+            },
+            parent);
+        form.exec();
     }
 };
 
@@ -180,6 +207,11 @@ void TRecordingDialogs::EditFilmProperties(QWidget*, TFilmCanvas& canvas,
                                            const std::function<void()>&) {
     if (OnFilmProperties)
         OnFilmProperties(canvas);
+}
+
+void TRecordingDialogs::ShowCourse(QWidget*, TFilmCanvas& canvas, const TCourseData& course) {
+    if (OnCourse)
+        OnCourse(canvas, course);
 }
 
 } // namespace kinetra

@@ -14,6 +14,7 @@ class QWidget;
 
 namespace kinetra {
 
+class TCourseData;
 class TFilmCanvas;
 
 // Every message box and file dialog of the viewer goes through here, so that tests replace them
@@ -50,6 +51,8 @@ public:
     // The film properties dialog for `canvas`, modal; `help` answers its Help button.
     virtual void EditFilmProperties(QWidget* parent, TFilmCanvas& canvas,
                                     const std::function<void()>& help) = 0;
+    // The modal course window of `course`; its point texts go to the canvas's status sink.
+    virtual void ShowCourse(QWidget* parent, TFilmCanvas& canvas, const TCourseData& course) = 0;
 };
 
 // The dialogs in use: real dialogs unless replaced.
@@ -78,6 +81,7 @@ public:
     bool AcceptPrintDialog(QWidget* parent, QPrinter& printer) override;
     void EditFilmProperties(QWidget* parent, TFilmCanvas& canvas,
                             const std::function<void()>& help) override;
+    void ShowCourse(QWidget* parent, TFilmCanvas& canvas, const TCourseData& course) override;
 
     QStringList Messages;      // texts of messages, warnings and questions, in order
     QStringList Warnings;      // texts of the warnings alone
@@ -98,6 +102,8 @@ public:
     QString PrintFile;
     // Called in place of the film properties dialog; unset: nothing happens.
     std::function<void(TFilmCanvas&)> OnFilmProperties;
+    // Called in place of the course window; unset: nothing happens.
+    std::function<void(TFilmCanvas&, const TCourseData&)> OnCourse;
     // The progress report given to the tools; silent unless replaced.
     std::unique_ptr<TProgressSink> ProgressSink = std::make_unique<TSilentProgress>();
 };
