@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 using namespace kinetra;
@@ -28,6 +29,14 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// This thread's processor time (user and system): on a shared machine the wall clock also counts
+// the time other programs had the processor.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 const QString& tenYearFilm() {
@@ -62,6 +71,16 @@ double plainRead(const QString& path) {
     return secondsSince(start);
 }
 
+// Every step of the film with the reader alone: what any course must at least cost here.
+double stepThrough(TFilmDataSource& source) {
+    const auto start = Clock::now();
+    source.First();
+    while (!source.AtLimit(false))
+        source.Next();
+    benchmark::DoNotOptimize(source.Values.data());
+    return secondsSince(start);
+}
+
 // Collecting one element's course of the open film (as the viewer does after the pick).
 void BM_CourseOfOneElement(benchmark::State& state) {
     const QString& path = tenYearFilm();
@@ -71,18 +90,29 @@ void BM_CourseOfOneElement(benchmark::State& state) {
     TSilentProgress progress;
     double courseSeconds = 0;
     double plainSeconds = 0;
+    double stepSeconds = 0;
+    double courseCpu = 0;
+    double plainCpu = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
+        double cpu = threadSeconds();
         TCourseData course;
         course.Collect(*canvas, kElements / 2, progress);
         benchmark::DoNotOptimize(course.Temperature.data());
         courseSeconds += secondsSince(start);
+        courseCpu += threadSeconds() - cpu;
+        cpu = threadSeconds();
         plainSeconds += plainRead(path);
+        plainCpu += threadSeconds() - cpu;
+        stepSeconds += stepThrough(*canvas->Source);
     }
     const double n = double(state.iterations());
     state.counters["course_ms"] = courseSeconds / n * 1e3;
     state.counters["plain_ms"] = plainSeconds / n * 1e3;
+    state.counters["reader_ms"] = stepSeconds / n * 1e3;
     state.counters["course_to_plain"] = courseSeconds / plainSeconds;
+    state.counters["reader_to_plain"] = stepSeconds / plainSeconds;
+    state.counters["course_cpu_to_plain_cpu"] = courseCpu / plainCpu;
 }
 BENCHMARK(BM_CourseOfOneElement)->Iterations(3)->Unit(benchmark::kMillisecond);
 

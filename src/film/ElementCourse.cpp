@@ -80,7 +80,7 @@ bool TElementCourse::readSteps(TFilmDataSource& source, const Progress& progress
             break;
         }
         if (date >= from)
-            record(source);
+            record(source, date);
         if (progress && !progress(done, total)) {
             complete = false;
             break;
@@ -95,11 +95,11 @@ bool TElementCourse::readSteps(TFilmDataSource& source, const Progress& progress
     return complete;
 }
 
-void TElementCourse::record(const TFilmDataSource& source) {
+void TElementCourse::record(const TFilmDataSource& source, double date) {
     const size_t slot = kFilmHeaderSlots + 3 * size_t(m_element);
     CourseStep step;
     step.Hours = hoursOf(source);
-    step.Date = source.CurrentDate();
+    step.Date = date;
     step.Temperature = source.Values[slot];
     step.WaterContent = source.Values[slot + 1];
     step.RelativeHumidity = source.Values[slot + 2];

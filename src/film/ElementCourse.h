@@ -26,8 +26,8 @@ public:
     // Called after each step read with the count of steps read and the film's step count;
     // returning false cancels the collection.
     using Progress = std::function<bool(int done, int total)>;
-    // Called with the source at each step kept, after it was recorded: a caller that needs more
-    // of the step than CourseStep holds reads it here.
+    // Called with the source at each step kept, after it was recorded (the step is the last of
+    // Steps): a caller that needs more of the step than CourseStep holds reads it here.
     using StepSink = std::function<void(const TFilmDataSource&)>;
 
     // The element whose span (`Boundaries`, cm) holds `depthCm`; a depth on a boundary belongs
@@ -50,7 +50,7 @@ public:
     double CentreCm() const { return m_centreCm; }
 
 private:
-    void record(const TFilmDataSource& source);
+    void record(const TFilmDataSource& source, double date);
     void finishDurations(double timeStep);
     bool readSteps(TFilmDataSource& source, const Progress& progress, double from, double to);
 

@@ -93,7 +93,7 @@ bool TCourseData::Collect(TFilmCanvas& canvas, int element, TProgressSink& progr
         if (slot >= n)
             return;
         const std::vector<float>& r = step.Values;
-        Times[slot] = step.CurrentDate();
+        Times[slot] = course.Steps().back().Date;
         Temperature[slot] = temperature.StepValue(r, element);
         Dewpoint[slot] = dewpoint.StepValue(r, element);
         WaterContent[slot] = water.StepValue(r, element);

@@ -346,7 +346,14 @@ double TFilmKurve::StepLayerMean(const std::vector<float>& r, int layer) const {
     const TFilmDataSource& source = *Graph->Canvas->Source;
     const int held = (int(r.size()) - kFilmHeaderSlots) / 3;
     const int count = std::min({source.ElementCount, held, int(source.ElementDensity.size())});
-    return layerMean(layer, count, [&](int k) { return StepValue(r, k); });
+    // The same conversion as StepValue, with the unit system asked once for the whole layer; SI
+    // values are shown unchanged, so the conversion is skipped for them.
+    const bool si = Graph->Canvas->SIUnits();
+    const int type = displayType();
+    if (si)
+        return layerMean(layer, count, [&](int k) { return rawValue(r, k); });
+    return layerMean(layer, count,
+                     [&](int k) { return FilmToDisplay(type, si, AltQuantity, rawValue(r, k)); });
 }
 
 } // namespace kinetra

@@ -12,6 +12,7 @@
 #include <QChart>
 #include <QCheckBox>
 #include <QDateTimeAxis>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -19,6 +20,7 @@
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QValueAxis>
 
 #include <gtest/gtest.h>
@@ -121,6 +123,20 @@ TEST(FormCourse, WindowSeriesAndAxes) {
     // Without a sensor the measured series stay hidden.
     EXPECT_FALSE(form.Series(QStringLiteral("Series3"))->isVisible());
     EXPECT_FALSE(form.Series(QStringLiteral("Series4"))->isVisible());
+}
+
+TEST(FormCourse, PlotAreasStayUnderEachOther) {
+    Recorder recorder;
+    TFormCourse form(course(), recorder.dialogs(), recorder.pointInfo());
+    form.show();
+    QEventLoop settle;
+    QTimer::singleShot(200, &settle, &QEventLoop::quit);
+    settle.exec();
+    const QRectF heat = form.HeatView().chart()->plotArea();
+    const QRectF mois = form.MoistureView().chart()->plotArea();
+    // The moisture chart's right axis would make its plot area narrower.
+    EXPECT_NEAR(heat.left(), mois.left(), 1);
+    EXPECT_NEAR(heat.right(), mois.right(), 1);
 }
 
 TEST(FormCourse, ClickWithoutMoveOpensTheMenuAndADragZoomsBothCharts) {
