@@ -24,6 +24,7 @@
 #include <QPrinter>
 #include <QScatterSeries>
 #include <QScreen>
+#include <QTimer>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -133,6 +134,11 @@ TFormCourse::TFormCourse(const TCourseData& course, Dialogs dialogs, PointInfo p
     createActions();
     m_ppmHeat = createMenu(false);
     m_ppmMois = createMenu(true);
+    // The axes' label widths change with every zoom; the plot areas follow within a tick.
+    auto* tmr = new QTimer(this);
+    tmr->setObjectName(QStringLiteral("tmr"));
+    connect(tmr, &QTimer::timeout, this, &TFormCourse::AlignCharts);
+    tmr->start(10);
     (new TTAVOTranslator(this))->ownerCreated();
 }
 
@@ -147,6 +153,7 @@ QChartView& TFormCourse::MoistureView() const {
 void TFormCourse::createCharts() {
     QChart* heat = newChart();
     QChart* mois = newChart();
+    m_baseMargin = heat->margins().left();
     m_crtHeat = new TCourseChartView(heat, this);
     m_crtHeat->setObjectName(QStringLiteral("crtHeat"));
     m_crtHeat->setGeometry(0, 0, width(), kHeatHeight);
@@ -163,8 +170,6 @@ void TFormCourse::createCharts() {
         view->OnMenu = [this, view](QPoint at) {
             (view == m_crtHeat ? m_ppmHeat : m_ppmMois)->popup(view->mapToGlobal(at));
         };
-        connect(view->chart(), &QChart::plotAreaChanged, this, &TFormCourse::AlignCharts,
-                Qt::QueuedConnection);
     }
 }
 
@@ -340,30 +345,26 @@ void TFormCourse::zoomed(TCourseChartView& source, bool reset) {
 }
 
 void TFormCourse::AlignCharts() {
-    if (m_aligning)
-        return;
-    m_aligning = true;
     QChart* heat = m_crtHeat->chart();
     QChart* mois = m_crtMois->chart();
-    constexpr int kBase = 20; // the charts' own margin
-    // Where each plot area would lie with the base margins; both take the narrower span.
+    // Where each plot area would lie with the charts' own margins; both take the narrower span.
     const QMargins mh = heat->margins();
     const QMargins mm = mois->margins();
-    const qreal heatLeft = heat->plotArea().left() - (mh.left() - kBase);
-    const qreal moisLeft = mois->plotArea().left() - (mm.left() - kBase);
-    const qreal heatRight = heat->plotArea().right() + (mh.right() - kBase);
-    const qreal moisRight = mois->plotArea().right() + (mm.right() - kBase);
+    const int base = m_baseMargin;
+    const qreal heatLeft = heat->plotArea().left() - (mh.left() - base);
+    const qreal moisLeft = mois->plotArea().left() - (mm.left() - base);
+    const qreal heatRight = heat->plotArea().right() + (mh.right() - base);
+    const qreal moisRight = mois->plotArea().right() + (mm.right() - base);
     const qreal left = std::max(heatLeft, moisLeft);
     const qreal right = std::min(heatRight, moisRight);
-    const QMargins newHeat(kBase + int(std::lround(left - heatLeft)), mh.top(),
-                           kBase + int(std::lround(heatRight - right)), mh.bottom());
-    const QMargins newMois(kBase + int(std::lround(left - moisLeft)), mm.top(),
-                           kBase + int(std::lround(moisRight - right)), mm.bottom());
+    const QMargins newHeat(base + int(std::lround(left - heatLeft)), mh.top(),
+                           base + int(std::lround(heatRight - right)), mh.bottom());
+    const QMargins newMois(base + int(std::lround(left - moisLeft)), mm.top(),
+                           base + int(std::lround(moisRight - right)), mm.bottom());
     if (newHeat != mh)
         heat->setMargins(newHeat);
     if (newMois != mm)
         mois->setMargins(newMois);
-    m_aligning = false;
 }
 
 QString TFormCourse::unitOf(const QXYSeries& series) const {

@@ -79,7 +79,7 @@ private:
     QMenu* m_ppmMois = nullptr;
     // Film dates of each series' points, by series.
     std::vector<std::pair<const QXYSeries*, std::vector<double>>> m_dates;
-    bool m_aligning = false;
+    int m_baseMargin = 0;  // a chart's own left and right margin
     QDateTime m_fullStart; // the whole course on the date axes
     QDateTime m_fullEnd;
 };
