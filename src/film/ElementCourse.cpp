@@ -1,5 +1,6 @@
 #include "film/ElementCourse.h"
 
+#include "common/FilmCalendar.h"
 #include "film/FilmDataSource.h"
 
 namespace kinetra {
@@ -73,8 +74,11 @@ bool TElementCourse::readSteps(TFilmDataSource& source, const Progress& progress
     double nextHours = -1; // time of the step after the period, when one was read
     bool complete = true;
     source.First();
+    // CurrentDate, with the shown start (the same for every step) worked out once.
+    const double start = source.ShownStartDate();
     for (int done = 1;; ++done) {
-        const double date = source.CurrentDate();
+        const double date =
+            source.Values.empty() ? 0.0 : AddFilmHours(source.Values[kSlotTime], start);
         if (date > to) {
             nextHours = hoursOf(source);
             break;
