@@ -12,6 +12,7 @@
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
 #include "film/FilmKind.h"
+#include "picture/CourseData.h"
 #include "picture/ExportProvenance.h"
 #include "picture/FilmCanvas.h"
 #include "picture/FilmExport.h"
@@ -58,6 +59,8 @@ void TFilmTools::addCommands() {
         const char16_t* hint;
         void (TFilmTools::*run)();
     } commands[] = {
+        {u"actCreateCourse", u"Create Course...", u"Ctrl+C", 1,
+         u"Create Course|Create Course at a specific Position", &TFilmTools::CreateCourse},
         {u"actJumpTo", u"&Jump To ...", u"Ctrl+J", 1, u"Jump To|Jump to a specific Position",
          &TFilmTools::JumpTo},
         {u"actMeanTo", u"Mean Up To ...", u"Ctrl+M", 2, u"Mean Up To|Build mean profiles",
@@ -98,6 +101,8 @@ void TFilmTools::AddMenus(QMenuBar& menuBar) {
     QMenu* edit = menuBar.addMenu(u"&Edit"_s);
     edit->setObjectName(u"mniEdit"_s);
     edit->setStatusTip(u"Edit commands"_s);
+    edit->addAction(command(u"actCreateCourse"));
+    edit->addSeparator();
     for (const char16_t* name :
          {u"actJumpTo", u"actMeanTo", u"actStatsTo", u"actDelHist", u"actTimeDepthMap"})
         edit->addAction(command(name));
@@ -127,6 +132,7 @@ void TFilmTools::addMouldRiskCommands(QMenu& menu) {
 void TFilmTools::AddToolButtons(QToolBar& toolBar) {
     const std::pair<const char16_t*, int> glyphs[] = {
         {u"actPrint", kGlyphPrint},
+        {u"actCreateCourse", kGlyphCreateCourse},
         {u"actJumpTo", kGlyphJumpTo},
         {u"actMeanTo", kGlyphMeanUpTo},
         {u"actStatsTo", kGlyphStatisticsUpTo},
@@ -140,6 +146,8 @@ void TFilmTools::AddToolButtons(QToolBar& toolBar) {
     for (const auto& [name, glyph] : glyphs)
         command(name)->setIcon(ToolGlyphIcon(glyph));
     toolBar.addAction(command(u"actPrint"));
+    toolBar.addSeparator();
+    toolBar.addAction(command(u"actCreateCourse"));
     toolBar.addSeparator();
     for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actStatsTo", u"actDelHist",
                                  u"actTimeDepthMap", u"actMouldRisk"})
@@ -155,6 +163,8 @@ void TFilmTools::AttachPopupMenu(TMDIChild& child) {
     if (!m_popupMenu) {
         m_popupMenu = new QMenu(&m_window);
         m_popupMenu->setObjectName(u"ppmFilm"_s);
+        m_popupMenu->addAction(command(u"actCreateCourse"));
+        m_popupMenu->addSeparator();
         for (const char16_t* name :
              {u"actJumpTo", u"actMeanTo", u"actStatsTo", u"actDelHist", u"actTimeDepthMap"})
             m_popupMenu->addAction(command(name));
@@ -197,6 +207,29 @@ TFilmTools::DatedFilm TFilmTools::askFilmDate(const QString& title, bool fromCur
     return film;
 }
 
+void TFilmTools::CreateCourse() {
+    const QPointer<TMDIChild> child = m_window.ActiveChild();
+    TFilmCanvas* canvas = child ? child->Canvas().FilmCanvas() : nullptr;
+    // The pick processes events: the window may close meanwhile, and the pick then fails.
+    if (!canvas || !canvas->PickPosition() || !child)
+        return;
+    TFilmMaster& master = m_window.Master();
+    const TToolLoopGuard guard(*child, m_window);
+    master.Notify(kBusy);
+    TCourseData course;
+    bool complete = false;
+    try {
+        complete = course.Collect(*canvas, canvas->PickStart, UserDialogs().Progress());
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    // Back at the date it showed, without traces or mean.
+    canvas->Relayout();
+    master.Notify(kIdle);
+    if (complete)
+        UserDialogs().ShowCourse(&m_window, *canvas, course);
+}
+
 void TFilmTools::JumpTo() {
     const DatedFilm film = askFilmDate(u"Jump To ..."_s, false);
     if (!film.canvas)
@@ -237,8 +270,7 @@ void TFilmTools::StatisticsUpTo() {
         return;
     TFilmMaster& master = m_window.Master();
     // As for a mean: the window stays open and the film control's keys rest meanwhile.
-    CloseBlocker blocker(*film.child);
-    const PlayKeysOff playKeys(m_window);
+    const TToolLoopGuard guard(*film.child, m_window);
     bool busy = false;
     try {
         StatisticsUpToDate(*film.canvas, film.date, UserDialogs().Progress(), [&] {

@@ -32,6 +32,8 @@ public:
     // The pop-up menu of a new document window's film picture.
     void AttachPopupMenu(TMDIChild& child);
 
+    // Picks an element of the active film, collects its course and shows the course window.
+    void CreateCourse();
     void JumpTo();
     void MeanUpTo();
     void StatisticsUpTo();

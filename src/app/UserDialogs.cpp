@@ -1,6 +1,9 @@
 #include "app/UserDialogs.h"
 
+#include "picture/FilmCanvas.h"
 #include "platform/SettingsStore.h"
+#include "tools/FormChartProperties.h"
+#include "tools/FormCourse.h"
 #include "tools/FormFilmProperties.h"
 #include "tools/FormJump.h"
 #include "tools/FormMouldRisk.h"
@@ -76,6 +79,30 @@ public:
                                                 double firstDate, double lastDate) override {
         SettingsStore store;
         return kinetra::AskMouldRisk(parent, store, absoluteYears, firstDate, lastDate);
+    }
+    void ShowCourse(QWidget* parent, TFilmCanvas& canvas, const TCourseData& course) override {
+        TFormCourse::Dialogs dialogs;
+        dialogs.SaveFileName = [this, parent](const QString& title, const QString& filter,
+                                              const QString& suffix, const QString& initial) {
+            return SaveFileName(parent, title, filter, suffix, initial);
+        };
+        dialogs.AcceptPrint = [this, parent](QPrinter& printer) {
+            return AcceptPrintDialog(parent, printer);
+        };
+        dialogs.ShowMessage = [this, parent](const QString& text) { ShowMessage(parent, text); };
+        dialogs.EditChart = [parent](QChart& chart) {
+            TFormChartProperties properties(chart, parent);
+            properties.exec();
+        };
+        // The canvas outlives the modal window: the document window cannot close meanwhile.
+        TFormCourse form(
+            course, std::move(dialogs),
+            [&canvas](const QString& title, const QString& date, const QString& value) {
+                if (canvas.OnPointInfo)
+                    canvas.OnPointInfo(canvas, title, date, value);
+            },
+            parent);
+        form.exec();
     }
 };
 
@@ -193,6 +220,11 @@ std::optional<MouldRiskChoice> TRecordingDialogs::AskMouldRisk(QWidget*, bool, d
                                                                double lastDate) {
     MouldRiskRanges << std::pair(firstDate, lastDate);
     return MouldRiskAnswer;
+}
+
+void TRecordingDialogs::ShowCourse(QWidget*, TFilmCanvas& canvas, const TCourseData& course) {
+    if (OnCourse)
+        OnCourse(canvas, course);
 }
 
 } // namespace kinetra

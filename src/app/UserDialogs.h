@@ -16,6 +16,7 @@ class QWidget;
 
 namespace kinetra {
 
+class TCourseData;
 class TFilmCanvas;
 
 // Every message box and file dialog of the viewer goes through here, so that tests replace them
@@ -56,6 +57,8 @@ public:
     // film's `firstDate` .. `lastDate`: the choice (then remembered) on OK, empty when cancelled.
     virtual std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, bool absoluteYears,
                                                         double firstDate, double lastDate) = 0;
+    // The modal course window of `course`; its point texts go to the canvas's status sink.
+    virtual void ShowCourse(QWidget* parent, TFilmCanvas& canvas, const TCourseData& course) = 0;
 };
 
 // The dialogs in use: real dialogs unless replaced.
@@ -86,6 +89,7 @@ public:
                             const std::function<void()>& help) override;
     std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, bool absoluteYears,
                                                 double firstDate, double lastDate) override;
+    void ShowCourse(QWidget* parent, TFilmCanvas& canvas, const TCourseData& course) override;
 
     QStringList Messages;      // texts of messages, warnings and questions, in order
     QStringList Warnings;      // texts of the warnings alone
@@ -109,6 +113,8 @@ public:
     // What the mould-risk dialog returns (empty: Cancel), and the date ranges it was shown for.
     std::optional<MouldRiskChoice> MouldRiskAnswer;
     QList<std::pair<double, double>> MouldRiskRanges;
+    // Called in place of the course window; unset: nothing happens.
+    std::function<void(TFilmCanvas&, const TCourseData&)> OnCourse;
     // The progress report given to the tools; silent unless replaced.
     std::unique_ptr<TProgressSink> ProgressSink = std::make_unique<TSilentProgress>();
 };

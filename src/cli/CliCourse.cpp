@@ -8,9 +8,7 @@
 
 namespace kinetra {
 
-namespace {
-
-int elementOf(const TFilmDataSource& source, const CourseJobOptions& options) {
+int CourseElement(const TFilmDataSource& source, const CourseJobOptions& options) {
     if (options.element) {
         if (*options.element >= source.ElementCount)
             throw CliError(QStringLiteral("%1: element %2 does not exist (the film has %3)")
@@ -27,8 +25,6 @@ int elementOf(const TFilmDataSource& source, const CourseJobOptions& options) {
                                 CliNumber(source.Boundaries.back())));
     return element;
 }
-
-} // namespace
 
 std::vector<CliOption> CourseJobHelp(const std::vector<CliOption>& own) {
     std::vector<CliOption> options{
@@ -99,7 +95,7 @@ ParseCourseOptions(const QString& command, const QStringList& arguments, bool ta
 TElementCourse CollectCliCourse(const CliFilm& film, const CourseJobOptions& options,
                                 TProgressSink* progress) {
     TFilmDataSource& source = *film.source;
-    const int element = elementOf(source, options);
+    const int element = CourseElement(source, options);
     TElementCourse::Progress report;
     if (progress)
         report = [progress](int done, int total) {

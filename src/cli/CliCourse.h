@@ -38,6 +38,9 @@ QString TakeCourseValue(const QString& command, const QStringList& arguments, qs
 // A decimal number (comma or point) of an option; UsageError naming the option otherwise.
 double ParseCourseNumber(const QString& command, const QString& option, const QString& text);
 
+// The element the options name. CliError naming the film when the element or depth is not in it.
+int CourseElement(const TFilmDataSource& source, const CourseJobOptions& options);
+
 // The course of the element the options name, over the period when one is given. CliError
 // naming the film when it cannot be read, the element or depth is not in it, or the period
 // holds no step. `progress`, when given, reports the steps read.

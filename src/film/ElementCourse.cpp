@@ -1,5 +1,6 @@
 #include "film/ElementCourse.h"
 
+#include "common/FilmCalendar.h"
 #include "film/FilmDataSource.h"
 
 namespace kinetra {
@@ -52,29 +53,10 @@ bool TElementCourse::Collect(TFilmDataSource& source, int element, const Progres
     m_centreCm = source.Centres.at(size_t(element));
     const double shownHours = hoursOf(source);
     const double shownDate = source.CurrentDate();
-    const int total = source.LastStep + 1;
-    double nextHours = -1; // time of the step after the period, when one was read
-    bool complete = true;
+    bool complete = false;
     try {
-        source.First();
-        for (int done = 1;; ++done) {
-            const double date = source.CurrentDate();
-            if (date > to) {
-                nextHours = hoursOf(source);
-                break;
-            }
-            if (date >= from)
-                record(source);
-            if (progress && !progress(done, total)) {
-                complete = false;
-                break;
-            }
-            if (done >= total || source.AtLimit(false))
-                break;
-            source.Next();
-        }
+        complete = readSteps(source, progress, from, to);
     } catch (...) {
-        // A reader error must not leave the film at another step than the one it showed.
         try {
             returnToStep(source, shownHours, shownDate);
         } catch (...) {
@@ -82,22 +64,52 @@ bool TElementCourse::Collect(TFilmDataSource& source, int element, const Progres
         }
         throw;
     }
-    // The last step of a period lasts until the step after it; the film's last one a time step.
-    finishDurations(nextHours >= 0 && !m_steps.empty() ? nextHours - m_steps.back().Hours
-                                                       : source.TimeStep);
     returnToStep(source, shownHours, shownDate);
     return complete;
 }
 
-void TElementCourse::record(const TFilmDataSource& source) {
+bool TElementCourse::readSteps(TFilmDataSource& source, const Progress& progress, double from,
+                               double to) {
+    const int total = source.LastStep + 1;
+    double nextHours = -1; // time of the step after the period, when one was read
+    bool complete = true;
+    source.First();
+    // CurrentDate, with the shown start (the same for every step) worked out once.
+    const double start = source.ShownStartDate();
+    for (int done = 1;; ++done) {
+        const double date =
+            source.Values.empty() ? 0.0 : AddFilmHours(source.Values[kSlotTime], start);
+        if (date > to) {
+            nextHours = hoursOf(source);
+            break;
+        }
+        if (date >= from)
+            record(source, date);
+        if (progress && !progress(done, total)) {
+            complete = false;
+            break;
+        }
+        if (done >= total || source.AtLimit(false))
+            break;
+        source.Next();
+    }
+    // The last step of a period lasts until the step after it; the film's last one a time step.
+    finishDurations(nextHours >= 0 && !m_steps.empty() ? nextHours - m_steps.back().Hours
+                                                       : source.TimeStep);
+    return complete;
+}
+
+void TElementCourse::record(const TFilmDataSource& source, double date) {
     const size_t slot = kFilmHeaderSlots + 3 * size_t(m_element);
     CourseStep step;
     step.Hours = hoursOf(source);
-    step.Date = source.CurrentDate();
+    step.Date = date;
     step.Temperature = source.Values[slot];
     step.WaterContent = source.Values[slot + 1];
     step.RelativeHumidity = source.Values[slot + 2];
     m_steps.push_back(step);
+    if (OnStep)
+        OnStep(source);
 }
 
 void TElementCourse::finishDurations(double lastDuration) {

@@ -26,6 +26,9 @@ public:
     // Called after each step read with the count of steps read and the film's step count;
     // returning false cancels the collection.
     using Progress = std::function<bool(int done, int total)>;
+    // Called with the source at each step kept, after it was recorded (the step is the last of
+    // Steps): a caller that needs more of the step than CourseStep holds reads it here.
+    using StepSink = std::function<void(const TFilmDataSource&)>;
 
     // The element whose span (`Boundaries`, cm) holds `depthCm`; a depth on a boundary belongs
     // to the element before it. -1 when the depth lies outside the component.
@@ -33,10 +36,12 @@ public:
 
     // Collects element `element` (0 <= element < ElementCount of a valid film) of `source`,
     // keeping the steps whose shown date lies in [from, to] (days since 1899-12-30). Returns
-    // false, with the steps read so far, when `progress` cancels. A reader error propagates
-    // after the film went back to the step it showed, as far as the reader still allows.
+    // false, with the steps read so far, when `progress` cancels. A reader error ends the
+    // collection with the film back at its step, and propagates.
     bool Collect(TFilmDataSource& source, int element, const Progress& progress = {},
                  double from = -1e300, double to = 1e300);
+
+    StepSink OnStep;
 
     const std::vector<CourseStep>& Steps() const { return m_steps; }
     int Element() const { return m_element; }
@@ -45,8 +50,9 @@ public:
     double CentreCm() const { return m_centreCm; }
 
 private:
-    void record(const TFilmDataSource& source);
+    void record(const TFilmDataSource& source, double date);
     void finishDurations(double timeStep);
+    bool readSteps(TFilmDataSource& source, const Progress& progress, double from, double to);
 
     std::vector<CourseStep> m_steps;
     int m_element = 0;

@@ -12,6 +12,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -210,7 +211,7 @@ void TFilmKurve::LoadStep() {
     const bool si = canvas.SIUnits();
     const bool right = Kind == kCurveHumidity;
     for (int j = 0; j < n; ++j) {
-        const double v = FilmToDisplay(displayType(), si, AltQuantity, rawValue(r, j));
+        const double v = StepValue(r, j);
         if (canvas.MeanMode) {
             Values[j] = Sums[j] / canvas.MeanCount;
         } else {
@@ -357,22 +358,47 @@ bool TFilmKurve::Describe(int x, int y, QString& caption, QString& boundaryText,
     return true;
 }
 
-double TFilmKurve::LayerMean(int layer) const {
+double TFilmKurve::StepValue(const std::vector<float>& r, int element) const {
+    return FilmToDisplay(displayType(), Graph->Canvas->SIUnits(), AltQuantity,
+                         rawValue(r, element));
+}
+
+template <typename Value>
+double TFilmKurve::layerMean(int layer, int count, const Value& value) const {
     const TFilmDataSource& source = *Graph->Canvas->Source;
     if (layer < 0 || layer >= source.LayerCount)
         return 0;
     int first = 0;
     for (int k = 0; k < layer; ++k)
         first += source.Layers[k].ElementCount;
-    const int last = std::min<int>(first + source.Layers[layer].ElementCount, int(Values.size()));
+    const int last = std::min<int>(first + source.Layers[layer].ElementCount, count);
     double weighted = 0;
     double width = 0;
     for (int k = first; k < last; ++k) {
         const double w = double(source.Boundaries[k + 1]) - double(source.Boundaries[k]);
-        weighted += w * Values[k];
+        weighted += w * value(k);
         width += w;
     }
     return width == 0 ? 0 : weighted / width;
+}
+
+double TFilmKurve::LayerMean(int layer) const {
+    return layerMean(layer, int(Values.size()), [this](int k) { return Values[k]; });
+}
+
+double TFilmKurve::StepLayerMean(const std::vector<float>& r, int layer) const {
+    // Only the elements the record and the densities hold, as LoadStep.
+    const TFilmDataSource& source = *Graph->Canvas->Source;
+    const int held = (int(r.size()) - kFilmHeaderSlots) / 3;
+    const int count = std::min({source.ElementCount, held, int(source.ElementDensity.size())});
+    // The same conversion as StepValue, with the unit system asked once for the whole layer; SI
+    // values are shown unchanged, so the conversion is skipped for them.
+    const bool si = Graph->Canvas->SIUnits();
+    const int type = displayType();
+    if (si)
+        return layerMean(layer, count, [&](int k) { return rawValue(r, k); });
+    return layerMean(layer, count,
+                     [&](int k) { return FilmToDisplay(type, si, AltQuantity, rawValue(r, k)); });
 }
 
 } // namespace kinetra

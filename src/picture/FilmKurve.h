@@ -73,6 +73,11 @@ public:
     double DisplayValueOf(double temperature, double water, double humidity, int element) const;
     // Statistics of a period drawn under the profile until the next Relayout; empty: none.
     std::vector<double> BandMinimum, BandMaximum, BandP05, BandP95, BandMean;
+    // What LoadStep shows for `element` of the step record `r` (the source's Values), in display
+    // units, without touching the curve: the course of one element reads only this.
+    double StepValue(const std::vector<float>& r, int element) const;
+    // LayerMean of the StepValues of record `r`.
+    double StepLayerMean(const std::vector<float>& r, int layer) const;
 
 private:
     int displayType() const;
@@ -81,6 +86,7 @@ private:
     void drawBands(QPainter& painter) const;
     double boundaryRaw(const std::vector<float>& r, bool right) const;
     void placeMarker(std::array<QPoint, 3>& marker, int y) const;
+    template <typename Value> double layerMean(int layer, int count, const Value& value) const;
 };
 
 } // namespace kinetra

@@ -9,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "app/UserDialogs.h"
 #include "common/FilmCalendar.h"
+#include "picture/CourseData.h"
 #include "picture/ExportProvenance.h"
 #include "picture/FilmCanvas.h"
 #include "picture/FilmExport.h"
@@ -32,6 +33,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -446,4 +448,58 @@ TEST_F(CanvasFilmFixture, TimeDepthMapWindowMovesTheFilmReportsAndExports) {
     ASSERT_EQ(dialogs->Messages.size(), 1);
     EXPECT_TRUE(dialogs->Messages[0].contains(QStringLiteral("\"x\"")))
         << dialogs->Messages[0].toStdString();
-}
+
+    namespace {
+
+    // Cancels the long tool once `at` steps were read.
+    struct CancelAtStep : TSilentProgress {
+        explicit CancelAtStep(double at)
+            : at(at) {}
+        void SetProgress(double value) override { cancelled = cancelled || value >= at; }
+        bool CancelRequested() const override { return cancelled; }
+        void ClearCancel() override { cancelled = false; }
+        double at;
+        bool cancelled = false;
+    };
+
+    // Answers the next pick of `canvas` with a left click on the centre of `element`.
+    void clickElementSoon(TFilmCanvas& canvas, int element) {
+        QTimer::singleShot(0, [&canvas, element] {
+            const int x = canvas.ValueToX(canvas.Source->Centres[size_t(element)]);
+            const int y = canvas.HeatGraph->Top + canvas.HeatGraph->Height / 2;
+            canvas.MouseMove(x, y);
+            canvas.MouseDown(TMouseButton::Left, x, y);
+        });
+    }
+
+    } // namespace
+
+    TEST_F(CanvasFilmFixture, CreateCourseAtAPickedElementOrNothingWhenCancelled) {
+        TFilmCanvas* canvas = openCanvas(writeFilm(path(QStringLiteral("wall.fid")), 10));
+        ASSERT_NE(canvas, nullptr);
+        dialogs->FilmDateAnswer = AddFilmHours(4, 36892);
+        trigger(QStringLiteral("actJumpTo"));
+        int shown = 0;
+        std::vector<double> temperatures;
+        dialogs->OnCourse = [&](TFilmCanvas&, const TCourseData& course) {
+            ++shown;
+            temperatures = course.Temperature;
+            EXPECT_EQ(window->Activity, int(kIdle));
+        };
+
+        dialogs->ProgressSink = std::make_unique<CancelAtStep>(5);
+        clickElementSoon(*canvas, 3);
+        trigger(QStringLiteral("actCreateCourse"));
+        EXPECT_EQ(shown, 0);
+        EXPECT_EQ(canvas->Source->Values[kSlotTime], 4.0f);
+        EXPECT_EQ(window->Activity, int(kIdle));
+
+        dialogs->ProgressSink = std::make_unique<TSilentProgress>();
+        clickElementSoon(*canvas, 3);
+        trigger(QStringLiteral("actCreateCourse"));
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(temperatures, (std::vector<double>{5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+        EXPECT_EQ(canvas->Source->Values[kSlotTime], 4.0f);
+        EXPECT_EQ(window->Command(QStringLiteral("actCreateCourse"))->shortcut(),
+                  QKeySequence(QStringLiteral("Ctrl+C")));
+    }

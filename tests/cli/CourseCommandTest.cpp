@@ -1,0 +1,108 @@
+#include "FilmJobRun.h"
+#include "writers/FIDWriter.h"
+
+#include "common/FilmCalendar.h"
+#include "common/ProgressSink.h"
+#include "picture/CourseData.h"
+#include "picture/CourseExport.h"
+#include "picture/FilmCanvas.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kinetra;
+
+namespace {
+
+using test::CliRun;
+using test::runCli;
+
+class CourseCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FIDFilm film;
+        film.SetLayers({{QStringLiteral("Plaster"), 2, 2, 1200, 0x00C0C0C0},
+                        {QStringLiteral("Brick"), 6, 3, 1800, 0x00204080}});
+        film.StartDate = EncodeDate({2004, 2, 28, 0, 0, 0, 0});
+        for (int k = 0; k <= 30; ++k) {
+            std::vector<float>& v = film.AddStep(k * 1.5, 20.1f + k, 10 + k, 50 - k);
+            v[kFilmHeaderSlots + 3 * 3 + 1] = 40.0f + k; // uneven water in the brick
+        }
+        film.TotalHours = 46.5;
+        m_path = m_dir.filePath(QStringLiteral("wall.fid"));
+        WriteFIDFile(m_path, film);
+    }
+
+    // What the viewer's course window exports for the same element.
+    QByteArray viewerExport(int element, bool ip) const {
+        auto canvas = TFilmCanvas::CreateFromFile(m_path);
+        if (ip) {
+            canvas->SetSIUnits(false);
+            canvas->RestoreDefaultScales();
+        }
+        canvas->Resize(857, 600);
+        TSilentProgress progress;
+        TCourseData course;
+        EXPECT_TRUE(course.Collect(*canvas, element, progress));
+        return CourseFileBytes(course);
+    }
+
+    QByteArray written(const QString& path) const {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        return file.readAll();
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+} // namespace
+
+TEST_F(CourseCommand, WritesWhatTheViewerExports) {
+    const QString out = m_dir.filePath(QStringLiteral("course.asc"));
+    struct Case {
+        QStringList words;
+        int element;
+        bool ip;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--element"), QStringLiteral("3")}, 3, false},
+        {{QStringLiteral("--depth"), QStringLiteral("1.5"), QStringLiteral("--ip")}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        const CliRun run = runCli(QStringList{QStringLiteral("course"), m_path} + c.words +
+                                  QStringList{QStringLiteral("-o"), out});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("course: 100 %"))) << run.err.toStdString();
+        const QByteArray bytes = written(out);
+        EXPECT_EQ(bytes, viewerExport(c.element, c.ip));
+        EXPECT_EQ(bytes.count("\r\n"), 4 + 31);
+    }
+}
+
+TEST_F(CourseCommand, BadWordsAndElementsLeaveNoFile) {
+    const QString out = m_dir.filePath(QStringLiteral("bad.asc"));
+    struct Case {
+        QStringList words;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{m_path, QStringLiteral("--element"), QStringLiteral("1")}, 2}, // no -o
+        {{m_path, QStringLiteral("--element"), QStringLiteral("1"), QStringLiteral("-o"),
+          m_dir.filePath(QStringLiteral("c.txt"))},
+         2},
+        {{m_path, QStringLiteral("-o"), out}, 2}, // no element
+        {{m_path, QStringLiteral("--element"), QStringLiteral("5"), QStringLiteral("-o"), out}, 1},
+        {{m_path, QStringLiteral("--depth"), QStringLiteral("9"), QStringLiteral("-o"), out}, 1},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = runCli(QStringList{QStringLiteral("course")} + c.words);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.words.join(u' ').toStdString();
+        EXPECT_FALSE(run.err.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(out));
+}
