@@ -1,6 +1,7 @@
 #include "app/UserDialogs.h"
 
 #include "platform/SettingsStore.h"
+#include "tools/FormAviCompression.h"
 #include "tools/FormFilmProperties.h"
 #include "tools/FormJump.h"
 #include "tools/FormMouldRisk.h"
@@ -76,6 +77,13 @@ public:
                                                 double firstDate, double lastDate) override {
         SettingsStore store;
         return kinetra::AskMouldRisk(parent, store, absoluteYears, firstDate, lastDate);
+    }
+    TAviOptions AskAviOptions(QWidget* parent, double filmStart, double filmEnd, double current,
+                              bool absoluteYears) override {
+        return kinetra::AskAviOptions(parent, filmStart, filmEnd, current, absoluteYears);
+    }
+    QString ChooseAviEncoder(QWidget* parent, const QString& current) override {
+        return kinetra::ChooseAviEncoder(parent, current);
     }
 };
 
@@ -193,6 +201,16 @@ std::optional<MouldRiskChoice> TRecordingDialogs::AskMouldRisk(QWidget*, bool, d
                                                                double lastDate) {
     MouldRiskRanges << std::pair(firstDate, lastDate);
     return MouldRiskAnswer;
+}
+
+TAviOptions TRecordingDialogs::AskAviOptions(QWidget*, double, double, double, bool) {
+    ++AviOptionsAsked;
+    return AviOptionsAnswer;
+}
+
+QString TRecordingDialogs::ChooseAviEncoder(QWidget*, const QString& current) {
+    AviEncodersOffered << current;
+    return AviEncoderAnswer;
 }
 
 } // namespace kinetra

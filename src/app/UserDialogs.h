@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ProgressSink.h"
+#include "tools/FormAviExport.h"
 #include "tools/FormMouldRisk.h"
 
 #include <QString>
@@ -56,6 +57,11 @@ public:
     // film's `firstDate` .. `lastDate`: the choice (then remembered) on OK, empty when cancelled.
     virtual std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, bool absoluteYears,
                                                         double firstDate, double lastDate) = 0;
+    // The options of an AVI export (days since 1899-12-30 as shown).
+    virtual TAviOptions AskAviOptions(QWidget* parent, double filmStart, double filmEnd,
+                                      double current, bool absoluteYears) = 0;
+    // The encoder of an AVI export, starting at `current`; empty when cancelled.
+    virtual QString ChooseAviEncoder(QWidget* parent, const QString& current) = 0;
 };
 
 // The dialogs in use: real dialogs unless replaced.
@@ -86,6 +92,9 @@ public:
                             const std::function<void()>& help) override;
     std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, bool absoluteYears,
                                                 double firstDate, double lastDate) override;
+    TAviOptions AskAviOptions(QWidget* parent, double filmStart, double filmEnd, double current,
+                              bool absoluteYears) override;
+    QString ChooseAviEncoder(QWidget* parent, const QString& current) override;
 
     QStringList Messages;      // texts of messages, warnings and questions, in order
     QStringList Warnings;      // texts of the warnings alone
@@ -109,6 +118,10 @@ public:
     // What the mould-risk dialog returns (empty: Cancel), and the date ranges it was shown for.
     std::optional<MouldRiskChoice> MouldRiskAnswer;
     QList<std::pair<double, double>> MouldRiskRanges;
+    TAviOptions AviOptionsAnswer;   // what the AVI options dialog returns
+    int AviOptionsAsked = 0;        // how often it was shown
+    QString AviEncoderAnswer;       // what the compression dialog returns
+    QStringList AviEncodersOffered; // the encoder each compression dialog started at
     // The progress report given to the tools; silent unless replaced.
     std::unique_ptr<TProgressSink> ProgressSink = std::make_unique<TSilentProgress>();
 };
