@@ -39,6 +39,8 @@ QString recordFrames(TFilmCanvas& canvas, TAviWriter& writer, const TAviExportOp
         if (!writer.WriteFrame(canvas.Bitmap))
             return writer.Error();
     }
+    if (!cancelled && !writer.Flush())
+        return writer.Error();
     return {};
 }
 
@@ -75,8 +77,9 @@ TAviExportResult ExportAvi(TFilmCanvas& canvas, const QString& path,
         writer.Discard();
         result.Result = TAviExportResult::Cancelled;
     } else {
+        const bool closed = writer.Close();
         const int frames = writer.FramesWritten();
-        if (!writer.Close()) {
+        if (!closed) {
             result.Result = TAviExportResult::Failed;
             result.Error = failure.isEmpty() ? writer.Error()
                                              : failure + QStringLiteral("; ") + writer.Error();

@@ -15,7 +15,12 @@ extern "C" {
 #include <fcntl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace kinetra {
 
@@ -90,6 +95,46 @@ QByteArray infoKey(const QString& key) {
     return {};
 }
 
+// Full-range BT.601 (JPEG) luma and chroma in 16-bit fixed point.
+inline uint8_t luma(QRgb p) {
+    return uint8_t((19595 * qRed(p) + 38470 * qGreen(p) + 7471 * qBlue(p) + 32768) >> 16);
+}
+
+// The picture as JPEG's 4:2:0 planes of `frame`, which may be larger: the rest is black. Written
+// out because swscale takes as long for it as the encoder for the whole frame.
+void toJpegPlanes(const QImage& picture, AVFrame& frame) {
+    const int w = picture.width();
+    const int h = picture.height();
+    const std::vector<QRgb> black(size_t(frame.width), 0);
+    for (int y = 0; y < frame.height; y += 2) {
+        const auto* row0 =
+            y < h ? reinterpret_cast<const QRgb*>(picture.constScanLine(y)) : black.data();
+        const auto* row1 =
+            y + 1 < h ? reinterpret_cast<const QRgb*>(picture.constScanLine(y + 1)) : black.data();
+        uint8_t* luma0 = frame.data[0] + qsizetype(y) * frame.linesize[0];
+        uint8_t* luma1 = luma0 + frame.linesize[0];
+        uint8_t* cb = frame.data[1] + qsizetype(y / 2) * frame.linesize[1];
+        uint8_t* cr = frame.data[2] + qsizetype(y / 2) * frame.linesize[2];
+        for (int x = 0; x < frame.width; x += 2) {
+            const QRgb a = x < w ? row0[x] : 0;
+            const QRgb b = x + 1 < w ? row0[x + 1] : 0;
+            const QRgb c = x < w ? row1[x] : 0;
+            const QRgb d = x + 1 < w ? row1[x + 1] : 0;
+            luma0[x] = luma(a);
+            luma0[x + 1] = luma(b);
+            luma1[x] = luma(c);
+            luma1[x + 1] = luma(d);
+            // The four pixels' mean, kept as their sum (a factor 4 in the shift).
+            const int red = qRed(a) + qRed(b) + qRed(c) + qRed(d);
+            const int green = qGreen(a) + qGreen(b) + qGreen(c) + qGreen(d);
+            const int blue = qBlue(a) + qBlue(b) + qBlue(c) + qBlue(d);
+            constexpr int kOffset = (128 << 18) + (1 << 17);
+            cb[x / 2] = uint8_t((kOffset - 11059 * red - 21709 * green + 32768 * blue) >> 18);
+            cr[x / 2] = uint8_t((kOffset + 32768 * red - 27439 * green - 5329 * blue) >> 18);
+        }
+    }
+}
+
 } // namespace
 
 std::vector<TAviEncoder> AviEncoders() {
@@ -122,17 +167,40 @@ struct TAviWriter::Impl {
     AVPacket* packet = nullptr;
     QSize pictureSize;
     QSize frameSize;
-    QImage padded;          // the picture on a black frame-sized ground, when the sizes differ
-    qint64 position = 0;    // of the muxer in the file
-    qint64 dataEnd = 0;     // bytes the muxer has written
-    qint64 reservedEnd = 0; // bytes allocated on the disk
-    int frames = 0;         // in the file
-    int framesSent = 0;     // to the encoder
-    bool started = false;   // the header is written
+    QImage padded;               // the picture on a black frame-sized ground, when the sizes differ
+    qint64 position = 0;         // of the muxer in the file
+    qint64 dataEnd = 0;          // bytes the muxer has written
+    qint64 reservedEnd = 0;      // bytes allocated on the disk
+    std::atomic<int> frames = 0; // in the file
+    int framesSent = 0;          // to the encoder
+    bool started = false;        // the header is written
+
+    // The worker converts, encodes and writes the pictures handed over while the caller draws
+    // the next one.
+    std::thread worker;
+    std::mutex mutex;
+    std::condition_variable wake; // for the worker: a picture came, or stop
+    std::condition_variable done; // for the caller: a picture was written, or failed
+    std::deque<QImage> pending;
+    bool busy = false;     // the worker is at a picture
+    bool stopping = false; // the worker is to end, dropping what is pending
+    QString failure;       // why a picture failed; no further picture is taken then
 
     ~Impl() { release(); }
 
+    void stopWorker() {
+        if (!worker.joinable())
+            return;
+        {
+            const std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        worker.join();
+    }
+
     void release() {
+        stopWorker();
         started = false;
         sws_freeContext(scaler);
         scaler = nullptr;
@@ -211,7 +279,7 @@ bool TAviWriter::IsOpen() const {
 }
 
 int TAviWriter::FramesWritten() const {
-    return m ? m->frames : 0;
+    return m ? m->frames.load() : 0;
 }
 
 QSize TAviWriter::FrameSize() const {
@@ -252,7 +320,8 @@ bool TAviWriter::start(const QString& encoder, QSize pictureSize, int framesPerS
     m->pictureSize = pictureSize;
     m->frameSize = QSize(roundUp(pictureSize.width(), spec->WidthMultiple),
                          roundUp(pictureSize.height(), spec->HeightMultiple));
-    if (m->frameSize != pictureSize) {
+    // The JPEG planes are padded as they are made.
+    if (m->frameSize != pictureSize && encoder != u"mjpeg") {
         m->padded = QImage(m->frameSize, QImage::Format_RGB32);
         m->padded.fill(Qt::black);
     }
@@ -289,16 +358,11 @@ bool TAviWriter::start(const QString& encoder, QSize pictureSize, int framesPerS
     m->frame->height = c.height;
     if (const int error = av_frame_get_buffer(m->frame, 0); error < 0)
         return fail(u"out of memory"_s, error);
-    // JPEG's full-range YUV is asked for as plain YUV with a full range.
-    const bool fullRange = c.pix_fmt == AV_PIX_FMT_YUVJ420P;
-    m->scaler = sws_getContext(c.width, c.height, AV_PIX_FMT_BGR0, c.width, c.height,
-                               fullRange ? AV_PIX_FMT_YUV420P : c.pix_fmt, SWS_BILINEAR, nullptr,
-                               nullptr, nullptr);
-    if (!m->scaler)
-        return fail(u"no conversion to the encoder's pixels"_s);
-    if (fullRange) {
-        const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
-        sws_setColorspaceDetails(m->scaler, coefficients, 1, coefficients, 1, 0, 1 << 16, 1 << 16);
+    if (c.pix_fmt != AV_PIX_FMT_YUVJ420P) {
+        m->scaler = sws_getContext(c.width, c.height, AV_PIX_FMT_BGR0, c.width, c.height, c.pix_fmt,
+                                   SWS_POINT, nullptr, nullptr, nullptr);
+        if (!m->scaler)
+            return fail(u"no conversion to the encoder's pixels"_s);
     }
 
     if (const int error = avformat_alloc_output_context2(&m->format, nullptr, "avi", nullptr);
@@ -335,6 +399,7 @@ bool TAviWriter::start(const QString& encoder, QSize pictureSize, int framesPerS
         return fail(u"the AVI header cannot be written"_s, error);
     if (const int error = m->reserve(avio_tell(m->io) + m->closingBytes(0)); error != 0)
         return fail(u"no room on the disk: "_s + QString::fromLocal8Bit(std::strerror(error)));
+    m->worker = std::thread([this] { work(); });
     return true;
 }
 
@@ -343,6 +408,58 @@ bool TAviWriter::WriteFrame(const QImage& picture) {
         return fail(u"no file is open"_s);
     if (picture.size() != m->pictureSize)
         return fail(u"the picture changed its size during the recording"_s);
+    std::unique_lock lock(m->mutex);
+    // One picture in the works and one waiting: drawing stays at most one frame ahead.
+    m->done.wait(lock, [this] { return !m->failure.isEmpty() || m->pending.empty(); });
+    if (!m->failure.isEmpty()) {
+        m_error = m->failure;
+        return false;
+    }
+    m->pending.push_back(picture);
+    m->wake.notify_one();
+    return true;
+}
+
+bool TAviWriter::Flush() {
+    if (!IsOpen())
+        return true;
+    std::unique_lock lock(m->mutex);
+    m->done.wait(lock,
+                 [this] { return !m->failure.isEmpty() || (m->pending.empty() && !m->busy); });
+    if (m->failure.isEmpty())
+        return true;
+    m_error = m->failure;
+    return false;
+}
+
+void TAviWriter::work() {
+    while (true) {
+        QImage picture;
+        {
+            std::unique_lock lock(m->mutex);
+            m->wake.wait(lock, [this] { return m->stopping || !m->pending.empty(); });
+            if (m->stopping)
+                return;
+            picture = std::move(m->pending.front());
+            m->pending.pop_front();
+            m->busy = true;
+        }
+        const QString error = encode(picture);
+        {
+            const std::lock_guard lock(m->mutex);
+            m->busy = false;
+            if (!error.isEmpty()) {
+                m->failure = m->path + u": "_s + error;
+                m->pending.clear();
+            }
+        }
+        m->done.notify_all();
+        if (!error.isEmpty())
+            return;
+    }
+}
+
+QString TAviWriter::encode(const QImage& picture) {
     QImage source =
         picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
             ? picture
@@ -354,34 +471,40 @@ bool TAviWriter::WriteFrame(const QImage& picture) {
         source = m->padded;
     }
     if (const int error = av_frame_make_writable(m->frame); error < 0)
-        return fail(u"out of memory"_s, error);
-    const uint8_t* planes[] = {source.constBits()};
-    const int strides[] = {int(source.bytesPerLine())};
-    sws_scale(m->scaler, planes, strides, 0, source.height(), m->frame->data, m->frame->linesize);
+        return u"out of memory: "_s + averrorText(error);
+    if (m->scaler) {
+        const uint8_t* planes[] = {source.constBits()};
+        const int strides[] = {int(source.bytesPerLine())};
+        sws_scale(m->scaler, planes, strides, 0, source.height(), m->frame->data,
+                  m->frame->linesize);
+    } else {
+        toJpegPlanes(source, *m->frame);
+    }
     m->frame->pts = m->framesSent++;
     if (const int error = avcodec_send_frame(m->codec, m->frame); error < 0)
-        return fail(u"frame %1 cannot be encoded"_s.arg(m->framesSent), error);
+        return u"frame %1 cannot be encoded: %2"_s.arg(m->framesSent).arg(averrorText(error));
     return writePackets();
 }
 
-bool TAviWriter::writePackets() {
+QString TAviWriter::writePackets() {
     while (true) {
         const int received = avcodec_receive_packet(m->codec, m->packet);
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
-            return true;
+            return {};
+        const int frame = m->frames + 1;
         if (received < 0)
-            return fail(u"frame %1 cannot be encoded"_s.arg(m->frames + 1), received);
+            return u"frame %1 cannot be encoded: %2"_s.arg(frame).arg(averrorText(received));
         // The chunk header and the padding byte besides the packet, and the closing index.
-        const qint64 end = avio_tell(m->io) + m->packet->size + 9 + m->closingBytes(m->frames + 1);
+        const qint64 end = avio_tell(m->io) + m->packet->size + 9 + m->closingBytes(frame);
         if (const int error = m->reserve(end); error != 0) {
             av_packet_unref(m->packet);
-            return fail(u"frame %1 cannot be written: %2"_s.arg(m->frames + 1)
-                            .arg(QString::fromLocal8Bit(std::strerror(error))));
+            return u"frame %1 cannot be written: %2"_s.arg(frame).arg(
+                QString::fromLocal8Bit(std::strerror(error)));
         }
         av_packet_rescale_ts(m->packet, m->codec->time_base, m->stream->time_base);
         m->packet->stream_index = m->stream->index;
         if (const int error = av_interleaved_write_frame(m->format, m->packet); error < 0)
-            return fail(u"frame %1 cannot be written"_s.arg(m->frames + 1), error);
+            return u"frame %1 cannot be written: %2"_s.arg(frame).arg(averrorText(error));
         ++m->frames;
     }
 }
@@ -389,8 +512,10 @@ bool TAviWriter::writePackets() {
 bool TAviWriter::Close() {
     if (!IsOpen())
         return true;
-    // Nothing to drain: with slice threads alone every frame was in the file when WriteFrame
-    // returned.
+    // The pictures handed over are written first; one that fails ends the video before it.
+    // Nothing is left in the encoder: with slice threads alone every frame it took is written.
+    Flush();
+    m->stopWorker();
     bool closed = true;
     if (const int error = av_write_trailer(m->format); error < 0)
         closed = fail(u"the AVI index cannot be written"_s, error);

@@ -50,17 +50,22 @@ public:
     // is refused (a link, a folder) or the file cannot be started; nothing is left behind then.
     bool Open(const QString& path, const QString& encoder, QSize pictureSize, int framesPerSecond,
               const TAviMetadata& metadata = {});
-    // Appends `picture` (of the size given to Open) as the next frame. False and Error() when it
-    // could not be written; the frames before it stay and Close can still finish the file.
+    // Hands `picture` (of the size given to Open) over as the next frame, which a worker thread
+    // encodes and writes while the caller goes on. False and Error() when a frame handed over
+    // before could not be written: the frames before that one stay, later ones are dropped, and
+    // Close can still finish the file.
     bool WriteFrame(const QImage& picture);
-    // Finishes the file and puts it at the target. False and Error() when that failed; the
-    // target then keeps what it held before. Nothing happens without an open file.
+    // Waits until every frame handed over is written; false and Error() when one failed.
+    bool Flush();
+    // Writes what was handed over (up to a frame that fails), finishes the file and puts it at
+    // the target. False and Error() when the file could not be finished; the target then keeps
+    // what it held before. Nothing happens without an open file.
     bool Close();
     // Drops the file being written; the target keeps what it held before.
     void Discard();
 
     bool IsOpen() const;
-    // Frames in the file so far.
+    // Frames in the file so far (after Flush or Close: all that were written).
     int FramesWritten() const;
     // The frames' size: the picture padded to the encoder's multiples.
     QSize FrameSize() const;
@@ -70,8 +75,12 @@ private:
     struct Impl;
     bool start(const QString& encoder, QSize pictureSize, int framesPerSecond,
                const TAviMetadata& metadata);
-    // Muxes the packets the encoder has ready.
-    bool writePackets();
+    // The worker thread's loop.
+    void work();
+    // Converts, encodes and writes one picture; why it failed, empty when it did not.
+    QString encode(const QImage& picture);
+    // Muxes the packets the encoder has ready; why that failed, empty when it did not.
+    QString writePackets();
     bool fail(const QString& reason);
     bool fail(const QString& reason, int averror);
 

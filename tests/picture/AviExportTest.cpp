@@ -158,7 +158,7 @@ TEST_F(AviExportFixture, EveryEncoderGivesItsFramesAtThePaddedSize) {
                 // Lossy, yet clearly the picture of its own step and not of the next.
                 const double own = test::MeanColourError(shown, pictures[size_t(k)]);
                 const double other = test::MeanColourError(shown, pictures[size_t((k + 1) % 3)]);
-                EXPECT_LT(own, encoder.Name == u"mjpeg" ? 3.0 : 12.0) << "frame " << k;
+                EXPECT_LT(own, encoder.Name == u"mjpeg" ? 4.0 : 12.0) << "frame " << k;
                 EXPECT_LT(own, other / 2) << "frame " << k;
             }
         }
