@@ -11,7 +11,7 @@ namespace kinetra {
 
 namespace {
 
-constexpr int kWidth = 380;
+constexpr int kWidth = 460;
 constexpr int kRowHeight = 24;
 
 } // namespace

@@ -47,7 +47,7 @@ double dateOf(QDate day, QTime time) {
 void label(QWidget* parent, const char* name, const QString& caption, int x, int y) {
     auto* l = new QLabel(caption, parent);
     l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(x, y, 110, 22);
+    l->setGeometry(x, y, 120, 22);
 }
 
 QDateEdit* datePicker(QWidget* parent, const char* name, bool absoluteYears, int y) {
@@ -82,7 +82,7 @@ TTAVOEdit* TFormAviExport::numberField(const char* name, const char* upDownName,
     auto* field = new TTAVOEdit(this);
     field->setObjectName(QString::fromLatin1(name));
     field->SetEditType(etInteger);
-    field->setGeometry(120, y, 40, 22);
+    field->setGeometry(130, y, 40, 22);
     field->setText(text);
     connect(field, &TTAVOEdit::OnChange, field, [field](const QString& value) {
         if (value == u"0")
@@ -91,7 +91,7 @@ TTAVOEdit* TFormAviExport::numberField(const char* name, const char* upDownName,
     // The up-down arrows step the field's number within their range.
     auto* upDown = new QWidget(this);
     upDown->setObjectName(QString::fromLatin1(upDownName));
-    upDown->setGeometry(160, y, 16, 22);
+    upDown->setGeometry(170, y, 16, 22);
     for (const int direction : {1, -1}) {
         auto* arrow = new QToolButton(upDown);
         arrow->setArrowType(direction > 0 ? Qt::UpArrow : Qt::DownArrow);
@@ -135,7 +135,7 @@ TFormAviExport::TFormAviExport(double filmStart, double filmEnd, double current,
     m_tedStep = numberField("tedStep", "UpDown1", QStringLiteral("1"), 68);
     auto* picture = new QLabel(QStringLiteral("Picture"), this);
     picture->setObjectName(QStringLiteral("Label4"));
-    picture->setGeometry(182, 68, 106, 22);
+    picture->setGeometry(192, 68, 96, 22);
     label(this, "Label2", QStringLiteral("Frames per second"), 8, 96);
     m_tedFPS = numberField("tedFPS", "UpDown2", QStringLiteral("20"), 96);
 
