@@ -4,6 +4,7 @@
 
 #include "common/FilmCalendar.h"
 #include "common/ProgressSink.h"
+#include "film/FilmErrors.h"
 #include "picture/FilmCanvas.h"
 
 #include "AviContents.h"
@@ -54,6 +55,17 @@ std::vector<QImage> stepPictures(int steps, int width = 300, int height = 200) {
     }
     return pictures;
 }
+
+// A film whose reader fails when it reaches the step `failAt`.
+class FailingFilm : public MemoryFilm {
+public:
+    int failAt = 0;
+    void Next() override {
+        if (Position == failAt)
+            throw EFilmFile(QStringLiteral("broken.fid: the file ends early"));
+        MemoryFilm::Next();
+    }
+};
 
 class CancellingProgress : public TSilentProgress {
 public:
@@ -252,4 +264,22 @@ TEST_F(AviExportFixture, ATargetThatCannotBeWrittenIsReported) {
     EXPECT_TRUE(result.Error.contains(path())) << result.Error.toStdString();
     // The film was moved to the start and drawn there.
     EXPECT_EQ(canvas->Source->Values[kSlotTime], 2.0f);
+}
+
+TEST_F(AviExportFixture, AReaderErrorEndsTheVideoWithTheFramesWrittenSoFar) {
+    auto film = std::make_unique<FailingFilm>();
+    film->SetLayers({{QStringLiteral("Brick"), 20, 4}});
+    for (int s = 0; s < 10; ++s)
+        film->AddStep(s, float(s));
+    film->Open(kStart, 9);
+    film->failAt = 4;
+    TFilmCanvas canvas(std::move(film));
+    canvas.Resize(200, 150);
+    TSilentProgress progress;
+    const TAviExportResult result = ExportAvi(
+        canvas, path(), {hour(0), hour(9), 1, 20, QStringLiteral("rawvideo"), {}}, progress);
+    EXPECT_EQ(result.Result, TAviExportResult::Failed);
+    EXPECT_EQ(result.Error, QStringLiteral("broken.fid: the file ends early"));
+    EXPECT_EQ(result.Frames, 4);
+    EXPECT_EQ(ReadAvi(path()).Frames.size(), 4u);
 }
