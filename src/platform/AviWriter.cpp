@@ -42,7 +42,7 @@ constexpr qint64 kClosingBytesPerFrame = 32;
 // Room is reserved in steps of this, so that the disk is asked rarely.
 constexpr qint64 kReserveStep = 8 << 20;
 
-struct EncoderSpec {
+struct EncoderTraits {
     const char* name;
     const char* description;
     int widthMultiple;
@@ -52,7 +52,7 @@ struct EncoderSpec {
 
 // Cinepak needs multiples of 4; 4:2:0 chroma needs even sizes; uncompressed rows are padded to 4
 // bytes in AVI files, which 24-bit pixels meet at widths that are multiples of 4.
-constexpr EncoderSpec kEncoders[] = {
+constexpr EncoderTraits kEncoders[] = {
     {"mjpeg", "Motion JPEG (fast, small files)", 2, 2, false},
     {"cinepak", "Cinepak (very slow: under one frame a second at 857 x 600)", 4, 4, false},
     {"ffv1", "FFV1 (lossless)", 1, 1, true},
@@ -139,11 +139,11 @@ void toJpegPlanes(const QImage& picture, AVFrame& frame) {
 
 std::vector<TAviEncoder> AviEncoders() {
     std::vector<TAviEncoder> encoders;
-    for (const EncoderSpec& spec : kEncoders)
-        if (avcodec_find_encoder_by_name(spec.name))
-            encoders.push_back({QString::fromLatin1(spec.name),
-                                QString::fromLatin1(spec.description), spec.widthMultiple,
-                                spec.heightMultiple, spec.lossless});
+    for (const EncoderTraits& kind : kEncoders)
+        if (avcodec_find_encoder_by_name(kind.name))
+            encoders.push_back({QString::fromLatin1(kind.name),
+                                QString::fromLatin1(kind.description), kind.widthMultiple,
+                                kind.heightMultiple, kind.lossless});
     return encoders;
 }
 
@@ -309,8 +309,8 @@ bool TAviWriter::Open(const QString& path, const QString& encoder, QSize picture
 
 bool TAviWriter::start(const QString& encoder, QSize pictureSize, int framesPerSecond,
                        const TAviMetadata& metadata) {
-    const TAviEncoder* spec = FindAviEncoder(encoder);
-    if (!spec)
+    const TAviEncoder* traits = FindAviEncoder(encoder);
+    if (!traits)
         return fail(u"no video encoder \"%1\" is available"_s.arg(encoder));
     if (pictureSize.isEmpty() || framesPerSecond < 1)
         return fail(u"no picture to record"_s);
@@ -318,8 +318,8 @@ bool TAviWriter::start(const QString& encoder, QSize pictureSize, int framesPerS
         if (infoKey(key).isEmpty())
             return fail(u"\"%1\" cannot be stored in the INFO list of an AVI file"_s.arg(key));
     m->pictureSize = pictureSize;
-    m->frameSize = QSize(roundUp(pictureSize.width(), spec->WidthMultiple),
-                         roundUp(pictureSize.height(), spec->HeightMultiple));
+    m->frameSize = QSize(roundUp(pictureSize.width(), traits->WidthMultiple),
+                         roundUp(pictureSize.height(), traits->HeightMultiple));
     // The JPEG planes are padded as they are made.
     if (m->frameSize != pictureSize && encoder != u"mjpeg") {
         m->padded = QImage(m->frameSize, QImage::Format_RGB32);
