@@ -21,6 +21,7 @@ extern "C" {
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace kinetra {
 
@@ -60,9 +61,17 @@ constexpr EncoderTraits kEncoders[] = {
 };
 
 // The generic names FFmpeg turns into the INFO list's four-letter tags.
-constexpr const char* kInfoKeys[] = {"title", "comment", "artist",     "copyright",
-                                     "date",  "genre",   "language",   "album",
-                                     "track", "encoder", "encoded_by", "timecode"};
+// The generic names of INFO tags and their four-character ids.
+constexpr std::pair<const char*, const char*> kInfoNames[] = {
+    {"title", "INAM"},   {"comment", "ICMT"}, {"artist", "IART"},   {"copyright", "ICOP"},
+    {"date", "ICRD"},    {"genre", "IGNR"},   {"language", "ILNG"}, {"album", "IPRD"},
+    {"track", "IPRT"},   {"encoder", "ISFT"}, {"software", "ISFT"}, {"encoded_by", "ITCH"},
+    {"timecode", "ISMP"}};
+// The ids FFmpeg's AVI writer stores.
+constexpr const char* kInfoIds[] = {
+    "IARL", "IART", "IAS1", "IAS2", "IAS3", "IAS4", "IAS5", "IAS6", "IAS7", "IAS8", "IAS9", "ICMS",
+    "ICMT", "ICOP", "ICRD", "ICRP", "IDIM", "IDPI", "IENG", "IGNR", "IKEY", "ILGT", "ILNG", "IMED",
+    "INAM", "IPLT", "IPRD", "IPRT", "ITRK", "ISBJ", "ISFT", "ISHP", "ISMP", "ISRC", "ISRF", "ITCH"};
 
 QString averrorText(int averror) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -84,14 +93,17 @@ AVPixelFormat pixelFormatFor(const QString& encoder) {
     return AV_PIX_FMT_BGR24;    // BI_RGB rows
 }
 
-// An INFO key as FFmpeg names it; empty when an AVI file cannot carry it.
+// The four-character id of an INFO tag given by id or by name; empty when an AVI file cannot
+// carry it.
 QByteArray infoKey(const QString& key) {
-    const QByteArray name = key.toLower().toUtf8();
-    if (name == "software")
-        return "encoder";
-    for (const char* known : kInfoKeys)
-        if (name == known)
-            return name;
+    const QByteArray id = key.toUpper().toLatin1();
+    for (const char* known : kInfoIds)
+        if (id == known)
+            return id;
+    const QByteArray name = key.toLower().toLatin1();
+    for (const auto& [generic, known] : kInfoNames)
+        if (name == generic)
+            return known;
     return {};
 }
 

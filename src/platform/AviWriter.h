@@ -26,9 +26,10 @@ std::vector<TAviEncoder> AviEncoders();
 const TAviEncoder* FindAviEncoder(const QString& name);
 inline constexpr char16_t kDefaultAviEncoder[] = u"mjpeg";
 
-// Key and value pairs for the file's INFO list: "title", "comment", "artist", "copyright",
-// "date", "genre", "language", "album", "track", "encoder" (also as "software", its usual name in
-// INFO lists), "encoded_by", "timecode".
+// Key and value pairs for the file's INFO list, in UTF-8. Keys are the four-character ids
+// ("ICMT", "ISRC", ...) or the generic names "title", "comment", "artist", "copyright", "date",
+// "genre", "language", "album", "track", "encoder" or "software" (ISFT), "encoded_by",
+// "timecode".
 using TAviMetadata = std::vector<std::pair<QString, QString>>;
 
 // Writes one AVI video through FFmpeg's AVI muxer. The file is built under a temporary name in

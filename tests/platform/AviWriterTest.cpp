@@ -28,7 +28,8 @@ TEST(AviWriter, InfoTagsReadBack) {
     ASSERT_TRUE(writer.Open(path, QStringLiteral("ffv1"), QSize(64, 48), 10,
                             {{QStringLiteral("title"), QStringLiteral("Wall, north")},
                              {QStringLiteral("comment"), QStringLiteral("from wall.fid, step 3")},
-                             {QStringLiteral("software"), QStringLiteral("Kinetra 1.0.0.0")}}))
+                             {QStringLiteral("software"), QStringLiteral("Kinetra 1.0.0.0")},
+                             {QStringLiteral("ISRC"), QStringLiteral("/films/wall.fid")}}))
         << writer.Error().toStdString();
     ASSERT_TRUE(writer.WriteFrame(picture(10)));
     ASSERT_TRUE(writer.Close()) << writer.Error().toStdString();
@@ -39,6 +40,7 @@ TEST(AviWriter, InfoTagsReadBack) {
     // The muxer's own name in the ISFT tag gives way to the one asked for; FFmpeg's demuxer calls
     // that tag "software".
     EXPECT_EQ(avi.Metadata.value(QStringLiteral("software")), QStringLiteral("Kinetra 1.0.0.0"));
+    EXPECT_EQ(avi.Metadata.value(QStringLiteral("ISRC")), QStringLiteral("/films/wall.fid"));
 }
 
 TEST(AviWriter, RefusedOpeningsLeaveNoFile) {
