@@ -12,6 +12,7 @@
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
 #include "film/FilmKind.h"
+#include "picture/AviExport.h"
 #include "picture/CourseData.h"
 #include "picture/ExportProvenance.h"
 #include "picture/FilmCanvas.h"
@@ -78,6 +79,8 @@ void TFilmTools::addCommands() {
          &TFilmTools::ExportPicture},
         {u"actExportPictureClipboard", u"To Clipboard", u"Ctrl+B", 0, u"",
          &TFilmTools::ExportPictureToClipboard},
+        {u"actExportAVI", u"&AVI-Film...", u"Ctrl+F", 1, u"Export AVI-Film",
+         &TFilmTools::ExportAvi},
         {u"actPrint", u"&Print...", u"Ctrl+P", 1, u"Print the Film", &TFilmTools::Print},
         {u"actProperties", u"Prop&erties...", u"Ctrl+E", 1, u"Edit Film Properties",
          &TFilmTools::Properties},
@@ -122,6 +125,7 @@ void TFilmTools::addExportMenu(QMenu& menu, bool withClipboard) {
     menu.addAction(command(u"actExportPicture"));
     if (withClipboard)
         menu.addAction(command(u"actExportPictureClipboard"));
+    menu.addAction(command(u"actExportAVI"));
 }
 
 void TFilmTools::addMouldRiskCommands(QMenu& menu) {
@@ -140,6 +144,7 @@ void TFilmTools::AddToolButtons(QToolBar& toolBar) {
         {u"actDelHist", kGlyphDeleteHistory},
         {u"actExportProfile", kGlyphAscProfile},
         {u"actExportPicture", kGlyphPicture},
+        {u"actExportAVI", kGlyphAviFilm},
         {u"actProperties", kGlyphProperties},
         {u"actMouldRisk", kGlyphMouldRisk},
     };
@@ -153,7 +158,7 @@ void TFilmTools::AddToolButtons(QToolBar& toolBar) {
                                  u"actTimeDepthMap", u"actMouldRisk"})
         toolBar.addAction(command(name));
     toolBar.addSeparator();
-    for (const char16_t* name : {u"actExportProfile", u"actExportPicture"})
+    for (const char16_t* name : {u"actExportProfile", u"actExportPicture", u"actExportAVI"})
         toolBar.addAction(command(name));
     toolBar.addSeparator();
     toolBar.addAction(command(u"actProperties"));
@@ -466,6 +471,68 @@ void TFilmTools::ExportFilm() {
         recent->Add(path);
     UserDialogs().ShowMessage(&m_window, FilmText(u"Film exported to file:"_s) + u'\n' + path +
                                              u'\n' + settings);
+}
+
+QString TFilmTools::aviResultText(const TAviExportResult& result, const QString& path) const {
+    switch (result.Result) {
+    case TAviExportResult::Failed:
+        if (result.Frames > 0)
+            return FormatUiText(TranslateUiText(u"The AVI-Film %s is incomplete:"_s), {path}) +
+                   u'\n' + result.Error + u"\n\n"_s +
+                   FormatUiText(TranslateUiText(u"The file holds the %s frames written before."_s),
+                                {QString::number(result.Frames)});
+        return FormatUiText(TranslateUiText(u"The AVI-Film %s could not be written:"_s), {path}) +
+               u'\n' + result.Error;
+    default:
+        return {};
+    }
+}
+
+void TFilmTools::ExportAvi() {
+    QPointer<TMDIChild> child = m_window.ActiveChild();
+    TFilmCanvas* canvas = child ? child->Canvas().FilmCanvas() : nullptr;
+    if (!canvas)
+        return;
+    QString path =
+        UserDialogs().SaveFileName(&m_window, {}, FilmText(u"Avi-Film"_s) + u" (*.avi)|*.avi"_s,
+                                   u"avi"_s, defaultExportPath(u".avi"_s));
+    if (path.isEmpty() || !child)
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u".avi"_s;
+    const TFilmDataSource& source = *canvas->Source;
+    const TAviOptions chosen =
+        UserDialogs().AskAviOptions(&m_window, source.ShownStartDate(), source.EndDate(),
+                                    source.CurrentDate(), canvas->AbsoluteYears());
+    if (!chosen.Ok || !(chosen.End > chosen.Start) || !child)
+        return;
+    if (chosen.ShowCompressOptions) {
+        const QString encoder = UserDialogs().ChooseAviEncoder(&m_window, m_aviEncoder);
+        if (encoder.isEmpty() || !child)
+            return;
+        m_aviEncoder = encoder;
+    }
+    const TAviExportOptions options{chosen.Start,           chosen.End,   chosen.Step,
+                                    chosen.FramesPerSecond, m_aviEncoder, {}};
+    TFilmMaster& master = m_window.Master();
+    // The loop processes events: the window must not close underneath it, and the keys of the
+    // film control must not move the film it records.
+    const TToolLoopGuard guard(*child, m_window);
+    bool busy = false;
+    TAviExportResult result;
+    try {
+        result = kinetra::ExportAvi(*canvas, path, options, UserDialogs().Progress(), [&] {
+            QCoreApplication::processEvents();
+            busy = true;
+            master.Notify(kBusy);
+        });
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    if (busy)
+        master.Notify(kIdle);
+    if (const QString text = aviResultText(result, path); !text.isEmpty())
+        UserDialogs().ShowWarning(&m_window, text);
 }
 
 } // namespace kinetra

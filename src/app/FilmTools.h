@@ -2,6 +2,8 @@
 
 #include "app/MDIChild.h"
 
+#include "platform/AviWriter.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -15,6 +17,7 @@ namespace kinetra {
 class TFilmCanvas;
 class TFormMainKinetra;
 class TMouldRiskTools;
+struct TAviExportResult;
 
 // The main window's film tools: the commands of the "&Edit" and "Export" menus acting on the
 // film of the active document window (the mould-risk ones among them), their menus, tool
@@ -46,6 +49,9 @@ public:
     void ExportPictureToClipboard();
     void Print();
     void ExportFilm();
+    // Records a period of the active film as an AVI video, after the save, options and (when
+    // asked for) compression dialogs.
+    void ExportAvi();
     // "Export Film" applies to a temporary film while the viewer is idle.
     void UpdateExportFilm(bool ready, bool temporaryFilm);
     // "Next Event" and "Previous Event" apply while the viewer is idle (`ready`) and the active
@@ -71,10 +77,14 @@ private:
     // The canvas of the active document window; null without one or for a film without canvas.
     TFilmCanvas* activeCanvas() const;
     QAction* command(const char16_t* name) const;
+    // The message about an AVI export that did not complete; empty when there is none to give.
+    QString aviResultText(const TAviExportResult& result, const QString& path) const;
 
     TFormMainKinetra& m_window;
     TMouldRiskTools* m_mouldRisk = nullptr;
     QMenu* m_popupMenu = nullptr;
+    // The encoder of the last AVI export; Motion JPEG until another is chosen.
+    QString m_aviEncoder = QString::fromUtf16(kDefaultAviEncoder);
 };
 
 } // namespace kinetra

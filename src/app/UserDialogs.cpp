@@ -2,6 +2,7 @@
 
 #include "picture/FilmCanvas.h"
 #include "platform/SettingsStore.h"
+#include "tools/FormAviCompression.h"
 #include "tools/FormChartProperties.h"
 #include "tools/FormCourse.h"
 #include "tools/FormFilmProperties.h"
@@ -103,6 +104,13 @@ public:
             },
             parent);
         form.exec();
+    }
+    TAviOptions AskAviOptions(QWidget* parent, double filmStart, double filmEnd, double current,
+                              bool absoluteYears) override {
+        return kinetra::AskAviOptions(parent, filmStart, filmEnd, current, absoluteYears);
+    }
+    QString ChooseAviEncoder(QWidget* parent, const QString& current) override {
+        return kinetra::ChooseAviEncoder(parent, current);
     }
 };
 
@@ -225,6 +233,16 @@ std::optional<MouldRiskChoice> TRecordingDialogs::AskMouldRisk(QWidget*, bool, d
 void TRecordingDialogs::ShowCourse(QWidget*, TFilmCanvas& canvas, const TCourseData& course) {
     if (OnCourse)
         OnCourse(canvas, course);
+}
+
+TAviOptions TRecordingDialogs::AskAviOptions(QWidget*, double, double, double, bool) {
+    ++AviOptionsAsked;
+    return AviOptionsAnswer;
+}
+
+QString TRecordingDialogs::ChooseAviEncoder(QWidget*, const QString& current) {
+    AviEncodersOffered << current;
+    return AviEncoderAnswer;
 }
 
 } // namespace kinetra

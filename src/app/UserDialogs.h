@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ProgressSink.h"
+#include "tools/FormAviExport.h"
 #include "tools/FormMouldRisk.h"
 
 #include <QString>
@@ -59,6 +60,11 @@ public:
                                                         double firstDate, double lastDate) = 0;
     // The modal course window of `course`; its point texts go to the canvas's status sink.
     virtual void ShowCourse(QWidget* parent, TFilmCanvas& canvas, const TCourseData& course) = 0;
+    // The options of an AVI export (days since 1899-12-30 as shown).
+    virtual TAviOptions AskAviOptions(QWidget* parent, double filmStart, double filmEnd,
+                                      double current, bool absoluteYears) = 0;
+    // The encoder of an AVI export, starting at `current`; empty when cancelled.
+    virtual QString ChooseAviEncoder(QWidget* parent, const QString& current) = 0;
 };
 
 // The dialogs in use: real dialogs unless replaced.
@@ -90,6 +96,9 @@ public:
     std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, bool absoluteYears,
                                                 double firstDate, double lastDate) override;
     void ShowCourse(QWidget* parent, TFilmCanvas& canvas, const TCourseData& course) override;
+    TAviOptions AskAviOptions(QWidget* parent, double filmStart, double filmEnd, double current,
+                              bool absoluteYears) override;
+    QString ChooseAviEncoder(QWidget* parent, const QString& current) override;
 
     QStringList Messages;      // texts of messages, warnings and questions, in order
     QStringList Warnings;      // texts of the warnings alone
@@ -115,6 +124,10 @@ public:
     QList<std::pair<double, double>> MouldRiskRanges;
     // Called in place of the course window; unset: nothing happens.
     std::function<void(TFilmCanvas&, const TCourseData&)> OnCourse;
+    TAviOptions AviOptionsAnswer;   // what the AVI options dialog returns
+    int AviOptionsAsked = 0;        // how often it was shown
+    QString AviEncoderAnswer;       // what the compression dialog returns
+    QStringList AviEncodersOffered; // the encoder each compression dialog started at
     // The progress report given to the tools; silent unless replaced.
     std::unique_ptr<TProgressSink> ProgressSink = std::make_unique<TSilentProgress>();
 };

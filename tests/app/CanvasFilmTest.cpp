@@ -3,6 +3,7 @@
 // film tools work on the active film.
 #include "app/CanvasFilm.h"
 
+#include "AviContents.h"
 #include "QtPrinters.h"
 #include "app/FilmView.h"
 #include "app/MDIChild.h"
@@ -24,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -448,58 +450,115 @@ TEST_F(CanvasFilmFixture, TimeDepthMapWindowMovesTheFilmReportsAndExports) {
     ASSERT_EQ(dialogs->Messages.size(), 1);
     EXPECT_TRUE(dialogs->Messages[0].contains(QStringLiteral("\"x\"")))
         << dialogs->Messages[0].toStdString();
+}
 
-    namespace {
+namespace {
 
-    // Cancels the long tool once `at` steps were read.
-    struct CancelAtStep : TSilentProgress {
-        explicit CancelAtStep(double at)
-            : at(at) {}
-        void SetProgress(double value) override { cancelled = cancelled || value >= at; }
-        bool CancelRequested() const override { return cancelled; }
-        void ClearCancel() override { cancelled = false; }
-        double at;
-        bool cancelled = false;
+// Cancels the long tool once `at` steps were read.
+struct CancelAtStep : TSilentProgress {
+    explicit CancelAtStep(double at)
+        : at(at) {}
+    void SetProgress(double value) override { cancelled = cancelled || value >= at; }
+    bool CancelRequested() const override { return cancelled; }
+    void ClearCancel() override { cancelled = false; }
+    double at;
+    bool cancelled = false;
+};
+
+// Answers the next pick of `canvas` with a left click on the centre of `element`.
+void clickElementSoon(TFilmCanvas& canvas, int element) {
+    QTimer::singleShot(0, [&canvas, element] {
+        const int x = canvas.ValueToX(canvas.Source->Centres[size_t(element)]);
+        const int y = canvas.HeatGraph->Top + canvas.HeatGraph->Height / 2;
+        canvas.MouseMove(x, y);
+        canvas.MouseDown(TMouseButton::Left, x, y);
+    });
+}
+
+} // namespace
+
+TEST_F(CanvasFilmFixture, CreateCourseAtAPickedElementOrNothingWhenCancelled) {
+    TFilmCanvas* canvas = openCanvas(writeFilm(path(QStringLiteral("wall.fid")), 10));
+    ASSERT_NE(canvas, nullptr);
+    dialogs->FilmDateAnswer = AddFilmHours(4, 36892);
+    trigger(QStringLiteral("actJumpTo"));
+    int shown = 0;
+    std::vector<double> temperatures;
+    dialogs->OnCourse = [&](TFilmCanvas&, const TCourseData& course) {
+        ++shown;
+        temperatures = course.Temperature;
+        EXPECT_EQ(window->Activity, int(kIdle));
     };
 
-    // Answers the next pick of `canvas` with a left click on the centre of `element`.
-    void clickElementSoon(TFilmCanvas& canvas, int element) {
-        QTimer::singleShot(0, [&canvas, element] {
-            const int x = canvas.ValueToX(canvas.Source->Centres[size_t(element)]);
-            const int y = canvas.HeatGraph->Top + canvas.HeatGraph->Height / 2;
-            canvas.MouseMove(x, y);
-            canvas.MouseDown(TMouseButton::Left, x, y);
-        });
-    }
+    dialogs->ProgressSink = std::make_unique<CancelAtStep>(5);
+    clickElementSoon(*canvas, 3);
+    trigger(QStringLiteral("actCreateCourse"));
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(canvas->Source->Values[kSlotTime], 4.0f);
+    EXPECT_EQ(window->Activity, int(kIdle));
 
-    } // namespace
+    dialogs->ProgressSink = std::make_unique<TSilentProgress>();
+    clickElementSoon(*canvas, 3);
+    trigger(QStringLiteral("actCreateCourse"));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(temperatures, (std::vector<double>{5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+    EXPECT_EQ(canvas->Source->Values[kSlotTime], 4.0f);
+    EXPECT_EQ(window->Command(QStringLiteral("actCreateCourse"))->shortcut(),
+              QKeySequence(QStringLiteral("Ctrl+C")));
+}
 
-    TEST_F(CanvasFilmFixture, CreateCourseAtAPickedElementOrNothingWhenCancelled) {
-        TFilmCanvas* canvas = openCanvas(writeFilm(path(QStringLiteral("wall.fid")), 10));
-        ASSERT_NE(canvas, nullptr);
-        dialogs->FilmDateAnswer = AddFilmHours(4, 36892);
-        trigger(QStringLiteral("actJumpTo"));
-        int shown = 0;
-        std::vector<double> temperatures;
-        dialogs->OnCourse = [&](TFilmCanvas&, const TCourseData& course) {
-            ++shown;
-            temperatures = course.Temperature;
-            EXPECT_EQ(window->Activity, int(kIdle));
-        };
+// The AVI export of the active film: the save dialog beside the film, the options and encoder
+// dialogs, the video read back; cancelling the compression dialog leaves no file, and a target
+// that cannot be written is said.
+TEST_F(CanvasFilmFixture, AviFilmRecordsTheActiveFilm) {
+    QAction* avi = window->Command(QStringLiteral("actExportAVI"));
+    ASSERT_NE(avi, nullptr);
+    EXPECT_FALSE(avi->isEnabled());
+    EXPECT_EQ(avi->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
+    TFilmCanvas* canvas = openCanvas(writeFilm(path(QStringLiteral("wall.fid")), 10));
+    ASSERT_NE(canvas, nullptr);
+    master.Notify(kPlayingForward);
+    EXPECT_FALSE(avi->isEnabled());
+    master.Notify(kIdle);
 
-        dialogs->ProgressSink = std::make_unique<CancelAtStep>(5);
-        clickElementSoon(*canvas, 3);
-        trigger(QStringLiteral("actCreateCourse"));
-        EXPECT_EQ(shown, 0);
-        EXPECT_EQ(canvas->Source->Values[kSlotTime], 4.0f);
-        EXPECT_EQ(window->Activity, int(kIdle));
+    dialogs->FileToSave = path(QStringLiteral("wall"));
+    dialogs->AviOptionsAnswer = {true, AddFilmHours(1, 36892), AddFilmHours(7, 36892), 3, 10, true};
+    dialogs->AviEncoderAnswer = QStringLiteral("ffv1");
+    auto probe = std::make_unique<PlayKeyProbe>(*window->Command(QStringLiteral("actPlayForward")));
+    const PlayKeyProbe& seen = *probe;
+    dialogs->ProgressSink = std::move(probe);
+    trigger(QStringLiteral("actExportAVI"));
+    ASSERT_EQ(dialogs->SaveDialogs.size(), 1);
+    EXPECT_EQ(dialogs->SaveDialogs[0][1], QStringLiteral("Avi-Film (*.avi)|*.avi"));
+    EXPECT_EQ(dialogs->SaveDialogs[0][3], path(QStringLiteral("wall.avi")));
+    EXPECT_EQ(dialogs->AviEncodersOffered, QStringList{QStringLiteral("mjpeg")});
+    EXPECT_TRUE(dialogs->Messages.isEmpty()) << dialogs->Messages.join(u'\n').toStdString();
+    const test::AviContents video = test::ReadAvi(path(QStringLiteral("wall.avi")));
+    ASSERT_TRUE(video.Error.isEmpty()) << video.Error.toStdString();
+    EXPECT_EQ(video.Codec, QStringLiteral("ffv1"));
+    EXPECT_EQ(video.FramesPerSecond, 10);
+    // Steps 1, 4 and 7; the film stays at step 7, as the last frame shows it.
+    ASSERT_EQ(video.Frames.size(), 3u);
+    EXPECT_EQ(canvas->Source->Values[kSlotTime], 7.0f);
+    EXPECT_EQ(video.Frames[2], canvas->Bitmap);
+    EXPECT_EQ(seen.steps, 6);
+    EXPECT_EQ(seen.enabledSteps, 0);
+    EXPECT_EQ(window->Activity, int(kIdle));
 
-        dialogs->ProgressSink = std::make_unique<TSilentProgress>();
-        clickElementSoon(*canvas, 3);
-        trigger(QStringLiteral("actCreateCourse"));
-        EXPECT_EQ(shown, 1);
-        EXPECT_EQ(temperatures, (std::vector<double>{5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
-        EXPECT_EQ(canvas->Source->Values[kSlotTime], 4.0f);
-        EXPECT_EQ(window->Command(QStringLiteral("actCreateCourse"))->shortcut(),
-                  QKeySequence(QStringLiteral("Ctrl+C")));
-    }
+    // Cancel in the compression dialog, which starts at the encoder chosen last.
+    dialogs->FileToSave = path(QStringLiteral("second.avi"));
+    dialogs->AviEncoderAnswer.clear();
+    trigger(QStringLiteral("actExportAVI"));
+    EXPECT_EQ(dialogs->AviEncodersOffered.last(), QStringLiteral("ffv1"));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("second.avi"))));
+    EXPECT_TRUE(dialogs->Messages.isEmpty());
+
+    const QString folder = path(QStringLiteral("folder.avi"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    dialogs->FileToSave = folder;
+    dialogs->AviOptionsAnswer.ShowCompressOptions = false;
+    trigger(QStringLiteral("actExportAVI"));
+    ASSERT_EQ(dialogs->Warnings.size(), 1);
+    EXPECT_TRUE(dialogs->Warnings[0].contains(folder)) << dialogs->Warnings[0].toStdString();
+    EXPECT_EQ(window->Activity, int(kIdle));
+}

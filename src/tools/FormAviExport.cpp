@@ -1,0 +1,179 @@
+#include "tools/FormAviExport.h"
+
+#include "common/FilmCalendar.h"
+#include "common/NumberFormat.h"
+#include "common/TAVOTranslator.h"
+#include "tools/FormJump.h"
+#include "tools/TAVOEdit.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kinetra {
+
+namespace {
+
+constexpr int kArrowMinimum = 0;
+constexpr int kArrowMaximum = 100;
+constexpr int kMaxFramesPerSecond = 1000;
+
+QDate dayOf(double date) {
+    const DateParts p = DecodeDate(std::floor(date));
+    return QDate(p.year, p.month, p.day);
+}
+
+QTime timeOf(double date) {
+    const DateParts p = DecodeDate(date);
+    return QTime(p.hour, p.minute);
+}
+
+double dateOf(QDate day, QTime time) {
+    DateParts p;
+    p.year = day.year();
+    p.month = day.month();
+    p.day = day.day();
+    p.hour = time.hour();
+    p.minute = time.minute();
+    return EncodeDate(p);
+}
+
+void label(QWidget* parent, const char* name, const QString& caption, int x, int y) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(x, y, 120, 22);
+}
+
+QDateEdit* datePicker(QWidget* parent, const char* name, bool absoluteYears, int y) {
+    auto* picker = new QDateEdit(parent);
+    picker->setObjectName(QString::fromLatin1(name));
+    picker->setGeometry(120, y, 98, 22);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(TFormJump::PickerFormat(absoluteYears));
+    return picker;
+}
+
+QTimeEdit* timePicker(QWidget* parent, const char* name, int y) {
+    auto* picker = new QTimeEdit(parent);
+    picker->setObjectName(QString::fromLatin1(name));
+    picker->setGeometry(222, y, 66, 22);
+    picker->setDisplayFormat(QStringLiteral("HH:mm"));
+    return picker;
+}
+
+// Trunc of the field's number; `fallback` for an empty, unreadable or zero field.
+int wholeNumber(const TTAVOEdit& field, int fallback, int maximum) {
+    const double value = std::trunc(ParseNumber(field.text()).value_or(0));
+    if (!(value >= 1))
+        return fallback;
+    return int(std::min(value, double(maximum)));
+}
+
+} // namespace
+
+TTAVOEdit* TFormAviExport::numberField(const char* name, const char* upDownName,
+                                       const QString& text, int y) {
+    auto* field = new TTAVOEdit(this);
+    field->setObjectName(QString::fromLatin1(name));
+    field->SetEditType(etInteger);
+    field->setGeometry(130, y, 40, 22);
+    field->setText(text);
+    connect(field, &TTAVOEdit::OnChange, field, [field](const QString& value) {
+        if (value == u"0")
+            field->setText(QStringLiteral("1"));
+    });
+    // The up-down arrows step the field's number within their range.
+    auto* upDown = new QWidget(this);
+    upDown->setObjectName(QString::fromLatin1(upDownName));
+    upDown->setGeometry(170, y, 16, 22);
+    for (const int direction : {1, -1}) {
+        auto* arrow = new QToolButton(upDown);
+        arrow->setArrowType(direction > 0 ? Qt::UpArrow : Qt::DownArrow);
+        arrow->setGeometry(0, direction > 0 ? 0 : 11, 16, 11);
+        arrow->setAutoRepeat(true);
+        connect(arrow, &QToolButton::clicked, field, [field, direction] {
+            const double value = std::trunc(ParseNumber(field->text()).value_or(0));
+            const int next = std::clamp(int(std::clamp(value, -1.0, 101.0)) + direction,
+                                        kArrowMinimum, kArrowMaximum);
+            field->setText(QString::number(next));
+        });
+    }
+    return field;
+}
+
+TFormAviExport::TFormAviExport(double filmStart, double filmEnd, double current, bool absoluteYears,
+                               QWidget* parent)
+    : QDialog(parent, Qt::Tool) {
+    setObjectName(QStringLiteral("TFormAviExport"));
+    setWindowTitle(QStringLiteral("Avi Export Options"));
+    setFixedSize(296, 171);
+    label(this, "Label5", QStringLiteral("Start of Avi-Film:"), 8, 8);
+    m_dtpSDate = datePicker(this, "dtpSDate", absoluteYears, 8);
+    m_dtpSDate->setDateRange(dayOf(filmStart), dayOf(filmEnd + 1));
+    m_dtpSDate->setDate(dayOf(current));
+    m_dtpSTime = timePicker(this, "dtpSTime", 8);
+    m_dtpSTime->setTime(timeOf(current));
+    label(this, "Label1", QStringLiteral("End of Avi-Film:"), 8, 36);
+    m_dtpDate = datePicker(this, "dtpDate", absoluteYears, 36);
+    m_dtpDate->setDateRange(dayOf(current), dayOf(filmEnd + 1));
+    m_dtpDate->setDate(dayOf(filmEnd));
+    m_dtpTime = timePicker(this, "dtpTime", 36);
+    m_dtpTime->setTime(timeOf(filmEnd));
+    // The end cannot be picked before the start, nor the start after the end.
+    connect(m_dtpSDate, &QDateEdit::dateChanged, this,
+            [this](QDate day) { m_dtpDate->setMinimumDate(day); });
+    connect(m_dtpDate, &QDateEdit::dateChanged, this,
+            [this](QDate day) { m_dtpSDate->setMaximumDate(day); });
+
+    label(this, "Label3", QStringLiteral("Export every"), 8, 68);
+    m_tedStep = numberField("tedStep", "UpDown1", QStringLiteral("1"), 68);
+    auto* picture = new QLabel(QStringLiteral("Picture"), this);
+    picture->setObjectName(QStringLiteral("Label4"));
+    picture->setGeometry(192, 68, 96, 22);
+    label(this, "Label2", QStringLiteral("Frames per second"), 8, 96);
+    m_tedFPS = numberField("tedFPS", "UpDown2", QStringLiteral("20"), 96);
+
+    m_chxCompressOptions = new QCheckBox(QStringLiteral("Show Compress Options"), this);
+    m_chxCompressOptions->setObjectName(QStringLiteral("chxCompressOptions"));
+    m_chxCompressOptions->setGeometry(8, 120, 280, 20);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setGeometry(130, 142, 75, 25);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    cancel->setGeometry(213, 142, 75, 25);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* translator = new TTAVOTranslator(this);
+    translator->setRegPath(QStringLiteral("ORB-Software\\TAVO"));
+    translator->setRegKey(QStringLiteral("Translation"));
+    translator->ownerCreated();
+}
+
+TAviOptions TFormAviExport::Options(int result) const {
+    TAviOptions options;
+    options.Ok = result == QDialog::Accepted;
+    options.Start = dateOf(m_dtpSDate->date(), m_dtpSTime->time());
+    options.End = dateOf(m_dtpDate->date(), m_dtpTime->time());
+    options.Step = wholeNumber(*m_tedStep, 1, 1 << 30);
+    options.FramesPerSecond = wholeNumber(*m_tedFPS, 20, kMaxFramesPerSecond);
+    options.ShowCompressOptions = m_chxCompressOptions->isChecked();
+    return options;
+}
+
+TAviOptions AskAviOptions(QWidget* parent, double filmStart, double filmEnd, double current,
+                          bool absoluteYears) {
+    TFormAviExport form(filmStart, filmEnd, current, absoluteYears, parent);
+    return form.Options(form.exec());
+}
+
+} // namespace kinetra
