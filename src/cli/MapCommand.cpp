@@ -2,7 +2,7 @@
 #include "cli/CliCanvas.h"
 #include "cli/CliFilm.h"
 #include "cli/StderrProgress.h"
-#include "picture/FilmExport.h"
+#include "picture/PaintedPicture.h"
 #include "picture/TimeDepthMap.h"
 
 #include <QFileInfo>

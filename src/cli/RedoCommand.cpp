@@ -3,9 +3,9 @@
 #include "cli/CliFilm.h"
 #include "cli/StderrProgress.h"
 #include "picture/ExportProvenance.h"
-#include "picture/FilmExport.h"
 #include "picture/FilmSettingsFile.h"
 #include "picture/FilmTimeTools.h"
+#include "picture/PaintedPicture.h"
 
 #include <QFileInfo>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "picture/PaintedPicture.h"
+
 #include <QByteArray>
 #include <QString>
-
-class QImage;
 
 namespace kinetra {
 
@@ -23,9 +23,6 @@ QByteArray TimestepFileBytes(const TFilmCanvas& canvas);
 // then stays as it was.
 void ExportTimestep(const TFilmCanvas& canvas, const QString& path);
 
-// Writes a picture as PNG or BMP by the path's extension, with the same guarantees.
-void ExportPicture(const QImage& picture, const QString& path);
-
 // The picture the canvas shows, drawn afresh at `scale` times its pixel density: the same
 // layout with lines and texts drawn at that density.
 QImage RenderCanvasPicture(TFilmCanvas& canvas, int scale);
@@ -37,10 +34,6 @@ QImage RenderCanvasPicture(TFilmCanvas& canvas, int scale);
 // place for it. Same guarantees as ExportTimestep.
 void ExportCanvasPicture(TFilmCanvas& canvas, const QString& path, int scale,
                          const TExportProvenance* provenance);
-
-// The provenance a PNG, SVG or PDF export carries. Throws std::runtime_error naming the file when
-// it cannot be read or carries none.
-TExportProvenance ReadExportProvenance(const QString& path);
 
 // Copies the film file `source` byte for byte to `target`, with the same guarantees; the error
 // names both files.

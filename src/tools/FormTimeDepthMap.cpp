@@ -6,7 +6,7 @@
 #include "common/TAVOTranslator.h"
 #include "film/FilmDataSourceFactory.h"
 #include "film/HeadlessFilmOwner.h"
-#include "picture/FilmExport.h"
+#include "picture/PaintedPicture.h"
 #include "tools/TimeDepthMapView.h"
 
 #include <QComboBox>
