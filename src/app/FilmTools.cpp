@@ -315,8 +315,10 @@ void TFilmTools::TimeDepthMap() {
             canvas->OnPointInfo(*canvas, caption, position, value);
     };
     form->AskExportPath = [this, form] {
-        return UserDialogs().SaveFileName(form, u"Export Time-Depth Map"_s, u"PNG picture|*.png"_s,
-                                          u"png"_s, defaultExportPath(u"png"_s));
+        return UserDialogs().SaveFileName(form, u"Export Time-Depth Map"_s,
+                                          u"PNG Pictures (*.png)|*.png|SVG Drawings (*.svg)|*.svg|"
+                                          "PDF Documents (*.pdf)|*.pdf"_s,
+                                          u"png"_s, defaultExportPath(u".png"_s));
     };
     form->OnError = [this](const QString& text) {
         showError(std::runtime_error(text.toStdString()));

@@ -2,7 +2,6 @@
 #include "cli/CliCanvas.h"
 #include "cli/CliFilm.h"
 #include "cli/StderrProgress.h"
-#include "picture/PaintedPicture.h"
 #include "picture/TimeDepthMap.h"
 
 #include <QFileInfo>
@@ -95,8 +94,10 @@ MapRequest parseArguments(const QStringList& arguments) {
         throw UsageError(QStringLiteral("%1 needs --quantity").arg(kCommand));
     if (request.output.isEmpty())
         throw UsageError(QStringLiteral("no output file given (-o OUT.png)"));
-    if (QFileInfo(request.output).suffix().toLower() != u"png")
-        throw UsageError(QStringLiteral("%1: the output is written as .png").arg(request.output));
+    if (!QStringList{QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("pdf")}.contains(
+            QFileInfo(request.output).suffix().toLower()))
+        throw UsageError(
+            QStringLiteral("%1: the output is written as .png, .svg or .pdf").arg(request.output));
     if (request.from.has_value() != request.to.has_value())
         throw UsageError(QStringLiteral("a period needs both --from and --to"));
     if (request.from && !(*request.to > *request.from))
@@ -126,7 +127,7 @@ int runMap(const QStringList& arguments) {
     TStderrProgress progress(kCommand);
     try {
         const TTimeDepthMap map = TTimeDepthMap::Build(*film.source, request.map, progress);
-        ExportPicture(map.Image, request.output);
+        ExportTimeDepthMap(map, request.output, nullptr);
     } catch (const std::exception& e) {
         throw CliError(CliFileError(request.film, QString::fromUtf8(e.what())));
     }
@@ -137,7 +138,7 @@ const CliCommandRegistration kRegistration{
     {kCommand,
      QStringLiteral("FILM --quantity temperature|humidity|watercontent "
                     "[--from YYYY-MM-DDThh:mm --to YYYY-MM-DDThh:mm] [--size WxH] "
-                    "[--contours V,V,...] [--ip] -o OUT.png"),
+                    "[--contours V,V,...] [--ip] -o OUT.png|OUT.svg|OUT.pdf"),
      runMap,
      QStringLiteral("Draws a quantity over the whole film (or a period) at once: time along x, "
                     "depth along y with the layers, the value as colour, each pixel column the "
@@ -159,7 +160,9 @@ const CliCommandRegistration kRegistration{
           QStringLiteral("contour lines at these values in the units shown (e.g. 80,95 for "
                          "relative humidity)")},
          {QStringLiteral("--ip"), QStringLiteral("IP units instead of SI")},
-         {QStringLiteral("-o OUT.png"), QStringLiteral("the picture")},
+         {QStringLiteral("-o OUT.png|OUT.svg|OUT.pdf"),
+          QStringLiteral("the picture: pixels (.png) or the map as an image within lines and "
+                         "texts (.svg, .pdf, one page of the picture's size)")},
      }}};
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "film/FilmDataSource.h"
 #include "picture/FilmLabels.h"
 #include "picture/MapColours.h"
+#include "picture/PaintedPicture.h"
 
+#include <QFileInfo>
 #include <QPainter>
 
 #include <algorithm>
@@ -165,12 +167,11 @@ TTimeDepthMap TTimeDepthMap::Build(TFilmDataSource& source, const TTimeDepthMapR
     for (int j = 0; j < n; ++j)
         map.Centres.push_back(double(source.Centres[j]) - double(source.Boundaries[0]));
     map.Thickness = double(source.Boundaries[n]) - double(source.Boundaries[0]);
-    std::vector<QString> names;
     int element = 0;
     for (const TFilmLayer& layer : source.Layers) {
         element = std::min(element + layer.ElementCount, n);
         map.Boundaries.push_back(double(source.Boundaries[element]) - double(source.Boundaries[0]));
-        names.push_back(layer.Name);
+        map.LayerNames.push_back(layer.Name);
     }
     // The time axis runs from the first step of the period to the end of the film's time step
     // after its last hour: the target, or the film's last hour when it lies beyond.
@@ -181,7 +182,10 @@ TTimeDepthMap TTimeDepthMap::Build(TFilmDataSource& source, const TTimeDepthMapR
         source.First();
     if (source.Values.empty())
         throw std::runtime_error("the film has no steps to map");
-    const double target = FilmHoursBetween(std::min(request.To, source.EndDate()), shown);
+    map.Request = request;
+    map.Request.From = request.From > 0 ? request.From : shown;
+    map.Request.To = std::min(request.To, source.EndDate());
+    const double target = FilmHoursBetween(map.Request.To, shown);
     const double step = source.TimeStep > 0 ? double(source.TimeStep) : 1.0;
     const double first = double(source.Values[kSlotTime]);
     const double last = std::max(first, std::min(target, source.TotalHours));
@@ -221,7 +225,7 @@ TTimeDepthMap TTimeDepthMap::Build(TFilmDataSource& source, const TTimeDepthMapR
         map.Minimum = std::isfinite(map.Minimum) ? map.Minimum - 0.5 : 0;
         map.Maximum = map.Minimum + 1;
     }
-    map.render(request, names);
+    map.render();
     return map;
 }
 
@@ -286,23 +290,23 @@ QString TTimeDepthMap::UnitLabel() const {
     return QStringLiteral("%");
 }
 
-void TTimeDepthMap::render(const TTimeDepthMapRequest& request,
-                           const std::vector<QString>& layerNames) {
-    Image = QImage(request.Width, request.Height, QImage::Format_RGB32);
-    if (Image.isNull())
+void TTimeDepthMap::render() {
+    Field = QImage(Plot.size(), QImage::Format_RGB32);
+    Image = QImage(Request.Width, Request.Height, QImage::Format_RGB32);
+    if (Field.isNull() || Image.isNull())
         throw std::runtime_error("no memory for the picture of the map");
-    Image.fill(Qt::white);
-    paintValues(request.Contours);
-    paintFrame(layerNames);
+    paintValues();
+    QPainter painter(&Image);
+    Paint(painter);
 }
 
-void TTimeDepthMap::paintValues(const std::vector<double>& contours) {
+void TTimeDepthMap::paintValues() {
     const int w = Plot.width();
     const int h = Plot.height();
     std::vector<double> field(std::size_t(w) * h);
     for (int r = 0; r < h; ++r) {
         const double depth = DepthAtY(Plot.top() + r);
-        auto* line = reinterpret_cast<QRgb*>(Image.scanLine(Plot.top() + r)) + Plot.left();
+        auto* line = reinterpret_cast<QRgb*>(Field.scanLine(r));
         for (int c = 0; c < w; ++c) {
             const double v = valueAtDepth(c, depth);
             field[std::size_t(r) * w + c] = v;
@@ -311,10 +315,10 @@ void TTimeDepthMap::paintValues(const std::vector<double>& contours) {
     }
     // A contour passes between two neighbouring pixels on either side of its value; the pixel
     // on the lower or left side of each such pair is drawn.
-    for (const double level : contours) {
+    for (const double level : Request.Contours) {
         auto above = [&](int r, int c) { return field[std::size_t(r) * w + c] >= level; };
         for (int r = 0; r < h; ++r) {
-            auto* line = reinterpret_cast<QRgb*>(Image.scanLine(Plot.top() + r)) + Plot.left();
+            auto* line = reinterpret_cast<QRgb*>(Field.scanLine(r));
             for (int c = 0; c < w; ++c) {
                 const bool here = above(r, c);
                 if ((c + 1 < w && above(r, c + 1) != here) ||
@@ -325,13 +329,26 @@ void TTimeDepthMap::paintValues(const std::vector<double>& contours) {
     }
 }
 
-void TTimeDepthMap::paintFrame(const std::vector<QString>& layerNames) {
-    QPainter painter(&Image);
+void TTimeDepthMap::Paint(QPainter& painter) const {
+    painter.save();
+    painter.fillRect(QRect(0, 0, Request.Width, Request.Height), Qt::white);
+    painter.drawImage(Plot.topLeft(), Field);
     QFont font = painter.font();
     font.setPixelSize(11);
     painter.setFont(font);
-    const QFontMetrics metrics(font);
-    // Layer boundaries and names.
+    paintLayers(painter);
+    painter.setPen(Qt::black);
+    painter.drawRect(Plot.adjusted(-1, -1, 0, 0));
+    paintDepthAxis(painter);
+    painter.drawText(QRect(Plot.left(), 0, Plot.width(), kTopMargin), Qt::AlignCenter,
+                     Caption() + QStringLiteral(" [") + UnitLabel() + u']');
+    paintTimeAxis(painter);
+    paintColourBar(painter);
+    painter.restore();
+}
+
+void TTimeDepthMap::paintLayers(QPainter& painter) const {
+    const QFontMetrics metrics(painter.font());
     double top = 0;
     for (std::size_t k = 0; k < Boundaries.size(); ++k) {
         const int y = Plot.top() + int(std::lround(Boundaries[k] / Thickness * Plot.height()));
@@ -340,18 +357,19 @@ void TTimeDepthMap::paintFrame(const std::vector<QString>& layerNames) {
             painter.drawLine(Plot.left(), y, Plot.right(), y);
         }
         const int layerTop = Plot.top() + int(std::lround(top / Thickness * Plot.height()));
-        if (y - layerTop > metrics.height() && k < layerNames.size()) {
+        if (y - layerTop > metrics.height() && k < LayerNames.size()) {
             const QRect box(Plot.left() + 3, layerTop + 2,
-                            metrics.horizontalAdvance(layerNames[k]) + 4, metrics.height());
+                            metrics.horizontalAdvance(LayerNames[k]) + 4, metrics.height());
             painter.fillRect(box, QColor(255, 255, 255, 190));
             painter.setPen(Qt::black);
-            painter.drawText(box, Qt::AlignCenter, layerNames[k]);
+            painter.drawText(box, Qt::AlignCenter, LayerNames[k]);
         }
         top = Boundaries[k];
     }
-    painter.setPen(Qt::black);
-    painter.drawRect(Plot.adjusted(-1, -1, 0, 0));
-    // Depth axis in the length unit shown.
+}
+
+// In the length unit shown.
+void TTimeDepthMap::paintDepthAxis(QPainter& painter) const {
     const double shownThickness = FilmToDisplay(kQuantityLengthCm, SIUnits, false, Thickness);
     const double tick = niceStep(shownThickness, std::max(2, Plot.height() / 40));
     for (double d = 0; d <= shownThickness + 1e-9 * shownThickness; d += tick) {
@@ -363,13 +381,9 @@ void TTimeDepthMap::paintFrame(const std::vector<QString>& layerNames) {
     }
     painter.drawText(QRect(0, 0, Plot.left() - 7, kTopMargin), Qt::AlignRight | Qt::AlignVCenter,
                      SIUnits ? QStringLiteral("cm") : QStringLiteral("in"));
-    painter.drawText(QRect(Plot.left(), 0, Plot.width(), kTopMargin), Qt::AlignCenter,
-                     Caption() + QStringLiteral(" [") + UnitLabel() + u']');
-    paintTimeAxis(painter);
-    paintColourBar(painter);
 }
 
-void TTimeDepthMap::paintTimeAxis(QPainter& painter) {
+void TTimeDepthMap::paintTimeAxis(QPainter& painter) const {
     const double firstDate = DateAtX(Plot.left());
     const double lastDate = DateAtX(Plot.left() + Plot.width());
     const double days = (Plot.width() * HoursPerColumn) / 24;
@@ -409,7 +423,7 @@ void TTimeDepthMap::paintTimeAxis(QPainter& painter) {
     }
 }
 
-void TTimeDepthMap::paintColourBar(QPainter& painter) {
+void TTimeDepthMap::paintColourBar(QPainter& painter) const {
     const QRect bar(Plot.right() + 14, Plot.top(), 14, Plot.height());
     for (int r = 0; r < bar.height(); ++r) {
         const double v = Maximum - (r + 0.5) / bar.height() * (Maximum - Minimum);
@@ -435,6 +449,24 @@ void TTimeDepthMap::paintColourBar(QPainter& painter) {
     }
     painter.drawText(QRect(bar.left() - 10, 0, kRightMargin, kTopMargin), Qt::AlignCenter,
                      UnitLabel());
+}
+
+void ExportTimeDepthMap(const TTimeDepthMap& map, const QString& path,
+                        const TExportProvenance* provenance) {
+    if (!QStringList{QStringLiteral("png"), QStringLiteral("bmp"), QStringLiteral("svg"),
+                     QStringLiteral("pdf")}
+             .contains(QFileInfo(path).suffix().toLower()))
+        throw std::runtime_error(
+            QStringLiteral("%1: maps are saved as .png, .bmp, .svg or .pdf files")
+                .arg(path)
+                .toStdString());
+    TPaintedPicture picture;
+    picture.Size = map.Image.size();
+    picture.Resolution = map.Image.logicalDpiX();
+    picture.Title = map.Caption() + QStringLiteral(" [") + map.UnitLabel() + u']';
+    picture.Paint = [&map](QPainter& painter) { map.Paint(painter); };
+    picture.Raster = map.Image;
+    ExportPaintedPicture(path, picture, provenance);
 }
 
 } // namespace kinetra

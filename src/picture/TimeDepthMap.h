@@ -6,8 +6,11 @@
 
 #include <vector>
 
+class QPainter;
+
 namespace kinetra {
 
+class TExportProvenance;
 class TFilmDataSource;
 class TProgressSink;
 
@@ -37,8 +40,13 @@ public:
     static TTimeDepthMap Build(TFilmDataSource& source, const TTimeDepthMapRequest& request,
                                TProgressSink& progress);
 
-    QImage Image; // Format_RGB32
+    QImage Image; // Format_RGB32, Paint on white
     QRect Plot;   // the map's pixels in Image
+    QImage Field; // the plot's colours with the contour pixels, Plot.size(), Format_RGB32
+    // What was asked for, as built: From the shown date the period starts at (the film's start
+    // when none was given), To the end held at the film's end. Building it again gives this map.
+    TTimeDepthMapRequest Request;
+    std::vector<QString> LayerNames;
     TMapQuantity Quantity = TMapQuantity::Temperature;
     double StartDate = 0; // shown date of hour 0
     double FromHours = 0; // left edge of the plot, hours since hour 0
@@ -61,16 +69,28 @@ public:
     double DepthAtY(int y) const;
     QString Caption() const;   // quantity name
     QString UnitLabel() const; // in the map's units
+    // Paints the picture onto `painter` in Image's pixels: the field as one image within the
+    // plot; frame, layer lines and names, axes and colour bar as lines, areas and texts. The
+    // painter's state is left as it was.
+    void Paint(QPainter& painter) const;
 
 private:
     int elementCount() const { return int(Centres.size()); }
     double valueAtDepth(int column, double depth) const;
-    void render(const TTimeDepthMapRequest& request, const std::vector<QString>& layerNames);
-    void paintValues(const std::vector<double>& contours);
-    void paintFrame(const std::vector<QString>& layerNames);
-    void paintTimeAxis(class QPainter& painter);
-    void paintColourBar(class QPainter& painter);
+    void render();
+    void paintValues();
+    void paintLayers(QPainter& painter) const;
+    void paintDepthAxis(QPainter& painter) const;
+    void paintTimeAxis(QPainter& painter) const;
+    void paintColourBar(QPainter& painter) const;
     QRgb colourOf(double value) const;
 };
+
+// Writes the map by the path's extension: ".png" and ".bmp" as Image, ".svg" and ".pdf" as its
+// painting of the same size. `provenance`, when given, goes into the PNG's, SVG's or PDF's
+// metadata. The file replaces an existing one only once complete. Throws std::runtime_error
+// naming the file for any other extension or when it cannot be written.
+void ExportTimeDepthMap(const TTimeDepthMap& map, const QString& path,
+                        const TExportProvenance* provenance);
 
 } // namespace kinetra

@@ -6,7 +6,6 @@
 #include "common/TAVOTranslator.h"
 #include "film/FilmDataSourceFactory.h"
 #include "film/HeadlessFilmOwner.h"
-#include "picture/PaintedPicture.h"
 #include "tools/TimeDepthMapView.h"
 
 #include <QComboBox>
@@ -59,7 +58,7 @@ TFormTimeDepthMap::TFormTimeDepthMap(QWidget* parent, QString filmPath, bool abs
     m_to = lineEdit(this, "edtTo", QStringLiteral("film end"));
     m_contours = lineEdit(this, "edtContours", QStringLiteral("e.g. 80, 95"));
     auto* draw = button(this, "btnDraw", QStringLiteral("Draw"));
-    auto* exportPng = button(this, "btnExport", QStringLiteral("Export PNG..."));
+    auto* exportMap = button(this, "btnExport", QStringLiteral("Export..."));
     m_view = new TTimeDepthMapView(this);
     m_view->setObjectName(QStringLiteral("pbxMap"));
 
@@ -73,14 +72,14 @@ TFormTimeDepthMap::TFormTimeDepthMap(QWidget* parent, QString filmPath, bool abs
         choices->addWidget(widget);
     }
     choices->addWidget(draw);
-    choices->addWidget(exportPng);
+    choices->addWidget(exportMap);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
     layout->addWidget(m_view, 1);
     resize(1000, 660);
 
     connect(draw, &QPushButton::clicked, this, &TFormTimeDepthMap::Draw);
-    connect(exportPng, &QPushButton::clicked, this, &TFormTimeDepthMap::ExportPng);
+    connect(exportMap, &QPushButton::clicked, this, &TFormTimeDepthMap::Export);
     m_view->OnHover = [this](double date, double depth, double value) {
         showPoint(date, depth, value);
     };
@@ -141,14 +140,14 @@ void TFormTimeDepthMap::Draw() {
     }
 }
 
-void TFormTimeDepthMap::ExportPng() {
+void TFormTimeDepthMap::Export() {
     if (!m_view->Map() || !AskExportPath)
         return;
     const QString path = AskExportPath();
     if (path.isEmpty())
         return;
     try {
-        ExportPicture(m_view->Map()->Image, path);
+        ExportTimeDepthMap(*m_view->Map(), path, nullptr);
     } catch (const std::exception& e) {
         fail(QString::fromUtf8(e.what()));
     }

@@ -14,8 +14,8 @@ class TProgressSink;
 class TTimeDepthMapView;
 
 // The time-depth map window of one film: the quantity, the period (empty: the whole film) and the
-// contour values to draw with, the map, and its export as PNG. The film is read through a source
-// of its own, so the film shown in the document window keeps its step.
+// contour values to draw with, the map, and its export as PNG, SVG or PDF. The film is read through
+// a source of its own, so the film shown in the document window keeps its step.
 class TFormTimeDepthMap : public QWidget {
 public:
     TFormTimeDepthMap(QWidget* parent, QString filmPath, bool absoluteYears, bool siUnits,
@@ -23,8 +23,8 @@ public:
 
     // Reads the film and draws the map at the view's size with the window's choices.
     void Draw();
-    // Writes the map to a PNG file asked for through AskExportPath.
-    void ExportPng();
+    // Writes the map to a PNG, SVG or PDF file asked for through AskExportPath, by its extension.
+    void Export();
 
     TTimeDepthMapView* View() const { return m_view; }
     QComboBox* Quantity() const { return m_quantity; }
@@ -36,7 +36,7 @@ public:
     std::function<void(double date)> OnJump;
     // Status texts while hovering: caption, position, value.
     std::function<void(const QString&, const QString&, const QString&)> OnPointInfo;
-    // The PNG file to write; empty when cancelled.
+    // The file to write; empty when cancelled.
     std::function<QString()> AskExportPath;
     std::function<void(const QString& text)> OnError;
 

@@ -441,7 +441,7 @@ TEST_F(CanvasFilmFixture, TimeDepthMapWindowMovesTheFilmReportsAndExports) {
     EXPECT_EQ(canvas->Source->Values[kSlotTime], 7.0f);
 
     dialogs->FileToSave = path(QStringLiteral("map.png"));
-    form->ExportPng();
+    form->Export();
     EXPECT_EQ(QImage(path(QStringLiteral("map.png"))).convertToFormat(QImage::Format_RGB32),
               map->Image);
 
