@@ -2,6 +2,7 @@
 #include "cli/CliCanvas.h"
 #include "cli/CliFilm.h"
 #include "cli/StderrProgress.h"
+#include "picture/ExportProvenance.h"
 #include "picture/TimeDepthMap.h"
 
 #include <QFileInfo>
@@ -127,7 +128,8 @@ int runMap(const QStringList& arguments) {
     TStderrProgress progress(kCommand);
     try {
         const TTimeDepthMap map = TTimeDepthMap::Build(*film.source, request.map, progress);
-        ExportTimeDepthMap(map, request.output, nullptr);
+        const TExportProvenance provenance = TExportProvenance::OfMap(map, request.film, false);
+        ExportTimeDepthMap(map, request.output, &provenance);
     } catch (const std::exception& e) {
         throw CliError(CliFileError(request.film, QString::fromUtf8(e.what())));
     }

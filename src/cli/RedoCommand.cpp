@@ -6,6 +6,7 @@
 #include "picture/FilmSettingsFile.h"
 #include "picture/FilmTimeTools.h"
 #include "picture/PaintedPicture.h"
+#include "picture/TimeDepthMap.h"
 
 #include <QFileInfo>
 
@@ -104,15 +105,33 @@ std::unique_ptr<TFilmCanvas> redrawnCanvas(const TExportProvenance& provenance,
     return canvas;
 }
 
+// The map is built again from its request over the same period, with the same years.
+void redoMap(const TExportProvenance& provenance, const QString& output) {
+    const CliFilm film = OpenCliFilm(provenance.Film, provenance.AbsoluteYears);
+    TStderrProgress progress(QStringLiteral("map"));
+    try {
+        const TTimeDepthMap map = TTimeDepthMap::Build(*film.source, provenance.Map, progress);
+        const TExportProvenance again =
+            TExportProvenance::OfMap(map, provenance.Film, provenance.AbsoluteYears);
+        ExportTimeDepthMap(map, output, &again);
+    } catch (const std::exception& e) {
+        throw CliError(CliFileError(provenance.Film, QString::fromUtf8(e.what())));
+    }
+}
+
 int runRedo(const QStringList& arguments) {
     const RedoOptions options = parseRedo(arguments);
     const TExportProvenance provenance = readProvenance(options.input);
-    if (provenance.Kind != u"picture")
+    if (provenance.Kind != u"picture" && !provenance.IsMap())
         throw CliError(QStringLiteral("%1: a %2 export cannot be made again here")
                            .arg(options.input, provenance.Kind));
     if (!QFileInfo(QFileInfo(options.output).absolutePath()).isDir())
         throw CliError(QStringLiteral("%1: the folder does not exist").arg(options.output));
     requireSameFilm(provenance, options.input);
+    if (provenance.IsMap()) {
+        redoMap(provenance, options.output);
+        return 0;
+    }
     const std::unique_ptr<TFilmCanvas> canvas = redrawnCanvas(provenance, options.input);
     WriteCanvasPicture(*canvas, options.output, provenance.Scale);
     return 0;
@@ -122,9 +141,10 @@ const CliCommandRegistration kRegistration{{
     QStringLiteral("redo"),
     QStringLiteral("EXPORT [-o OUT]"),
     runRedo,
-    QStringLiteral("Makes a picture export again from the provenance it carries: the same film, "
-                   "step or period, display settings, size and scale. Stops without writing when "
-                   "the film's checksum differs from the one recorded."),
+    QStringLiteral("Makes a picture or time-depth map export again from the provenance it "
+                   "carries: the same film, step or period, display settings or map request, size "
+                   "and scale. Stops without writing when the film's checksum differs from the "
+                   "one recorded."),
     {
         {QStringLiteral("EXPORT"),
          QStringLiteral("a .png, .svg or .pdf picture written by kinetra-cli or the viewer")},

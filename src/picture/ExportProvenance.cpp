@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace kinetra {
@@ -45,6 +47,16 @@ QString boundariesText(bool left, bool right) {
     return QStringLiteral("none");
 }
 
+const QString kQuantityNames[] = {QStringLiteral("temperature"), QStringLiteral("humidity"),
+                                  QStringLiteral("watercontent")};
+
+QString contoursText(const std::vector<double>& contours) {
+    QStringList values;
+    for (const double v : contours)
+        values << days(v);
+    return values.join(u',');
+}
+
 class EntryReader {
 public:
     EntryReader(const TExportProvenance::Entries& entries, const QString& origin)
@@ -67,6 +79,8 @@ public:
         return v;
     }
 
+    [[noreturn]] void refuse(const QString& reason) const { fail(m_origin, reason); }
+
 private:
     const QString* find(const QString& key) const {
         for (const auto& [k, v] : m_entries)
@@ -77,6 +91,24 @@ private:
     const TExportProvenance::Entries& m_entries;
     QString m_origin;
 };
+
+void readMap(const EntryReader& in, TExportProvenance& p) {
+    p.Map.From = p.PeriodStart;
+    p.Map.To = p.Date;
+    p.Map.Width = p.Size.width();
+    p.Map.Height = p.Size.height();
+    const QString quantity = in.text(QStringLiteral("Map-Quantity"));
+    const auto* found = std::find(std::begin(kQuantityNames), std::end(kQuantityNames), quantity);
+    if (found == std::end(kQuantityNames))
+        in.refuse(QStringLiteral("the provenance's Map-Quantity \"%1\" is no quantity of a map")
+                      .arg(quantity));
+    p.Map.Quantity = TMapQuantity(found - std::begin(kQuantityNames));
+    const QString contours = in.text(QStringLiteral("Map-Contours"));
+    for (const QString& value : contours.split(u',', Qt::SkipEmptyParts))
+        p.Map.Contours.push_back(in.number(QStringLiteral("Map-Contours"), value));
+    p.Map.SIUnits = in.text(QStringLiteral("Map-Units")) != u"IP";
+    p.AbsoluteYears = in.text(QStringLiteral("Map-Years")) == u"absolute";
+}
 
 } // namespace
 
@@ -121,6 +153,21 @@ TExportProvenance TExportProvenance::OfVideo(const TFilmCanvas& canvas, double s
     return p;
 }
 
+TExportProvenance TExportProvenance::OfMap(const TTimeDepthMap& map, const QString& film,
+                                           bool absoluteYears) {
+    TExportProvenance p;
+    p.Software = QStringLiteral("Kinetra ") + VersionText();
+    p.Film = QFileInfo(film).absoluteFilePath();
+    p.FilmSha256 = FileSha256(p.Film, p.FilmSize);
+    p.Kind = QStringLiteral("map");
+    p.Map = map.Request;
+    p.PeriodStart = map.Request.From;
+    p.Date = map.Request.To;
+    p.Size = QSize(map.Request.Width, map.Request.Height);
+    p.AbsoluteYears = absoluteYears;
+    return p;
+}
+
 TExportProvenance::Entries TExportProvenance::ToEntries() const {
     Entries e;
     e.emplace_back(QStringLiteral("Software"), Software);
@@ -135,13 +182,25 @@ TExportProvenance::Entries TExportProvenance::ToEntries() const {
         e.emplace_back(QStringLiteral("Step-Date"), dateText(Date));
         e.emplace_back(QStringLiteral("Days"), days(Date));
     }
-    e.emplace_back(QStringLiteral("Display-Settings"), QString::fromLatin1(Settings.toBase64()));
-    e.emplace_back(QStringLiteral("Boundaries-Shown"),
-                   boundariesText(ShowLeftBoundary, ShowRightBoundary));
+    if (!IsMap()) {
+        e.emplace_back(QStringLiteral("Display-Settings"),
+                       QString::fromLatin1(Settings.toBase64()));
+        e.emplace_back(QStringLiteral("Boundaries-Shown"),
+                       boundariesText(ShowLeftBoundary, ShowRightBoundary));
+    }
     e.emplace_back(QStringLiteral("Export"), Kind);
     e.emplace_back(QStringLiteral("Export-Size"),
                    QStringLiteral("%1x%2").arg(Size.width()).arg(Size.height()));
-    e.emplace_back(QStringLiteral("Scale"), QString::number(Scale));
+    if (!IsMap()) {
+        e.emplace_back(QStringLiteral("Scale"), QString::number(Scale));
+        return e;
+    }
+    e.emplace_back(QStringLiteral("Map-Quantity"), kQuantityNames[int(Map.Quantity)]);
+    e.emplace_back(QStringLiteral("Map-Contours"), contoursText(Map.Contours));
+    e.emplace_back(QStringLiteral("Map-Units"),
+                   Map.SIUnits ? QStringLiteral("SI") : QStringLiteral("IP"));
+    e.emplace_back(QStringLiteral("Map-Years"),
+                   AbsoluteYears ? QStringLiteral("absolute") : QStringLiteral("film"));
     return e;
 }
 
@@ -155,24 +214,28 @@ TExportProvenance TExportProvenance::FromEntries(const Entries& entries, const Q
     p.FilmSha256 = in.text(QStringLiteral("Film-SHA256")).toLower();
     p.Kind = in.text(QStringLiteral("Export"));
     const bool period = in.has(QStringLiteral("Period"));
-    p.Mean = period && p.Kind != u"video";
+    p.Mean = period && p.Kind != u"video" && !p.IsMap();
     const QStringList dayWords = in.text(QStringLiteral("Days")).split(u' ', Qt::SkipEmptyParts);
     if (dayWords.size() != (period ? 2 : 1))
         fail(origin, QStringLiteral("the provenance's Days do not match its step or period"));
     p.Date = in.number(QStringLiteral("Days"), dayWords.back());
     if (period)
         p.PeriodStart = in.number(QStringLiteral("Days"), dayWords.front());
+    static const QRegularExpression size(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$"));
+    const QRegularExpressionMatch match = size.match(in.text(QStringLiteral("Export-Size")));
+    if (!match.hasMatch() || match.captured(1).toInt() < 1 || match.captured(2).toInt() < 1)
+        fail(origin, QStringLiteral("the provenance's Export-Size is not WxH"));
+    p.Size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
+    if (p.IsMap()) {
+        readMap(in, p);
+        return p;
+    }
     p.Settings = QByteArray::fromBase64(in.text(QStringLiteral("Display-Settings")).toLatin1());
     if (p.Settings.size() != kFilmSettingsSize)
         fail(origin, QStringLiteral("the provenance's display settings are damaged"));
     const QString shown = in.text(QStringLiteral("Boundaries-Shown"));
     p.ShowLeftBoundary = shown.contains(QStringLiteral("left"));
     p.ShowRightBoundary = shown.contains(QStringLiteral("right"));
-    static const QRegularExpression size(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$"));
-    const QRegularExpressionMatch match = size.match(in.text(QStringLiteral("Export-Size")));
-    if (!match.hasMatch() || match.captured(1).toInt() < 1 || match.captured(2).toInt() < 1)
-        fail(origin, QStringLiteral("the provenance's Export-Size is not WxH"));
-    p.Size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
     p.Scale = int(in.number(QStringLiteral("Scale"), in.text(QStringLiteral("Scale"))));
     if (p.Scale < 1 || p.Scale > kMaxPictureScale)
         fail(origin, QStringLiteral("the provenance's Scale is not 1 to %1").arg(kMaxPictureScale));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picture/TimeDepthMap.h"
+
 #include <QByteArray>
 #include <QSize>
 #include <QString>
@@ -12,8 +14,9 @@ namespace kinetra {
 class TFilmCanvas;
 
 // Where an export came from: the program, the film (path, size, SHA-256), the step's date or the
-// mean's period, the display settings in effect and the export's own kind, size and scale. It
-// holds no time of export, so that the same export made again carries the same words.
+// mean's period, the display settings in effect and the export's own kind, size and scale; for a
+// time-depth map its period and request instead of display settings and scale. It holds no time
+// of export, so that the same export made again carries the same words.
 class TExportProvenance {
 public:
     using Entries = std::vector<std::pair<QString, QString>>;
@@ -31,6 +34,8 @@ public:
     QString Kind = QStringLiteral("picture");
     QSize Size; // canvas pixels
     int Scale = 1;
+    TTimeDepthMapRequest Map;   // a map's, as built: From is PeriodStart, To is Date
+    bool AbsoluteYears = false; // a map's dates are in the film's own years
 
     // What the canvas shows now. Reads the film file through for its checksum; throws
     // std::runtime_error naming the film when it cannot be read.
@@ -38,8 +43,14 @@ public:
     // A video of the canvas's film from `start` to `end` (shown dates), in its settings.
     static TExportProvenance OfVideo(const TFilmCanvas& canvas, double start, double end);
 
-    // A mean or a video covers a period, anything else one step.
-    bool HasPeriod() const { return Mean || Kind == u"video"; }
+    // The time-depth `map` of the film at `film`, its dates in the film's own years when
+    // `absoluteYears`. Throws std::runtime_error naming the film when it cannot be read.
+    static TExportProvenance OfMap(const TTimeDepthMap& map, const QString& film,
+                                   bool absoluteYears);
+
+    bool IsMap() const { return Kind == u"map"; }
+    // A mean, a video or a map covers a period, anything else one step.
+    bool HasPeriod() const { return Mean || Kind == u"video" || IsMap(); }
 
     // Key and text pairs in a fixed order; the keys are XML names.
     Entries ToEntries() const;

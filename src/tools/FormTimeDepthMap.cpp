@@ -6,6 +6,7 @@
 #include "common/TAVOTranslator.h"
 #include "film/FilmDataSourceFactory.h"
 #include "film/HeadlessFilmOwner.h"
+#include "picture/ExportProvenance.h"
 #include "tools/TimeDepthMapView.h"
 
 #include <QComboBox>
@@ -147,7 +148,9 @@ void TFormTimeDepthMap::Export() {
     if (path.isEmpty())
         return;
     try {
-        ExportTimeDepthMap(*m_view->Map(), path, nullptr);
+        const TExportProvenance provenance =
+            TExportProvenance::OfMap(*m_view->Map(), m_filmPath, m_absoluteYears);
+        ExportTimeDepthMap(*m_view->Map(), path, &provenance);
     } catch (const std::exception& e) {
         fail(QString::fromUtf8(e.what()));
     }

@@ -444,6 +444,12 @@ TEST_F(CanvasFilmFixture, TimeDepthMapWindowMovesTheFilmReportsAndExports) {
     form->Export();
     EXPECT_EQ(QImage(path(QStringLiteral("map.png"))).convertToFormat(QImage::Format_RGB32),
               map->Image);
+    dialogs->FileToSave = path(QStringLiteral("map.svg"));
+    form->Export();
+    const TExportProvenance provenance = ReadExportProvenance(path(QStringLiteral("map.svg")));
+    EXPECT_TRUE(provenance.IsMap());
+    EXPECT_EQ(provenance.Film, QFileInfo(path(QStringLiteral("wall.fid"))).absoluteFilePath());
+    EXPECT_EQ(provenance.Size, map->Image.size());
 
     form->Contours()->setText(QStringLiteral("5, x"));
     form->Draw();

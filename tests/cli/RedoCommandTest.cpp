@@ -108,6 +108,42 @@ TEST(RedoCommand, MakesTheSameBytesAgainFromPicturesAndMeans) {
     EXPECT_EQ(ReadExportProvenance(svg).Size, QSize(500, 400));
 }
 
+TEST(RedoCommand, MakesTheSameMapAgainFromItsProvenance) {
+    QTemporaryDir dir;
+    const QString film = writeWall(dir);
+    const QString png = dir.filePath(QStringLiteral("map.png"));
+    const CliRun made = RunKinetraCli(
+        {QStringLiteral("map"), film, QStringLiteral("--quantity"), QStringLiteral("temperature"),
+         QStringLiteral("--from"), QStringLiteral("2001-01-01T01:00"), QStringLiteral("--to"),
+         QStringLiteral("2001-01-01T03:00"), QStringLiteral("--size"), QStringLiteral("400x300"),
+         QStringLiteral("--contours"), QStringLiteral("53.5,54"), QStringLiteral("--ip"),
+         QStringLiteral("-o"), png});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const TExportProvenance p = ReadExportProvenance(png);
+    EXPECT_EQ(p.Kind, QStringLiteral("map"));
+    EXPECT_EQ(p.Film, QFileInfo(film).absoluteFilePath());
+    EXPECT_NEAR(p.PeriodStart, 36892 + 1.0 / 24, 1e-9);
+    EXPECT_NEAR(p.Date, 36892 + 3.0 / 24, 1e-9);
+    EXPECT_EQ(p.Size, QSize(400, 300));
+    EXPECT_EQ(p.Map.Quantity, TMapQuantity::Temperature);
+    EXPECT_EQ(p.Map.Contours, (std::vector<double>{53.5, 54}));
+    EXPECT_FALSE(p.Map.SIUnits);
+
+    const QByteArray before = bytesOf(png);
+    const QString copy = dir.filePath(QStringLiteral("copy.png"));
+    const CliRun run = RunKinetraCli({QStringLiteral("redo"), png, QStringLiteral("-o"), copy});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(bytesOf(copy), before);
+    // As lines and texts, carrying the same provenance.
+    for (const QString& name : {QStringLiteral("map.svg"), QStringLiteral("map.pdf")}) {
+        const QString path = dir.filePath(name);
+        const CliRun vector =
+            RunKinetraCli({QStringLiteral("redo"), png, QStringLiteral("-o"), path});
+        ASSERT_EQ(vector.exitCode, 0) << vector.err.toStdString();
+        EXPECT_EQ(ReadExportProvenance(path).ToEntries(), p.ToEntries()) << name.toStdString();
+    }
+}
+
 TEST(RedoCommand, AChangedFilmStopsItAndErrorsNameTheExport) {
     QTemporaryDir dir;
     const QString film = writeWall(dir);
