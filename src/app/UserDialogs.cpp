@@ -1,5 +1,6 @@
 #include "app/UserDialogs.h"
 
+#include "picture/ExportProvenance.h"
 #include "picture/FilmCanvas.h"
 #include "platform/SettingsStore.h"
 #include "tools/FormAviCompression.h"
@@ -18,6 +19,7 @@
 
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kinetra {
@@ -94,6 +96,14 @@ public:
         dialogs.EditChart = [parent](QChart& chart) {
             TFormChartProperties properties(chart, parent);
             properties.exec();
+        };
+        dialogs.Provenance = [&canvas, &course] {
+            // Slots the film did not reach hold 0: the period ends at the latest time.
+            const double start = course.Times.empty() ? 0 : course.Times.front();
+            const double end = course.Times.empty()
+                                   ? 0
+                                   : *std::max_element(course.Times.begin(), course.Times.end());
+            return TExportProvenance::OfCourse(canvas, start, end);
         };
         // The canvas outlives the modal window: the document window cannot close meanwhile.
         TFormCourse form(

@@ -153,6 +153,12 @@ TExportProvenance TExportProvenance::OfVideo(const TFilmCanvas& canvas, double s
     return p;
 }
 
+TExportProvenance TExportProvenance::OfCourse(const TFilmCanvas& canvas, double start, double end) {
+    TExportProvenance p = OfVideo(canvas, start, end);
+    p.Kind = QStringLiteral("course");
+    return p;
+}
+
 TExportProvenance TExportProvenance::OfMap(const TTimeDepthMap& map, const QString& film,
                                            bool absoluteYears) {
     TExportProvenance p;
@@ -214,7 +220,7 @@ TExportProvenance TExportProvenance::FromEntries(const Entries& entries, const Q
     p.FilmSha256 = in.text(QStringLiteral("Film-SHA256")).toLower();
     p.Kind = in.text(QStringLiteral("Export"));
     const bool period = in.has(QStringLiteral("Period"));
-    p.Mean = period && p.Kind != u"video" && !p.IsMap();
+    p.Mean = period && p.Kind == u"picture";
     const QStringList dayWords = in.text(QStringLiteral("Days")).split(u' ', Qt::SkipEmptyParts);
     if (dayWords.size() != (period ? 2 : 1))
         fail(origin, QStringLiteral("the provenance's Days do not match its step or period"));

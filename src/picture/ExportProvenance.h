@@ -42,6 +42,8 @@ public:
     static TExportProvenance OfCanvas(const TFilmCanvas& canvas, int scale);
     // A video of the canvas's film from `start` to `end` (shown dates), in its settings.
     static TExportProvenance OfVideo(const TFilmCanvas& canvas, double start, double end);
+    // A course of the canvas's film over `start` to `end` (shown dates), in its settings.
+    static TExportProvenance OfCourse(const TFilmCanvas& canvas, double start, double end);
 
     // The time-depth `map` of the film at `film`, its dates in the film's own years when
     // `absoluteYears`. Throws std::runtime_error naming the film when it cannot be read.
@@ -49,8 +51,8 @@ public:
                                    bool absoluteYears);
 
     bool IsMap() const { return Kind == u"map"; }
-    // A mean, a video or a map covers a period, anything else one step.
-    bool HasPeriod() const { return Mean || Kind == u"video" || IsMap(); }
+    // A mean, a video, a course or a map covers a period, anything else one step.
+    bool HasPeriod() const { return Mean || Kind == u"video" || Kind == u"course" || IsMap(); }
 
     // Key and text pairs in a fixed order; the keys are XML names.
     Entries ToEntries() const;

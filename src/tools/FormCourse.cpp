@@ -7,6 +7,7 @@
 #include "picture/CourseExport.h"
 #include "picture/FilmExport.h"
 #include "picture/FilmTexts.h"
+#include "picture/PaintedPicture.h"
 #include "picture/PixelMath.h"
 #include "tools/CourseChartView.h"
 
@@ -435,18 +436,31 @@ void TFormCourse::ExportPicture() {
         m_course.FilmPath.isEmpty() ? QString() : film.dir().filePath(film.completeBaseName());
     const QString path = m_dialogs.SaveFileName(
         FilmText(QStringLiteral("Save Course as ...")),
-        QStringLiteral("Bitmaps (*.bmp)|*.bmp|PNG (*.png)|*.png"), QStringLiteral("bmp"), initial);
+        QStringLiteral(
+            "Bitmaps (*.bmp)|*.bmp|PNG (*.png)|*.png|SVG (*.svg)|*.svg|PDF (*.pdf)|*.pdf"),
+        QStringLiteral("bmp"), initial);
     if (path.isEmpty())
         return;
     const QString suffix = QFileInfo(path).suffix().toLower();
     // Said, not silently dropped: any other name would write nothing.
-    if (suffix != u"bmp" && suffix != u"png") {
-        m_dialogs.ShowMessage(path + QStringLiteral(": ") +
-                              FilmText(QStringLiteral("pictures are saved as .bmp or .png files")));
+    if (suffix != u"bmp" && suffix != u"png" && suffix != u"svg" && suffix != u"pdf") {
+        m_dialogs.ShowMessage(
+            path + QStringLiteral(": ") +
+            FilmText(QStringLiteral("pictures are saved as .bmp, .png, .svg or .pdf files")));
         return;
     }
     try {
-        kinetra::ExportPicture(Picture(), path);
+        const bool withProvenance = suffix != u"bmp" && m_dialogs.Provenance;
+        const TExportProvenance provenance =
+            withProvenance ? m_dialogs.Provenance() : TExportProvenance();
+        TPaintedPicture picture;
+        picture.Size = size();
+        picture.Title = m_crtHeat->chart()->title();
+        // The charts draw themselves as lines and texts onto a vector device.
+        picture.Paint = [this](QPainter& painter) { render(&painter); };
+        if (suffix == u"bmp" || suffix == u"png")
+            picture.Raster = Picture();
+        ExportPaintedPicture(path, picture, withProvenance ? &provenance : nullptr);
     } catch (const std::exception& e) {
         m_dialogs.ShowMessage(QString::fromUtf8(e.what()));
     }

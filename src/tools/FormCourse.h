@@ -1,6 +1,7 @@
 #pragma once
 
 #include "picture/CourseData.h"
+#include "picture/ExportProvenance.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -36,6 +37,9 @@ public:
         std::function<void(const QString&)> ShowMessage;
         // The properties dialog of one chart, modal.
         std::function<void(QChart&)> EditChart;
+        // Where the course came from, for the picture exports' metadata; unset: none. Throws
+        // std::runtime_error naming the film when it cannot be read.
+        std::function<TExportProvenance()> Provenance;
     };
     // Status texts: series title, date and value with unit; three empty texts off the points.
     using PointInfo = std::function<void(const QString&, const QString&, const QString&)>;

@@ -3,6 +3,9 @@
 #include "common/FilmCalendar.h"
 #include "common/FilmDisplay.h"
 #include "picture/CourseExport.h"
+#include "picture/ExportProvenance.h"
+#include "picture/FilmSettingsFile.h"
+#include "picture/PaintedPicture.h"
 #include "tools/CourseChartView.h"
 #include "tools/FormChartProperties.h"
 
@@ -203,6 +206,19 @@ TEST(FormCourse, ExportsTheCourseAndPicturesOfKnownKinds) {
         form.ExportPicture();
         EXPECT_EQ(QImage(recorder.fileToSave).size(), QSize(800, 650)) << name;
     }
+    // Lines and texts in the vector formats: the chart's title is text, not pixels.
+    recorder.fileToSave = dir.filePath(QStringLiteral("p.svg"));
+    form.ExportPicture();
+    QFile svg(recorder.fileToSave);
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray svgText = svg.readAll();
+    EXPECT_TRUE(svgText.contains("<text")) << svgText.left(400).toStdString();
+    EXPECT_TRUE(svgText.contains("Brick 2.5"));
+    recorder.fileToSave = dir.filePath(QStringLiteral("p.pdf"));
+    form.ExportPicture();
+    QFile pdf(recorder.fileToSave);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
     EXPECT_EQ(recorder.saveTitles.last(), QStringLiteral("Save Course as ..."));
     EXPECT_EQ(recorder.initialPaths.last(), dir.filePath(QStringLiteral("wall")));
     EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join(u'\n').toStdString();
@@ -210,6 +226,35 @@ TEST(FormCourse, ExportsTheCourseAndPicturesOfKnownKinds) {
     form.ExportPicture();
     EXPECT_FALSE(QFile::exists(recorder.fileToSave));
     EXPECT_EQ(recorder.messages.size(), 1);
+}
+
+TEST(FormCourse, PicturesCarryWhereTheCourseCameFrom) {
+    QTemporaryDir dir;
+    Recorder recorder;
+    TFormCourse::Dialogs dialogs = recorder.dialogs();
+    dialogs.Provenance = [] {
+        TExportProvenance p;
+        p.Software = QStringLiteral("Kinetra 1.2.3.4");
+        p.Film = QStringLiteral("/films/wall.fid");
+        p.FilmSha256 = QString(64, u'a');
+        p.Kind = QStringLiteral("course");
+        p.PeriodStart = 36892;
+        p.Date = 36893;
+        p.Settings = QByteArray(kFilmSettingsSize, 0);
+        p.Size = QSize(800, 650);
+        return p;
+    };
+    TFormCourse form(course(), std::move(dialogs), recorder.pointInfo());
+    for (const char* name : {"p.png", "p.svg", "p.pdf"}) {
+        recorder.fileToSave = dir.filePath(QString::fromLatin1(name));
+        form.ExportPicture();
+        const TExportProvenance read = ReadExportProvenance(recorder.fileToSave);
+        EXPECT_EQ(read.Kind, QStringLiteral("course")) << name;
+        EXPECT_EQ(read.Film, QStringLiteral("/films/wall.fid")) << name;
+        EXPECT_TRUE(read.HasPeriod()) << name;
+        EXPECT_FALSE(read.Mean) << name;
+    }
+    EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join(u'\n').toStdString();
 }
 
 TEST(FormChartProperties, AppliesColoursWidthsAndRangesOrNothing) {
