@@ -92,10 +92,18 @@ double FilmDateFromDayNumber(double n) {
     return EncodeDate(p);
 }
 
-double AddFilmHours(double hours, double date) {
+TFilmHoursAfter::TFilmHoursAfter(double date) {
     DateParts p = DecodeDate(date);
     skipLeapDay(p);
-    return FilmDateFromDayNumber(dayNumber(p, p.hour + p.minute / 60.0) + hours / 24.0);
+    m_dayNumber = dayNumber(p, p.hour + p.minute / 60.0);
+}
+
+double TFilmHoursAfter::operator()(double hours) const {
+    return FilmDateFromDayNumber(m_dayNumber + hours / 24.0);
+}
+
+double AddFilmHours(double hours, double date) {
+    return TFilmHoursAfter(date)(hours);
 }
 
 double FilmHoursBetween(double date, double start) {

@@ -15,6 +15,16 @@ double FilmDateFromDayNumber(double dayNumber);
 // 1/1000 hour, then to the minute.
 double AddFilmHours(double hours, double date);
 
+// AddFilmHours of many hours after one date, the date's calendar worked out once.
+class TFilmHoursAfter {
+public:
+    explicit TFilmHoursAfter(double date);
+    double operator()(double hours) const;
+
+private:
+    double m_dayNumber;
+};
+
 // Hours from `start` to `date` on the 365-day calendar.
 double FilmHoursBetween(double date, double start);
 

@@ -3,6 +3,8 @@
 #include "common/FilmCalendar.h"
 #include "film/FilmDataSource.h"
 
+#include <algorithm>
+
 namespace kinetra {
 
 namespace {
@@ -73,12 +75,12 @@ bool TElementCourse::readSteps(TFilmDataSource& source, const Progress& progress
     const int total = source.LastStep + 1;
     double nextHours = -1; // time of the step after the period, when one was read
     bool complete = true;
+    m_steps.reserve(size_t(std::max(total, 0)));
     source.First();
-    // CurrentDate, with the shown start (the same for every step) worked out once.
-    const double start = source.ShownStartDate();
+    // CurrentDate, with the shown start's calendar (the same for every step) worked out once.
+    const TFilmHoursAfter start(source.ShownStartDate());
     for (int done = 1;; ++done) {
-        const double date =
-            source.Values.empty() ? 0.0 : AddFilmHours(source.Values[kSlotTime], start);
+        const double date = source.Values.empty() ? 0.0 : start(source.Values[kSlotTime]);
         if (date > to) {
             nextHours = hoursOf(source);
             break;

@@ -86,6 +86,7 @@ bool TCourseData::Collect(TFilmCanvas& canvas, int element, TProgressSink& progr
     const TFilmKurve& dewpoint = *canvas.HeatGraph->SecondCurve;
     const TFilmKurve& water = *canvas.MoistureGraph->FirstCurve;
     const TFilmKurve& humidity = *canvas.MoistureGraph->SecondCurve;
+    const TStepLayerMean layerMean = water.StepLayerMean(Layer);
     size_t slot = 0;
     // The curves' own conversions on the step record, without loading or drawing the curves.
     TElementCourse course;
@@ -98,7 +99,7 @@ bool TCourseData::Collect(TFilmCanvas& canvas, int element, TProgressSink& progr
         Dewpoint[slot] = dewpoint.StepValue(r, element);
         WaterContent[slot] = water.StepValue(r, element);
         Humidity[slot] = humidity.StepValue(r, element);
-        LayerMeanWaterContent[slot] = water.StepLayerMean(r, Layer);
+        LayerMeanWaterContent[slot] = layerMean(r);
         ++slot;
     };
     progress.ClearCancel();

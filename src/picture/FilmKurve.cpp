@@ -386,19 +386,77 @@ double TFilmKurve::LayerMean(int layer) const {
     return layerMean(layer, int(Values.size()), [this](int k) { return Values[k]; });
 }
 
-double TFilmKurve::StepLayerMean(const std::vector<float>& r, int layer) const {
-    // Only the elements the record and the densities hold, as LoadStep.
+TStepLayerMean TFilmKurve::StepLayerMean(int layer) const {
+    TStepLayerMean mean;
+    mean.m_curve = this;
     const TFilmDataSource& source = *Graph->Canvas->Source;
-    const int held = (int(r.size()) - kFilmHeaderSlots) / 3;
-    const int count = std::min({source.ElementCount, held, int(source.ElementDensity.size())});
-    // The same conversion as StepValue, with the unit system asked once for the whole layer; SI
-    // values are shown unchanged, so the conversion is skipped for them.
+    if (layer < 0 || layer >= source.LayerCount)
+        return mean;
+    for (int k = 0; k < layer; ++k)
+        mean.m_first += source.Layers[k].ElementCount;
+    // Only the elements the densities hold, as LoadStep; the record's length is checked per step.
+    mean.m_end = std::min({mean.m_first + source.Layers[layer].ElementCount, source.ElementCount,
+                           int(source.ElementDensity.size())});
+    for (int k = mean.m_first; k < mean.m_end; ++k) {
+        const double w = double(source.Boundaries[k + 1]) - double(source.Boundaries[k]);
+        mean.m_widths.push_back(w);
+        mean.m_width += w;
+    }
+    // The conversions of StepValue that take one slot of the record, spelt out so the loop over
+    // the layer can inline them; the others go through StepValue.
     const bool si = Graph->Canvas->SIUnits();
-    const int type = displayType();
-    if (si)
-        return layerMean(layer, count, [&](int k) { return rawValue(r, k); });
-    return layerMean(layer, count,
-                     [&](int k) { return FilmToDisplay(type, si, AltQuantity, rawValue(r, k)); });
+    using Form = TStepLayerMean::Form;
+    switch (Kind) {
+    case kCurveTemperature:
+        mean.m_form = si ? Form::Unchanged : Form::Fahrenheit;
+        break;
+    case kCurveWaterContent:
+        mean.m_form =
+            AltQuantity ? Form::MassPercent : (si ? Form::Unchanged : Form::PoundsPerCubicFoot);
+        break;
+    case kCurveHumidity:
+        mean.m_form = AltQuantity ? Form::Other : Form::Unchanged;
+        break;
+    case kCurveDewpoint:
+        break;
+    }
+    if (mean.m_form == Form::MassPercent)
+        for (int k = mean.m_first; k < mean.m_end; ++k)
+            mean.m_densities.push_back(double(source.ElementDensity[k]));
+    return mean;
+}
+
+template <typename Value> double TStepLayerMean::mean(int count, const Value& value) const {
+    double weighted = 0;
+    for (int k = 0; k < count; ++k)
+        weighted += m_widths[k] * value(k);
+    double width = m_width;
+    if (count < int(m_widths.size())) {
+        width = 0;
+        for (int k = 0; k < count; ++k)
+            width += m_widths[k];
+    }
+    return width == 0 ? 0 : weighted / width;
+}
+
+double TStepLayerMean::operator()(const std::vector<float>& r) const {
+    const int held = (int(r.size()) - kFilmHeaderSlots) / 3;
+    const int count = std::max(std::min(m_end, held) - m_first, 0);
+    const float* slot = r.data() + m_curve->FirstIndex + 3 * m_first;
+    // The same operations as FilmToDisplay of rawValue, element by element.
+    switch (m_form) {
+    case Form::Unchanged:
+        return mean(count, [&](int k) { return double(slot[3 * k]); });
+    case Form::Fahrenheit:
+        return mean(count, [&](int k) { return double(slot[3 * k]) * 1.8 + 32; });
+    case Form::PoundsPerCubicFoot:
+        return mean(count, [&](int k) { return double(slot[3 * k]) / 16.01846; });
+    case Form::MassPercent:
+        return mean(count, [&](int k) { return double(slot[3 * k]) * 100.0 / m_densities[k]; });
+    case Form::Other:
+        break;
+    }
+    return mean(count, [&](int k) { return m_curve->StepValue(r, m_first + k); });
 }
 
 } // namespace kinetra

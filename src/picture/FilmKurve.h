@@ -15,6 +15,34 @@ class QPainter;
 namespace kinetra {
 
 class TFilmGraph;
+class TFilmKurve;
+
+// A curve's layer mean of the values it would show for one step record, with the layer's
+// geometry, densities and unit conversion looked up once for all the records of a film.
+class TStepLayerMean {
+public:
+    // LayerMean of the curve's StepValues of record `r`, to the last bit.
+    double operator()(const std::vector<float>& r) const;
+
+private:
+    friend class TFilmKurve;
+    enum class Form : std::uint8_t {
+        Unchanged,
+        Fahrenheit,
+        PoundsPerCubicFoot,
+        MassPercent,
+        Other
+    };
+    template <typename Value> double mean(int count, const Value& value) const;
+
+    const TFilmKurve* m_curve = nullptr;
+    Form m_form = Form::Other;
+    int m_first = 0; // the layer's first element
+    int m_end = 0;   // past its last element with a density
+    std::vector<double> m_widths;
+    std::vector<double> m_densities; // mass percent only
+    double m_width = 0;              // of all m_widths, summed in element order
+};
 
 // Kinds of profile curves.
 enum FilmCurveKind : std::uint8_t {
@@ -76,8 +104,8 @@ public:
     // What LoadStep shows for `element` of the step record `r` (the source's Values), in display
     // units, without touching the curve: the course of one element reads only this.
     double StepValue(const std::vector<float>& r, int element) const;
-    // LayerMean of the StepValues of record `r`.
-    double StepLayerMean(const std::vector<float>& r, int layer) const;
+    // LayerMean of the StepValues of the records of this film, as the curve is now set up.
+    TStepLayerMean StepLayerMean(int layer) const;
 
 private:
     int displayType() const;

@@ -6,6 +6,8 @@
 #include "film/ExtDataLibrary.h"
 #include "picture/CourseExport.h"
 #include "picture/FilmCanvas.h"
+#include "picture/FilmGraph.h"
+#include "picture/FilmKurve.h"
 #include "writers/MeasuredDataWriter.h"
 
 #include "MemoryFilm.h"
@@ -166,6 +168,29 @@ TEST(CourseData, ValuesAsTheCurvesShowThemAndTheFile) {
             EXPECT_EQ(line.count(u'\t'), 6) << line.toStdString();
         EXPECT_TRUE(lines[5].startsWith(FormatFilmDate(kStart, false) + u"\t01:00\t"_s));
     }
+}
+
+TEST(CourseData, StepLayerMeanOfEveryCurveAndUnitAsItsLayerMean) {
+    auto canvas = canvasOf(brickFilm(3));
+    canvas->Source->GoToStep(1);
+    for (const bool si : {true, false})
+        for (const bool alt : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "si " << si << " alternative " << alt);
+            canvas->SetSIUnits(si);
+            for (TFilmGraph* graph : {canvas->HeatGraph.get(), canvas->MoistureGraph.get()})
+                for (TFilmKurve* curve : {graph->FirstCurve.get(), graph->SecondCurve.get()}) {
+                    curve->AltQuantity = alt;
+                    canvas->ShowStep(false, TStepMove::Stay);
+                    const std::vector<float>& r = canvas->Source->Values;
+                    EXPECT_EQ(curve->StepLayerMean(0)(r), curve->LayerMean(0)) << curve->Kind;
+                    // A record that holds only element 0 (1 cm wide): its value alone.
+                    const std::vector<float> shortRecord(r.begin(),
+                                                         r.begin() + kFilmHeaderSlots + 3);
+                    EXPECT_EQ(curve->StepLayerMean(0)(shortRecord), curve->Values[0])
+                        << curve->Kind;
+                    EXPECT_EQ(curve->StepLayerMean(5)(r), 0) << curve->Kind;
+                }
+        }
 }
 
 TEST(CourseData, OneStepFilmAndSlotsTheFilmDidNotReach) {
