@@ -248,37 +248,30 @@ void TFilmTools::JumpTo() {
 }
 
 void TFilmTools::MeanUpTo() {
-    const DatedFilm film = askFilmDate(u"Mean Up To ..."_s, true);
+    runPeriodTool(u"Mean Up To ..."_s,
+                  [](TFilmCanvas& canvas, double date, const std::function<void()>& onStarted) {
+                      MeanUpToDate(canvas, date, UserDialogs().Progress(), onStarted);
+                  });
+}
+
+void TFilmTools::StatisticsUpTo() {
+    runPeriodTool(u"Statistics Up To ..."_s,
+                  [](TFilmCanvas& canvas, double date, const std::function<void()>& onStarted) {
+                      StatisticsUpToDate(canvas, date, UserDialogs().Progress(), onStarted);
+                  });
+}
+
+void TFilmTools::runPeriodTool(const QString& title, const PeriodTool& tool) {
+    const DatedFilm film = askFilmDate(title, true);
     if (!film.canvas)
         return;
     TFilmMaster& master = m_window.Master();
     // The loop processes events: the window must not close underneath it, and the keys of the
-    // film control must not move the film it is averaging.
+    // film control must not move the film it reads.
     const TToolLoopGuard guard(*film.child, m_window);
     bool busy = false;
     try {
-        MeanUpToDate(*film.canvas, film.date, UserDialogs().Progress(), [&] {
-            QCoreApplication::processEvents();
-            busy = true;
-            master.Notify(kBusy);
-        });
-    } catch (const std::exception& e) {
-        showError(e);
-    }
-    if (busy)
-        master.Notify(kIdle);
-}
-
-void TFilmTools::StatisticsUpTo() {
-    const DatedFilm film = askFilmDate(u"Statistics Up To ..."_s, true);
-    if (!film.canvas)
-        return;
-    TFilmMaster& master = m_window.Master();
-    // As for a mean: the window stays open and the film control's keys rest meanwhile.
-    const TToolLoopGuard guard(*film.child, m_window);
-    bool busy = false;
-    try {
-        StatisticsUpToDate(*film.canvas, film.date, UserDialogs().Progress(), [&] {
+        tool(*film.canvas, film.date, [&] {
             QCoreApplication::processEvents();
             busy = true;
             master.Notify(kBusy);

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -68,6 +70,12 @@ private:
         double date = 0;
     };
     DatedFilm askFilmDate(const QString& title, bool fromCurrentStep);
+    // A tool over the period from the current step to a date asked for: runs `tool` on the
+    // active film with the film master busy once it starts, the window held open and the film
+    // control's keys at rest.
+    using PeriodTool =
+        std::function<void(TFilmCanvas&, double date, const std::function<void()>& onStarted)>;
+    void runPeriodTool(const QString& title, const PeriodTool& tool);
     void addCommands();
     void addExportMenu(QMenu& menu, bool withClipboard);
     void addMouldRiskCommands(QMenu& menu);
