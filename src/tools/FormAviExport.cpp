@@ -1,9 +1,9 @@
 #include "tools/FormAviExport.h"
 
-#include "common/FilmCalendar.h"
 #include "common/NumberFormat.h"
 #include "common/TAVOTranslator.h"
 #include "tools/FormJump.h"
+#include "tools/PickerDates.h"
 #include "tools/TAVOEdit.h"
 
 #include <QCheckBox>
@@ -23,26 +23,6 @@ namespace {
 constexpr int kArrowMinimum = 0;
 constexpr int kArrowMaximum = 100;
 constexpr int kMaxFramesPerSecond = 1000;
-
-QDate dayOf(double date) {
-    const DateParts p = DecodeDate(std::floor(date));
-    return QDate(p.year, p.month, p.day);
-}
-
-QTime timeOf(double date) {
-    const DateParts p = DecodeDate(date);
-    return QTime(p.hour, p.minute);
-}
-
-double dateOf(QDate day, QTime time) {
-    DateParts p;
-    p.year = day.year();
-    p.month = day.month();
-    p.day = day.day();
-    p.hour = time.hour();
-    p.minute = time.minute();
-    return EncodeDate(p);
-}
 
 void label(QWidget* parent, const char* name, const QString& caption, int x, int y) {
     auto* l = new QLabel(caption, parent);
@@ -115,16 +95,16 @@ TFormAviExport::TFormAviExport(double filmStart, double filmEnd, double current,
     setFixedSize(296, 171);
     label(this, "Label5", QStringLiteral("Start of Avi-Film:"), 8, 8);
     m_dtpSDate = datePicker(this, "dtpSDate", absoluteYears, 8);
-    m_dtpSDate->setDateRange(dayOf(filmStart), dayOf(filmEnd + 1));
-    m_dtpSDate->setDate(dayOf(current));
+    m_dtpSDate->setDateRange(PickerDay(filmStart), PickerDay(filmEnd + 1));
+    m_dtpSDate->setDate(PickerDay(current));
     m_dtpSTime = timePicker(this, "dtpSTime", 8);
-    m_dtpSTime->setTime(timeOf(current));
+    m_dtpSTime->setTime(PickerTime(current));
     label(this, "Label1", QStringLiteral("End of Avi-Film:"), 8, 36);
     m_dtpDate = datePicker(this, "dtpDate", absoluteYears, 36);
-    m_dtpDate->setDateRange(dayOf(current), dayOf(filmEnd + 1));
-    m_dtpDate->setDate(dayOf(filmEnd));
+    m_dtpDate->setDateRange(PickerDay(current), PickerDay(filmEnd + 1));
+    m_dtpDate->setDate(PickerDay(filmEnd));
     m_dtpTime = timePicker(this, "dtpTime", 36);
-    m_dtpTime->setTime(timeOf(filmEnd));
+    m_dtpTime->setTime(PickerTime(filmEnd));
     // The end cannot be picked before the start, nor the start after the end.
     connect(m_dtpSDate, &QDateEdit::dateChanged, this,
             [this](QDate day) { m_dtpDate->setMinimumDate(day); });
@@ -162,8 +142,8 @@ TFormAviExport::TFormAviExport(double filmStart, double filmEnd, double current,
 TAviOptions TFormAviExport::Options(int result) const {
     TAviOptions options;
     options.Ok = result == QDialog::Accepted;
-    options.Start = dateOf(m_dtpSDate->date(), m_dtpSTime->time());
-    options.End = dateOf(m_dtpDate->date(), m_dtpTime->time());
+    options.Start = PickerDate(m_dtpSDate->date(), m_dtpSTime->time());
+    options.End = PickerDate(m_dtpDate->date(), m_dtpTime->time());
     options.Step = wholeNumber(*m_tedStep, 1, 1 << 30);
     options.FramesPerSecond = wholeNumber(*m_tedFPS, 20, kMaxFramesPerSecond);
     options.ShowCompressOptions = m_chxCompressOptions->isChecked();

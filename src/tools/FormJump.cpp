@@ -1,39 +1,17 @@
 #include "tools/FormJump.h"
 
-#include "common/FilmCalendar.h"
 #include "common/FilmDisplay.h"
 #include "common/TAVOTranslator.h"
 #include "picture/FilmTimeTools.h"
+#include "tools/PickerDates.h"
 
 #include <QDateEdit>
 #include <QPushButton>
 #include <QTimeEdit>
 
-#include <cmath>
-
 namespace kinetra {
 
 namespace {
-
-QDate dayOf(double date) {
-    const DateParts p = DecodeDate(std::floor(date));
-    return QDate(p.year, p.month, p.day);
-}
-
-QTime timeOf(double date) {
-    const DateParts p = DecodeDate(date);
-    return QTime(p.hour, p.minute);
-}
-
-double dateOf(QDate day, QTime time) {
-    DateParts p;
-    p.year = day.year();
-    p.month = day.month();
-    p.day = day.day();
-    p.hour = time.hour();
-    p.minute = time.minute();
-    return EncodeDate(p);
-}
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int x, int width) {
     auto* b = new QPushButton(caption, parent);
@@ -62,13 +40,13 @@ TFormJump::TFormJump(const QString& title, bool absoluteYears, double endDate, d
     m_dtpDate->setGeometry(8, 8, 110, 24);
     m_dtpDate->setCalendarPopup(true);
     m_dtpDate->setDisplayFormat(PickerFormat(absoluteYears));
-    m_dtpDate->setDateRange(dayOf(minDate), dayOf(endDate + 1));
-    m_dtpDate->setDate(dayOf(currentDate));
+    m_dtpDate->setDateRange(PickerDay(minDate), PickerDay(endDate + 1));
+    m_dtpDate->setDate(PickerDay(currentDate));
     m_dtpTime = new QTimeEdit(this);
     m_dtpTime->setObjectName(QStringLiteral("dtpTime"));
     m_dtpTime->setGeometry(126, 8, 110, 24);
     m_dtpTime->setDisplayFormat(QStringLiteral("HH:mm"));
-    m_dtpTime->setTime(timeOf(currentDate));
+    m_dtpTime->setTime(PickerTime(currentDate));
 
     QPushButton* ok = button(this, "btnOK", QStringLiteral("OK"), 8, 56);
     ok->setDefault(true);
@@ -84,7 +62,7 @@ TFormJump::TFormJump(const QString& title, bool absoluteYears, double endDate, d
 }
 
 double TFormJump::PickedDate() const {
-    return dateOf(m_dtpDate->date(), m_dtpTime->time());
+    return PickerDate(m_dtpDate->date(), m_dtpTime->time());
 }
 
 double TFormJump::ChosenDate(int result) const {
