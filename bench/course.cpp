@@ -1,6 +1,7 @@
 // The course of one element over a ten-year hourly film against the physical limit of the same
 // work, a plain sequential read of the film file in 1 MiB blocks, measured in the same run after
 // one warm-up read. course_to_plain near 1 means the course costs what reading the file costs.
+#include "PlainRead.h"
 #include "writers/FIDWriter.h"
 
 #include "common/ProgressSink.h"
@@ -18,18 +19,14 @@
 #include <vector>
 
 using namespace kinetra;
+using bench::Clock;
+using bench::plainRead;
+using bench::secondsSince;
 
 namespace {
 
 constexpr int kSteps = 87'600; // ten years of hours
 constexpr int kElements = 200;
-constexpr qint64 kPlainBlockBytes = 1 << 20;
-
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // This thread's processor time (user and system): on a shared machine the wall clock also counts
 // the time other programs had the processor.
@@ -59,16 +56,6 @@ const QString& tenYearFilm() {
         return file;
     }();
     return path;
-}
-
-double plainRead(const QString& path) {
-    const auto start = Clock::now();
-    QFile file(path);
-    file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    std::vector<char> block(kPlainBlockBytes);
-    while (file.read(block.data(), kPlainBlockBytes) > 0)
-        benchmark::DoNotOptimize(block.data());
-    return secondsSince(start);
 }
 
 // Every step of the film with the reader alone: what any course must at least cost here.

@@ -2,6 +2,7 @@
 // with the physical limit, a plain sequential read of the same file in 1 MiB blocks after one
 // warm-up read; going to the last step and seeking a date near the end compare a long film with a
 // short one of the same elements, so a ratio near 1 means the cost does not grow with the film.
+#include "PlainRead.h"
 #include "writers/FIDWriter.h"
 
 #include "film/FIDFile.h"
@@ -20,19 +21,15 @@
 #include <vector>
 
 using namespace kinetra;
+using bench::Clock;
+using bench::plainRead;
+using bench::secondsSince;
 
 namespace {
 
 constexpr int kShortFilm = 200;
 constexpr int kLongFilm = 100'000;
 constexpr int kElements = 200;
-constexpr qint64 kPlainBlockBytes = 1 << 20;
-
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // Films of kElements elements in three layers with hourly steps, written once per run.
 const QString& filmWithSteps(int steps) {
@@ -56,17 +53,6 @@ const QString& filmWithSteps(int steps) {
     const QString path = dir.filePath(QStringLiteral("film%1.fid").arg(steps));
     WriteFIDFile(path, film);
     return paths.emplace(steps, path).first->second;
-}
-
-// Seconds for a plain sequential read of the whole file in 1 MiB blocks.
-double plainRead(const QString& path) {
-    const auto start = Clock::now();
-    QFile file(path);
-    file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    std::vector<char> block(kPlainBlockBytes);
-    while (file.read(block.data(), kPlainBlockBytes) > 0)
-        benchmark::DoNotOptimize(block.data());
-    return secondsSince(start);
 }
 
 double openAndFirstStep(const QString& path) {

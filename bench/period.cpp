@@ -1,6 +1,7 @@
 // Statistics of a period and the time-depth map over a ten-year hourly film of 200 elements.
 // Both read every record once; each figure is a ratio against a plain sequential read of the
 // same file in 1 MiB blocks in the same run (the target: at most 1.5).
+#include "PlainRead.h"
 #include "writers/FIDWriter.h"
 
 #include "common/ProgressSink.h"
@@ -21,18 +22,14 @@
 #include <vector>
 
 using namespace kinetra;
+using bench::Clock;
+using bench::plainRead;
+using bench::secondsSince;
 
 namespace {
 
 constexpr int kSteps = 87'600;
 constexpr int kElements = 200;
-constexpr qint64 kPlainBlockBytes = 1 << 20;
-
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // Values that change with depth and time, as a real wall's do.
 const QString& tenYearFilm() {
@@ -59,16 +56,6 @@ const QString& tenYearFilm() {
         return file;
     }();
     return path;
-}
-
-double plainRead(const QString& path) {
-    const auto start = Clock::now();
-    QFile file(path);
-    file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    std::vector<char> block(kPlainBlockBytes);
-    while (file.read(block.data(), kPlainBlockBytes) > 0)
-        benchmark::DoNotOptimize(block.data());
-    return secondsSince(start);
 }
 
 // Runs `timed` (returning the seconds it measured) and the plain read alternately.
