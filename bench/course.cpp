@@ -68,25 +68,32 @@ double stepThrough(TFilmDataSource& source) {
     return secondsSince(start);
 }
 
-// Collecting one element's course of the open film (as the viewer does after the pick).
+double collect(TFilmCanvas& canvas, TProgressSink& progress) {
+    const auto start = Clock::now();
+    TCourseData course;
+    course.Collect(canvas, kElements / 2, progress);
+    benchmark::DoNotOptimize(course.Temperature.data());
+    return secondsSince(start);
+}
+
+// Collecting one element's course of the open film (as the viewer does after the pick). Both
+// sides are warmed up once; the first course of a process, which also pays for memory the
+// process never touched before, is reported on its own.
 void BM_CourseOfOneElement(benchmark::State& state) {
     const QString& path = tenYearFilm();
     auto canvas = TFilmCanvas::CreateFromFile(path);
     canvas->Resize(857, 600);
-    plainRead(path); // warm-up
     TSilentProgress progress;
+    const double firstPlain = plainRead(path); // warm-up
+    const double firstCourse = collect(*canvas, progress);
     double courseSeconds = 0;
     double plainSeconds = 0;
     double stepSeconds = 0;
     double courseCpu = 0;
     double plainCpu = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
         double cpu = threadSeconds();
-        TCourseData course;
-        course.Collect(*canvas, kElements / 2, progress);
-        benchmark::DoNotOptimize(course.Temperature.data());
-        courseSeconds += secondsSince(start);
+        courseSeconds += collect(*canvas, progress);
         courseCpu += threadSeconds() - cpu;
         cpu = threadSeconds();
         plainSeconds += plainRead(path);
@@ -100,6 +107,8 @@ void BM_CourseOfOneElement(benchmark::State& state) {
     state.counters["course_to_plain"] = courseSeconds / plainSeconds;
     state.counters["reader_to_plain"] = stepSeconds / plainSeconds;
     state.counters["course_cpu_to_plain_cpu"] = courseCpu / plainCpu;
+    state.counters["first_course_ms"] = firstCourse * 1e3;
+    state.counters["first_course_to_first_plain"] = firstCourse / firstPlain;
 }
 BENCHMARK(BM_CourseOfOneElement)->Iterations(3)->Unit(benchmark::kMillisecond);
 

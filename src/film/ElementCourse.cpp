@@ -75,43 +75,66 @@ bool TElementCourse::readSteps(TFilmDataSource& source, const Progress& progress
     const int total = source.LastStep + 1;
     double nextHours = -1; // time of the step after the period, when one was read
     bool complete = true;
+    bool stop = false;
+    int done = 0;
     m_steps.reserve(size_t(std::max(total, 0)));
     source.First();
+    if (source.Values.empty())
+        return true;
+    const std::size_t width = source.Values.size();
     // CurrentDate, with the shown start's calendar (the same for every step) worked out once.
     const TFilmHoursAfter start(source.ShownStartDate());
-    for (int done = 1;; ++done) {
-        const double date = source.Values.empty() ? 0.0 : start(source.Values[kSlotTime]);
-        if (date > to) {
-            nextHours = hoursOf(source);
-            break;
+    source.ScanForward([&](const float* records, std::size_t count) {
+        std::size_t taken = 0;
+        std::size_t keptFrom = 0;
+        // Hands the kept steps before `taken` that were not handed yet.
+        const auto hand = [&] {
+            if (OnSteps && taken > keptFrom)
+                OnSteps(records + keptFrom * width, m_runDates.data(), taken - keptFrom);
+            m_runDates.clear();
+            keptFrom = taken;
+        };
+        while (taken < count && !stop && done < total) {
+            const float* r = records + taken * width;
+            const double date = start(r[kSlotTime]);
+            if (date > to) {
+                nextHours = r[kSlotTime];
+                stop = true;
+                break;
+            }
+            if (date >= from) {
+                m_runDates.push_back(date);
+                if (KeepSteps)
+                    record(r, date);
+            } else {
+                hand();
+                keptFrom = taken + 1;
+            }
+            ++taken;
+            ++done;
+            if (progress && !progress(done, total)) {
+                complete = false;
+                stop = true;
+            }
         }
-        if (date >= from)
-            record(source, date);
-        if (progress && !progress(done, total)) {
-            complete = false;
-            break;
-        }
-        if (done >= total || source.AtLimit(false))
-            break;
-        source.Next();
-    }
+        hand();
+        return TFilmDataSource::RunTaken{taken, !stop && done < total};
+    });
     // The last step of a period lasts until the step after it; the film's last one a time step.
     finishDurations(nextHours >= 0 && !m_steps.empty() ? nextHours - m_steps.back().Hours
                                                        : source.TimeStep);
     return complete;
 }
 
-void TElementCourse::record(const TFilmDataSource& source, double date) {
+void TElementCourse::record(const float* r, double date) {
     const size_t slot = kFilmHeaderSlots + 3 * size_t(m_element);
     CourseStep step;
-    step.Hours = hoursOf(source);
+    step.Hours = r[kSlotTime];
     step.Date = date;
-    step.Temperature = source.Values[slot];
-    step.WaterContent = source.Values[slot + 1];
-    step.RelativeHumidity = source.Values[slot + 2];
+    step.Temperature = r[slot];
+    step.WaterContent = r[slot + 1];
+    step.RelativeHumidity = r[slot + 2];
     m_steps.push_back(step);
-    if (OnStep)
-        OnStep(source);
 }
 
 void TElementCourse::finishDurations(double lastDuration) {

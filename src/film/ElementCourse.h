@@ -26,9 +26,11 @@ public:
     // Called after each step read with the count of steps read and the film's step count;
     // returning false cancels the collection.
     using Progress = std::function<bool(int done, int total)>;
-    // Called with the source at each step kept, after it was recorded (the step is the last of
-    // Steps): a caller that needs more of the step than CourseStep holds reads it here.
-    using StepSink = std::function<void(const TFilmDataSource&)>;
+    // Called with each run of consecutive steps kept, after they were recorded, as records in the
+    // layout of the source's Values, that many singles apart, with their shown dates: a caller
+    // that needs more of a step than CourseStep holds reads it here.
+    using StepSink =
+        std::function<void(const float* records, const double* dates, std::size_t count)>;
 
     // The element whose span (`Boundaries`, cm) holds `depthCm`; a depth on a boundary belongs
     // to the element before it. -1 when the depth lies outside the component.
@@ -41,7 +43,9 @@ public:
     bool Collect(TFilmDataSource& source, int element, const Progress& progress = {},
                  double from = -1e300, double to = 1e300);
 
-    StepSink OnStep;
+    StepSink OnSteps;
+    // False: the steps go only to OnSteps, and Steps stays empty.
+    bool KeepSteps = true;
 
     const std::vector<CourseStep>& Steps() const { return m_steps; }
     int Element() const { return m_element; }
@@ -50,11 +54,12 @@ public:
     double CentreCm() const { return m_centreCm; }
 
 private:
-    void record(const TFilmDataSource& source, double date);
+    void record(const float* r, double date);
     void finishDurations(double timeStep);
     bool readSteps(TFilmDataSource& source, const Progress& progress, double from, double to);
 
     std::vector<CourseStep> m_steps;
+    std::vector<double> m_runDates; // of the kept steps not yet handed to OnSteps
     int m_element = 0;
     QString m_layerName;
     double m_centreCm = 0;

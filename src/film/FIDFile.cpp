@@ -163,6 +163,39 @@ int TFIDFile::GoToStep(int step) {
     return int(reached);
 }
 
+void TFIDFile::ScanForward(const RecordRun& visit) {
+    const auto width = std::int64_t(Values.size());
+    if (!Valid || !m_reader || width * 4 != m_reader->RecordSize() || CurrentStep() < 0)
+        return TFilmDataSource::ScanForward(visit);
+    const RunTaken first = visit(Values.data(), 1);
+    if (first.Count == 0 || !first.More)
+        return;
+    std::int64_t last = CurrentStep();
+    // Forward play ends at the first record past the total hours or at the last whole record.
+    bool ended = Values[kSlotTime] > TotalHours + 1e-6;
+    {
+        const std::unique_ptr<TRecordStream> stream = m_reader->StreamRecords();
+        while (!ended) {
+            std::int64_t count = 0;
+            bool whole = true;
+            const float* run = stream->Next(count, whole);
+            if (!whole)
+                m_reader->FailInsideStep();
+            if (!run)
+                break;
+            std::int64_t offered = 0;
+            while (offered < count && !ended)
+                ended = run[width * offered++ + kSlotTime] > TotalHours + 1e-6;
+            const RunTaken taken = visit(run, std::size_t(offered));
+            last += std::min(std::int64_t(taken.Count), offered);
+            if (std::int64_t(taken.Count) < offered || !taken.More)
+                break;
+        }
+    }
+    m_reader->ReadRecordAt(last);
+    ReadStep();
+}
+
 bool TFIDFile::SeekDate(double date) {
     if (!Valid || !m_reader)
         return false;

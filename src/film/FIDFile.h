@@ -23,6 +23,7 @@ public:
     void Next() override;
     void Previous() override;
     int GoToStep(int step) override;
+    void ScanForward(const RecordRun& visit) override;
 
     // The reader's text.
     QString OpenError() const override { return m_openError; }

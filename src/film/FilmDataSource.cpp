@@ -127,6 +127,17 @@ int TFilmDataSource::GoToStep(int step) {
     return reached;
 }
 
+void TFilmDataSource::ScanForward(const RecordRun& visit) {
+    for (bool moved = false;; moved = true) {
+        const RunTaken taken = visit(Values.data(), 1);
+        if (taken.Count == 0 && moved)
+            Previous();
+        if (taken.Count == 0 || !taken.More || AtLimit(false))
+            return;
+        Next();
+    }
+}
+
 void TFilmDataSource::FinishOpening() {
     First();
     Next();

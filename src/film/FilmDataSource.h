@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace kinetra {
@@ -84,6 +85,22 @@ public:
     // Loads the step that First and then `step` times Next (stopping where forward play ends)
     // would load, and returns its index. Readers with fixed-size records go there directly.
     virtual int GoToStep(int step);
+
+    // What a visitor of ScanForward took of a run: the first `Count` records, and whether it
+    // wants the records after them.
+    struct RunTaken {
+        std::size_t Count = 0;
+        bool More = true;
+    };
+    // Runs of step records in the layout of Values, `count` records `Values.size()` singles
+    // apart. Taking fewer than offered, or no more, ends the scan.
+    using RecordRun = std::function<RunTaken(const float* records, std::size_t count)>;
+    // Hands the current step and those after it, as Next would load them up to where forward
+    // play ends, to `visit` in runs, and leaves the film at the last step taken (at the current
+    // one when none was). The records are valid only during the call. Readers with fixed-size
+    // records read ahead in large blocks on a second thread, so a pass over a film costs about
+    // what reading the file costs.
+    virtual void ScanForward(const RecordRun& visit);
 
     // StartDate, or the same day and time in 2001 unless the owner shows absolute years.
     double ShownStartDate() const;

@@ -241,7 +241,7 @@ std::int64_t TReader1D::fileSize() {
     return m_knownSize;
 }
 
-void TReader1D::failInsideStep() const {
+void TReader1D::FailInsideStep() const {
     throw EFilmFile(QStringLiteral("File %1 ends inside a time step.").arg(m_fileName));
 }
 
@@ -251,8 +251,12 @@ void TReader1D::ReadRecord() {
     // Kept where it was read: stepping copies each record once, into the film's values.
     m_lastRecord = m_records->Read(m_offset, m_recordSize);
     if (!m_lastRecord)
-        failInsideStep();
+        FailInsideStep();
     m_offset += m_recordSize;
+}
+
+std::unique_ptr<TRecordStream> TReader1D::StreamRecords() {
+    return std::make_unique<TRecordStream>(m_file.handle(), m_offset, m_recordSize, fileSize());
 }
 
 void TReader1D::CopyLastRecord(float* values) const {
@@ -270,7 +274,7 @@ void TReader1D::ReadRecordAt(std::int64_t k) {
 float TReader1D::RecordTime(std::int64_t k) {
     char time[4];
     if (!m_file.seek(m_firstRecord + k * m_recordSize) || m_file.read(time, 4) != 4)
-        failInsideStep();
+        FailInsideStep();
     return qFromLittleEndian<float>(time);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "film/ReadAhead.h"
+#include "film/RecordStream.h"
 
 #include <QFile>
 #include <QString>
@@ -67,6 +68,11 @@ public:
     // The time SeekTime goes by for record k: the stored time, moved on by one step for every
     // record after a duplicated start record.
     double IndexTime(std::int64_t k);
+    // A stream of the whole records from the current offset to the end the film had when it
+    // was opened. The reader must not read while the stream lives.
+    std::unique_ptr<TRecordStream> StreamRecords();
+    // Throws the EFilmFile of a film that ends inside a time step.
+    [[noreturn]] void FailInsideStep() const;
     // Reads the next record when a whole one follows; false and nothing changed otherwise.
     bool ReadNext();
     // True when a whole record follows the current offset.
@@ -95,7 +101,6 @@ private:
     void seek(std::int64_t offset);
     std::int64_t fileSize();
     double startShift();
-    [[noreturn]] void failInsideStep() const;
 
     QFile m_file;
     QString m_fileName;

@@ -8,6 +8,8 @@
 #include "picture/FilmLabels.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 namespace kinetra {
 
@@ -79,28 +81,34 @@ bool TCourseData::Collect(TFilmCanvas& canvas, int element, TProgressSink& progr
     describe(canvas, element);
     TFilmDataSource& source = *canvas.Source;
     const size_t n = size_t(std::max(source.LastStep, 0)) + 1;
-    for (std::vector<double>* values :
-         {&Times, &Temperature, &Dewpoint, &Humidity, &WaterContent, &LayerMeanWaterContent})
-        values->assign(n, 0.0);
+    const std::array<std::vector<double>*, 6> series{
+        &Times, &Temperature, &Dewpoint, &Humidity, &WaterContent, &LayerMeanWaterContent};
+    // Filled as the steps come, so the memory is first touched while the film is read.
+    for (std::vector<double>* values : series) {
+        values->clear();
+        values->reserve(n);
+    }
     const TFilmKurve& temperature = *canvas.HeatGraph->FirstCurve;
     const TFilmKurve& dewpoint = *canvas.HeatGraph->SecondCurve;
     const TFilmKurve& water = *canvas.MoistureGraph->FirstCurve;
     const TFilmKurve& humidity = *canvas.MoistureGraph->SecondCurve;
     const TStepLayerMean layerMean = water.StepLayerMean(Layer);
-    size_t slot = 0;
-    // The curves' own conversions on the step record, without loading or drawing the curves.
+    const std::size_t width = source.Values.size();
+    // The curves' own conversions on the step records, without loading or drawing the curves.
     TElementCourse course;
-    course.OnStep = [&](const TFilmDataSource& step) {
-        if (slot >= n)
-            return;
-        const std::vector<float>& r = step.Values;
-        Times[slot] = course.Steps().back().Date;
-        Temperature[slot] = temperature.StepValue(r, element);
-        Dewpoint[slot] = dewpoint.StepValue(r, element);
-        WaterContent[slot] = water.StepValue(r, element);
-        Humidity[slot] = humidity.StepValue(r, element);
-        LayerMeanWaterContent[slot] = layerMean(r);
-        ++slot;
+    course.KeepSteps = false;
+    course.OnSteps = [&](const float* records, const double* dates, std::size_t count) {
+        count = std::min(count, n - Times.size());
+        for (std::size_t s = 0; s < count; ++s) {
+            const std::span<const float> r(records + s * width, width);
+            Times.push_back(dates[s]);
+            Temperature.push_back(temperature.StepValue(r, element));
+            Dewpoint.push_back(dewpoint.StepValue(r, element));
+            WaterContent.push_back(water.StepValue(r, element));
+            Humidity.push_back(humidity.StepValue(r, element));
+        }
+        LayerMeanWaterContent.resize(Times.size());
+        layerMean(records, count, width, LayerMeanWaterContent.data() + Times.size() - count);
     };
     progress.ClearCancel();
     progress.ShowProgress(double(n), 0);
@@ -114,6 +122,8 @@ bool TCourseData::Collect(TFilmCanvas& canvas, int element, TProgressSink& progr
         progress.CloseProgress();
         throw;
     }
+    for (std::vector<double>* values : series)
+        values->resize(n, 0.0);
     collectMeasured(canvas);
     progress.CloseProgress();
     return complete;

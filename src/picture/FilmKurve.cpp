@@ -150,7 +150,7 @@ void TFilmKurve::Reset() {
     RightSum = 0;
 }
 
-double TFilmKurve::rawValue(const std::vector<float>& r, int j) const {
+double TFilmKurve::rawValue(std::span<const float> r, int j) const {
     const int i = kFilmHeaderSlots + 3 * j;
     return rawValueOf(r[i], r[i + 1], r[i + 2], j);
 }
@@ -358,7 +358,7 @@ bool TFilmKurve::Describe(int x, int y, QString& caption, QString& boundaryText,
     return true;
 }
 
-double TFilmKurve::StepValue(const std::vector<float>& r, int element) const {
+double TFilmKurve::StepValue(std::span<const float> r, int element) const {
     return FilmToDisplay(displayType(), Graph->Canvas->SIUnits(), AltQuantity,
                          rawValue(r, element));
 }
@@ -426,37 +426,65 @@ TStepLayerMean TFilmKurve::StepLayerMean(int layer) const {
     return mean;
 }
 
-template <typename Value> double TStepLayerMean::mean(int count, const Value& value) const {
-    double weighted = 0;
-    for (int k = 0; k < count; ++k)
-        weighted += m_widths[k] * value(k);
-    double width = m_width;
+template <typename Value>
+void TStepLayerMean::means(const float* records, std::size_t steps, std::size_t width, int count,
+                           double* out, const Value& value) const {
+    double total = m_width;
     if (count < int(m_widths.size())) {
-        width = 0;
+        total = 0;
         for (int k = 0; k < count; ++k)
-            width += m_widths[k];
+            total += m_widths[k];
     }
-    return width == 0 ? 0 : weighted / width;
+    // Each step's sum adds in element order, as LayerMean does; the sums of a group of steps do
+    // not depend on each other, so the processor works on them side by side.
+    const auto group = [&]<std::size_t Size>(std::size_t first) {
+        std::array<double, Size> weighted{};
+        const float* record = records + first * width;
+        for (int k = 0; k < count; ++k)
+            for (std::size_t s = 0; s < Size; ++s)
+                weighted[s] += m_widths[k] * value(record + s * width, k);
+        for (std::size_t s = 0; s < Size; ++s)
+            out[first + s] = total == 0 ? 0 : weighted[s] / total;
+    };
+    constexpr std::size_t kGroup = 8;
+    std::size_t first = 0;
+    for (; first + kGroup <= steps; first += kGroup)
+        group.template operator()<kGroup>(first);
+    for (; first < steps; ++first)
+        group.template operator()<1>(first);
 }
 
-double TStepLayerMean::operator()(const std::vector<float>& r) const {
-    const int held = (int(r.size()) - kFilmHeaderSlots) / 3;
+double TStepLayerMean::operator()(std::span<const float> r) const {
+    double mean = 0;
+    (*this)(r.data(), 1, r.size(), &mean);
+    return mean;
+}
+
+void TStepLayerMean::operator()(const float* records, std::size_t steps, std::size_t width,
+                                double* out) const {
+    const int held = (int(width) - kFilmHeaderSlots) / 3;
     const int count = std::max(std::min(m_end, held) - m_first, 0);
-    const float* slot = r.data() + m_curve->FirstIndex + 3 * m_first;
+    const int first = m_curve->FirstIndex + 3 * m_first;
+    const auto slot = [first](const float* r, int k) { return double(r[first + 3 * k]); };
     // The same operations as FilmToDisplay of rawValue, element by element.
     switch (m_form) {
     case Form::Unchanged:
-        return mean(count, [&](int k) { return double(slot[3 * k]); });
+        return means(records, steps, width, count, out, slot);
     case Form::Fahrenheit:
-        return mean(count, [&](int k) { return double(slot[3 * k]) * 1.8 + 32; });
+        return means(records, steps, width, count, out,
+                     [&](const float* r, int k) { return slot(r, k) * 1.8 + 32; });
     case Form::PoundsPerCubicFoot:
-        return mean(count, [&](int k) { return double(slot[3 * k]) / 16.01846; });
+        return means(records, steps, width, count, out,
+                     [&](const float* r, int k) { return slot(r, k) / 16.01846; });
     case Form::MassPercent:
-        return mean(count, [&](int k) { return double(slot[3 * k]) * 100.0 / m_densities[k]; });
+        return means(records, steps, width, count, out,
+                     [&](const float* r, int k) { return slot(r, k) * 100.0 / m_densities[k]; });
     case Form::Other:
         break;
     }
-    return mean(count, [&](int k) { return m_curve->StepValue(r, m_first + k); });
+    means(records, steps, width, count, out, [&](const float* r, int k) {
+        return m_curve->StepValue({r, width}, m_first + k);
+    });
 }
 
 } // namespace kinetra

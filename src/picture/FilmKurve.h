@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class QPainter;
@@ -22,7 +23,9 @@ class TFilmKurve;
 class TStepLayerMean {
 public:
     // LayerMean of the curve's StepValues of record `r`, to the last bit.
-    double operator()(const std::vector<float>& r) const;
+    double operator()(std::span<const float> r) const;
+    // The same of `steps` records `width` singles apart, into out[0, steps).
+    void operator()(const float* records, std::size_t steps, std::size_t width, double* out) const;
 
 private:
     friend class TFilmKurve;
@@ -33,7 +36,9 @@ private:
         MassPercent,
         Other
     };
-    template <typename Value> double mean(int count, const Value& value) const;
+    template <typename Value>
+    void means(const float* records, std::size_t steps, std::size_t width, int count, double* out,
+               const Value& value) const;
 
     const TFilmKurve* m_curve = nullptr;
     Form m_form = Form::Other;
@@ -103,13 +108,13 @@ public:
     std::vector<double> BandMinimum, BandMaximum, BandP05, BandP95, BandMean;
     // What LoadStep shows for `element` of the step record `r` (the source's Values), in display
     // units, without touching the curve: the course of one element reads only this.
-    double StepValue(const std::vector<float>& r, int element) const;
+    double StepValue(std::span<const float> r, int element) const;
     // LayerMean of the StepValues of the records of this film, as the curve is now set up.
     TStepLayerMean StepLayerMean(int layer) const;
 
 private:
     int displayType() const;
-    double rawValue(const std::vector<float>& r, int element) const;
+    double rawValue(std::span<const float> r, int element) const;
     double rawValueOf(double temperature, double water, double humidity, int element) const;
     void drawBands(QPainter& painter) const;
     double boundaryRaw(const std::vector<float>& r, bool right) const;

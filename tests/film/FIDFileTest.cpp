@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -405,6 +406,60 @@ TEST_F(FIDFileTest, SteppingAcrossReadAheadBlocks) {
     }
 }
 
+// Scanning hands, in runs, exactly the records stepping loads, up to where forward play ends,
+// across read blocks, and leaves the film at the last record taken.
+TEST_F(FIDFileTest, ScanForwardHandsWhatSteppingLoads) {
+    struct Case {
+        const char* name;
+        int steps;
+        double totalHours;
+        int from;      // step shown when the scan starts
+        int takeUpTo;  // the visitor takes records up to this step
+        int lastShown; // step the film shows afterwards
+    };
+    const Case cases[] = {
+        {"whole film", 4, 3, 0, 100, 3},
+        {"records beyond total hours", 4, 1.5, 0, 100, 2},
+        {"from the middle, stopping early", 4, 3, 1, 2, 2},
+        {"taking none", 4, 3, 2, 1, 2},
+        {"across many blocks", 20'000, 19'999, 5, 100'000, 19'999},
+        {"stopping in a later block", 20'000, 19'999, 0, 12'345, 12'345},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FIDFilm film = twoLayerFilm();
+        film.GeneratedSteps = c.steps;
+        film.StepGenerator = [](int k, std::vector<float>& values) {
+            values[kSlotTime] = float(k);
+            for (std::size_t i = 1; i < values.size(); ++i)
+                values[i] = float(k % 1009) + float(i);
+        };
+        film.TotalHours = c.totalHours;
+        TFIDFile fid(nullptr, write(film));
+        ASSERT_TRUE(fid.Valid);
+        fid.GoToStep(c.from);
+        TFIDFile stepped(nullptr, fid.FileName);
+        stepped.GoToStep(c.from);
+        int handed = 0;
+        bool same = true;
+        fid.ScanForward([&](const float* records, std::size_t count) {
+            std::size_t taken = 0;
+            for (; taken < count && c.from + handed <= c.takeUpTo; ++taken, ++handed) {
+                if (handed > 0)
+                    stepped.Next();
+                same = same && std::equal(stepped.Values.begin(), stepped.Values.end(),
+                                          records + taken * fid.Values.size());
+            }
+            return TFilmDataSource::RunTaken{taken};
+        });
+        EXPECT_TRUE(same);
+        EXPECT_EQ(std::max(handed - 1, 0) + c.from, c.lastShown);
+        EXPECT_EQ(fid.CurrentStep(), c.lastShown);
+        EXPECT_EQ(time(fid), float(c.lastShown));
+        EXPECT_EQ(fid.Values.back(), float(c.lastShown % 1009) + float(fid.Values.size() - 1));
+    }
+}
+
 // A film cut short while it is open fails with a text naming the file when a step beyond the cut
 // is read; it never crashes.
 TEST_F(FIDFileTest, FilmCutShortWhileOpenFailsWithAText) {
@@ -433,6 +488,11 @@ TEST_F(FIDFileTest, FilmCutShortWhileOpenFailsWithAText) {
     });
     failsNamingTheFile([&] { fid.GoToStep(kSteps - 1); });
     failsNamingTheFile([&] { fid.SeekDate(1e11); });
+    fid.GoToStep(2);
+    failsNamingTheFile([&] {
+        fid.ScanForward(
+            [](const float*, std::size_t count) { return TFilmDataSource::RunTaken{count}; });
+    });
     EXPECT_EQ(fid.GoToStep(3), 3);
     EXPECT_EQ(time(fid), 3.0f);
 }
