@@ -23,8 +23,15 @@ constexpr std::array<Anchor, 9> kUniform{{{68, 1, 84},
                                           {170, 220, 50},
                                           {253, 231, 37}}};
 
+// std::lround of a value from 0 to 255 (halves away from zero), without the library call: a
+// map draws hundreds of thousands of pixels.
+int roundChannel(double x) {
+    const int whole = int(x);
+    return x - whole >= 0.5 ? whole + 1 : whole;
+}
+
 QRgb mix(const Anchor& a, const Anchor& b, double f) {
-    auto channel = [f](int x, int y) { return int(std::lround(x + (y - x) * f)); };
+    auto channel = [f](int x, int y) { return roundChannel(x + (y - x) * f); };
     return qRgb(channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b));
 }
 

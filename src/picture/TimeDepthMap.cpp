@@ -95,30 +95,40 @@ struct ColumnSums {
     }
 };
 
-// Reads the period into `sums` and returns the number of steps read.
+// Reads the period into `sums` and returns the number of steps read. Each step is added once
+// the next one's time is known; only the last step of a run of records is kept beyond it.
 int readPeriod(TFilmDataSource& source, double target, int slot, ColumnSums& sums,
                TProgressSink& progress) {
-    const int n = source.ElementCount;
+    const auto n = std::size_t(source.ElementCount);
     const double step = source.TimeStep > 0 ? double(source.TimeStep) : 1.0;
-    auto check = [&] {
-        if (int(source.Values.size()) < kFilmHeaderSlots + 3 * n)
-            throw std::runtime_error("a step holds fewer values than the film has elements");
-    };
-    check();
-    std::vector<float> held(source.Values.begin() + slot, source.Values.begin() + slot + 3 * n);
-    double heldFrom = double(source.Values[kSlotTime]);
-    int steps = 1;
-    // A target on a stored step ends there; one between two steps takes the later one.
-    while (target - 0.000001 > heldFrom && !source.AtLimit(false) && !progress.CancelRequested()) {
-        source.Next();
-        check();
-        const double hours = double(source.Values[kSlotTime]);
-        sums.Add(heldFrom, hours, held.data());
-        std::copy_n(source.Values.begin() + slot, 3 * n, held.begin());
-        heldFrom = hours;
-        ++steps;
-        progress.SetProgress(hours);
-    }
+    if (source.Values.size() < kFilmHeaderSlots + 3 * n)
+        throw std::runtime_error("a step holds fewer values than the film has elements");
+    const std::size_t width = source.Values.size();
+    std::vector<float> held(3 * n);
+    double heldFrom = 0;
+    int steps = 0;
+    source.ScanForward([&](const float* records, std::size_t count) {
+        const float* previous = held.data();
+        std::size_t taken = 0;
+        for (; taken < count; ++taken) {
+            const float* r = records + taken * width;
+            const double hours = double(r[kSlotTime]);
+            if (steps > 0) {
+                // A target on a stored step ends there; one between two steps takes the later.
+                if (!(target - 0.000001 > heldFrom))
+                    break;
+                sums.Add(heldFrom, hours, previous);
+            }
+            previous = r + slot;
+            heldFrom = hours;
+            ++steps;
+        }
+        if (taken > 0)
+            std::copy_n(previous, 3 * n, held.begin());
+        progress.SetProgress(heldFrom);
+        const bool more = target - 0.000001 > heldFrom && !progress.CancelRequested();
+        return TFilmDataSource::RunTaken{taken, more};
+    });
     sums.Add(heldFrom, heldFrom + step, held.data());
     // The period is read whole even when its last step lies a rounding short of the target.
     if (!progress.CancelRequested())
@@ -200,20 +210,22 @@ TTimeDepthMap TTimeDepthMap::Build(TFilmDataSource& source, const TTimeDepthMapR
         map.Steps = readPeriod(source, target, kFilmHeaderSlots + slotOffset(request.Quantity),
                                column, progress);
     }
-    const std::vector<double>& sums = column.sums;
     const std::vector<double>& weights = column.weights;
     // The display units are an affine function of the film's: the mean converts as a value.
+    // The sums become the means where they are.
     const int type = displayType(request.Quantity);
-    map.Grid.assign(sums.size(), std::numeric_limits<double>::quiet_NaN());
+    map.Grid = std::move(column.sums);
     map.Minimum = std::numeric_limits<double>::infinity();
     map.Maximum = -map.Minimum;
     for (int c = 0; c < columns; ++c) {
-        if (!(weights[c] > 0))
+        double* grid = &map.Grid[std::size_t(c) * n];
+        if (!(weights[c] > 0)) {
+            std::fill_n(grid, n, std::numeric_limits<double>::quiet_NaN());
             continue;
+        }
         for (int j = 0; j < n; ++j) {
-            const double v = FilmToDisplay(type, request.SIUnits, false,
-                                           sums[std::size_t(c) * n + j] / weights[c]);
-            map.Grid[std::size_t(c) * n + j] = v;
+            const double v = FilmToDisplay(type, request.SIUnits, false, grid[j] / weights[c]);
+            grid[j] = v;
             map.Minimum = std::min(map.Minimum, v);
             map.Maximum = std::max(map.Maximum, v);
         }
@@ -303,29 +315,52 @@ void TTimeDepthMap::render() {
 void TTimeDepthMap::paintValues() {
     const int w = Plot.width();
     const int h = Plot.height();
-    std::vector<double> field(std::size_t(w) * h);
+    const int n = elementCount();
+    // Row r's depth lies between the centres of elements below[r] and below[r] + 1, a share
+    // along[r] of the way (below[r] = n - 1 at and below the last centre, along[r] = 0).
+    std::vector<int> below(std::size_t(h) + 1);
+    std::vector<double> along(std::size_t(h) + 1);
     for (int r = 0; r < h; ++r) {
         const double depth = DepthAtY(Plot.top() + r);
-        auto* line = reinterpret_cast<QRgb*>(Field.scanLine(r));
-        for (int c = 0; c < w; ++c) {
-            const double v = valueAtDepth(c, depth);
-            field[std::size_t(r) * w + c] = v;
-            line[c] = colourOf(v);
+        if (depth <= Centres.front()) {
+            below[r] = 0;
+        } else if (depth >= Centres.back()) {
+            below[r] = n - 1;
+        } else {
+            const auto upper = std::upper_bound(Centres.begin(), Centres.end(), depth);
+            below[r] = int(upper - Centres.begin()) - 1;
+            along[r] = (depth - Centres[below[r]]) / (Centres[below[r] + 1] - Centres[below[r]]);
         }
     }
-    // A contour passes between two neighbouring pixels on either side of its value; the pixel
-    // on the lower or left side of each such pair is drawn.
-    for (const double level : Request.Contours) {
-        auto above = [&](int r, int c) { return field[std::size_t(r) * w + c] >= level; };
-        for (int r = 0; r < h; ++r) {
-            auto* line = reinterpret_cast<QRgb*>(Field.scanLine(r));
+    // valueAtDepth of every pixel of row r.
+    const auto valuesOfRow = [&](int r, std::vector<double>& row) {
+        const int j = below[r];
+        const double f = along[r];
+        for (int c = 0; c < w; ++c) {
+            const double* v = &Grid[std::size_t(c) * n + j];
+            row[c] = j == n - 1 ? v[0] : v[0] + (v[1] - v[0]) * f;
+        }
+    };
+    std::vector<double> row(static_cast<std::size_t>(w));
+    std::vector<double> next(static_cast<std::size_t>(w));
+    if (h > 0)
+        valuesOfRow(0, next);
+    for (int r = 0; r < h; ++r) {
+        row.swap(next);
+        if (r + 1 < h)
+            valuesOfRow(r + 1, next);
+        auto* line = reinterpret_cast<QRgb*>(Field.scanLine(r));
+        for (int c = 0; c < w; ++c)
+            line[c] = colourOf(row[c]);
+        // A contour passes between two neighbouring pixels on either side of its value; the
+        // pixel on the upper or left side of each such pair is drawn.
+        for (const double level : Request.Contours)
             for (int c = 0; c < w; ++c) {
-                const bool here = above(r, c);
-                if ((c + 1 < w && above(r, c + 1) != here) ||
-                    (r + 1 < h && above(r + 1, c) != here))
+                const bool here = row[c] >= level;
+                if ((c + 1 < w && (row[c + 1] >= level) != here) ||
+                    (r + 1 < h && (next[c] >= level) != here))
                     line[c] = qRgb(0, 0, 0);
             }
-        }
     }
 }
 
