@@ -256,7 +256,8 @@ void TReader1D::ReadRecord() {
 }
 
 std::unique_ptr<TRecordStream> TReader1D::StreamRecords() {
-    return std::make_unique<TRecordStream>(m_file.handle(), m_offset, m_recordSize, fileSize());
+    return std::make_unique<TRecordStream>(m_file.handle(), m_offset, m_recordSize, fileSize(),
+                                           m_streamBuffers);
 }
 
 void TReader1D::CopyLastRecord(float* values) const {

@@ -115,6 +115,7 @@ private:
     TFIDHeader m_header;
     std::unique_ptr<TReadAhead> m_records;
     const char* m_lastRecord = nullptr; // in the read-ahead block, until the next read
+    TRecordStream::Buffers m_streamBuffers;
     std::optional<double> m_startShift; // hours added to the times after the first record
     std::optional<std::pair<double, double>> m_timeSpan; // IndexTime of the first and last record
 };

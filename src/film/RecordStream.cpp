@@ -18,12 +18,13 @@ constexpr std::int64_t kBlockBytes = 1 << 20;
 } // namespace
 
 TRecordStream::TRecordStream(int handle, std::int64_t offset, std::int64_t recordBytes,
-                             std::int64_t end)
+                             std::int64_t end, Buffers& buffers)
     : m_handle(handle)
     , m_recordBytes(recordBytes)
     , m_blockRecords(std::max<std::int64_t>(1, kBlockBytes / recordBytes))
     , m_offset(offset)
-    , m_end(offset + std::max<std::int64_t>(0, end - offset) / recordBytes * recordBytes) {
+    , m_end(offset + std::max<std::int64_t>(0, end - offset) / recordBytes * recordBytes)
+    , m_blocks{Block{buffers[0]}, Block{buffers[1]}} {
     for (Block& block : m_blocks)
         block.Singles.resize(std::size_t(m_blockRecords * recordBytes / 4));
     m_reader = std::thread([this] { readAhead(); });

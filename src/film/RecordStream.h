@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -15,9 +16,14 @@ namespace kinetra {
 // the handle for reading while the stream lives. Destroying the stream stops and joins the thread.
 class TRecordStream {
 public:
+    // Two blocks the stream reads into; kept by the owner between streams, so that a stream
+    // does not have to touch fresh memory first.
+    using Buffers = std::array<std::vector<float>, 2>;
+
     // Records of `recordBytes` bytes (a multiple of 4) from `offset` to the last whole one
     // before `end`.
-    TRecordStream(int handle, std::int64_t offset, std::int64_t recordBytes, std::int64_t end);
+    TRecordStream(int handle, std::int64_t offset, std::int64_t recordBytes, std::int64_t end,
+                  Buffers& buffers);
     ~TRecordStream();
     TRecordStream(const TRecordStream&) = delete;
     TRecordStream& operator=(const TRecordStream&) = delete;
@@ -29,7 +35,7 @@ public:
 
 private:
     struct Block {
-        std::vector<float> Singles;
+        std::vector<float>& Singles;
         std::int64_t Records = 0;
         bool Filled = false;
     };
