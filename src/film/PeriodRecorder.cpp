@@ -1,6 +1,7 @@
 #include "film/PeriodRecorder.h"
 
 #include "film/FilmDataSource.h"
+#include "platform/LargeBuffer.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -22,10 +23,13 @@ TPeriodRecorder::TPeriodRecorder(int elementCount, std::size_t expectedSteps)
     , m_capacity(std::max<std::size_t>(expectedSteps, kBlock)) {
     m_block.resize(kBlock * m_width);
     m_hours.reserve(expectedSteps);
-    m_series = std::make_unique_for_overwrite<float[]>(m_capacity * m_width);
+    m_storage = std::make_unique<TLargeBuffer>(m_capacity * m_width * sizeof(float));
+    m_series = static_cast<float*>(m_storage->Data());
 }
 
-void TPeriodRecorder::Record(const std::vector<float>& values) {
+TPeriodRecorder::~TPeriodRecorder() = default;
+
+void TPeriodRecorder::Record(std::span<const float> values) {
     if (values.size() < kFilmHeaderSlots + m_width)
         throw std::runtime_error("a step holds fewer values than the film has elements");
     m_hours.push_back(double(values[kSlotTime]));
@@ -37,10 +41,12 @@ void TPeriodRecorder::Record(const std::vector<float>& values) {
 
 void TPeriodRecorder::grow(std::size_t needed) {
     const std::size_t capacity = std::max(needed, 2 * m_capacity);
-    auto series = std::make_unique_for_overwrite<float[]>(capacity * m_width);
+    auto storage = std::make_unique<TLargeBuffer>(capacity * m_width * sizeof(float));
+    auto* series = static_cast<float*>(storage->Data());
     for (std::size_t k = 0; k < m_width; ++k)
-        std::copy_n(m_series.get() + k * m_capacity, m_flushed, series.get() + k * capacity);
-    m_series = std::move(series);
+        std::copy_n(m_series + k * m_capacity, m_flushed, series + k * capacity);
+    m_storage = std::move(storage);
+    m_series = series;
     m_capacity = capacity;
 }
 
@@ -74,7 +80,7 @@ std::vector<double> TPeriodRecorder::Weights(double lastStep) const {
 }
 
 const float* TPeriodRecorder::Column(int element, int part) const {
-    return m_series.get() + (std::size_t(element) * 3 + std::size_t(part)) * m_capacity;
+    return m_series + (std::size_t(element) * 3 + std::size_t(part)) * m_capacity;
 }
 
 } // namespace kinetra

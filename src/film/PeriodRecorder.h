@@ -2,9 +2,12 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace kinetra {
+
+class TLargeBuffer;
 
 // The element values of a run of stored steps, kept per element so that one element's values
 // over the period lie together (for percentiles). Steps arrive as the readers hold them in
@@ -14,10 +17,11 @@ public:
     // Room for `expectedSteps` is made up front: a long period's values are then not copied
     // while they grow.
     TPeriodRecorder(int elementCount, std::size_t expectedSteps);
+    ~TPeriodRecorder();
 
     // Adds the step in `values` (header slots, then temperature, water content and humidity per
     // element) whose time is `hours`.
-    void Record(const std::vector<float>& values);
+    void Record(std::span<const float> values);
     // Makes the recorded steps readable through Column; call once after the last Record.
     void Finish();
 
@@ -37,8 +41,9 @@ private:
     // Series k (element * 3 + part) fills [k * m_capacity, (k + 1) * m_capacity); filled from
     // m_block in blocks so that each step is read from its record once and each series is
     // written in runs. Left uninitialised: every value is written before it is read.
-    std::unique_ptr<float[]> m_series;
-    std::size_t m_width = 0; // series
+    std::unique_ptr<TLargeBuffer> m_storage;
+    float* m_series = nullptr; // in m_storage
+    std::size_t m_width = 0;   // series
     std::size_t m_capacity = 0;
     std::vector<float> m_block; // up to kBlock steps, step-major
     std::size_t m_blockSteps = 0;

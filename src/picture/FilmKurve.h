@@ -104,6 +104,9 @@ public:
     // The curve's value, in display units, of element `element` whose temperature (°C), water
     // content (kg/m³) and relative humidity (%) are given.
     double DisplayValueOf(double temperature, double water, double humidity, int element) const;
+    // DisplayValueOf of `count` steps of `element` into out[0, count).
+    void DisplayValuesOf(const float* temperature, const float* water, const float* humidity,
+                         std::size_t count, int element, double* out) const;
     // Statistics of a period drawn under the profile until the next Relayout; empty: none.
     std::vector<double> BandMinimum, BandMaximum, BandP05, BandP95, BandMean;
     // What LoadStep shows for `element` of the step record `r` (the source's Values), in display

@@ -25,14 +25,22 @@ std::array<TFilmKurve*, 4> curvesByKind(TFilmCanvas& canvas) {
 // Reads forward from the current step; the film ends at the last step recorded.
 void gatherSteps(TFilmDataSource& source, float targetHours, TPeriodRecorder& recorder,
                  TProgressSink& progress) {
-    recorder.Record(source.Values);
-    // A target on a stored step ends there; one between two steps takes the later one.
-    while (double(targetHours) - 0.000001 > source.Values[kSlotTime] && !source.AtLimit(false) &&
-           !progress.CancelRequested()) {
-        source.Next();
-        recorder.Record(source.Values);
-        progress.SetProgress(source.Values[kSlotTime]);
-    }
+    const std::size_t width = source.Values.size();
+    float lastHours = 0;
+    bool any = false;
+    source.ScanForward([&](const float* records, std::size_t count) {
+        std::size_t taken = 0;
+        // A target on a stored step ends there; one between two steps takes the later one.
+        for (; taken < count && (!any || double(targetHours) - 0.000001 > lastHours); ++taken) {
+            const float* r = records + taken * width;
+            recorder.Record({r, width});
+            lastHours = r[kSlotTime];
+            any = true;
+        }
+        progress.SetProgress(lastHours);
+        const bool more = double(targetHours) - 0.000001 > lastHours && !progress.CancelRequested();
+        return TFilmDataSource::RunTaken{taken, more};
+    });
     recorder.Finish();
 }
 
@@ -46,8 +54,7 @@ std::vector<TSeriesSummary> summarise(const TFilmKurve& curve, const TPeriodReco
         const float* t = recorder.Column(j, 0);
         const float* w = recorder.Column(j, 1);
         const float* h = recorder.Column(j, 2);
-        for (std::size_t s = 0; s < steps; ++s)
-            values[s] = curve.DisplayValueOf(t[s], w[s], h[s], j);
+        curve.DisplayValuesOf(t, w, h, steps, j, values.data());
         result[std::size_t(j)] = SummariseSeries(values, weights);
     }
     return result;
