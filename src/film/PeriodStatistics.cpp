@@ -16,13 +16,19 @@ std::size_t NearestRank(double p, std::size_t n) {
 }
 
 TSeriesSummary SummariseSeries(std::vector<double>& values, const std::vector<double>& weights) {
+    double total = 0;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        total += weights[i];
+    return SummariseSeries(values, weights, total);
+}
+
+TSeriesSummary SummariseSeries(std::vector<double>& values, const std::vector<double>& weights,
+                               double totalWeight) {
     TSeriesSummary summary;
     const std::size_t n = values.size();
     if (n == 0)
         return summary;
     double weighted = 0;
-    double total = 0;
-    double plain = 0;
     summary.Minimum = values[0];
     summary.Maximum = values[0];
     for (std::size_t i = 0; i < n; ++i) {
@@ -30,10 +36,15 @@ TSeriesSummary SummariseSeries(std::vector<double>& values, const std::vector<do
         summary.Minimum = std::min(summary.Minimum, v);
         summary.Maximum = std::max(summary.Maximum, v);
         weighted += weights[i] * v;
-        total += weights[i];
-        plain += v;
     }
-    summary.Mean = total > 0 ? weighted / total : plain / double(n);
+    if (totalWeight > 0) {
+        summary.Mean = weighted / totalWeight;
+    } else {
+        double plain = 0;
+        for (const double v : values)
+            plain += v;
+        summary.Mean = plain / double(n);
+    }
     const auto low = values.begin() + std::ptrdiff_t(NearestRank(0.05, n) - 1);
     std::nth_element(values.begin(), low, values.end());
     summary.P05 = *low;

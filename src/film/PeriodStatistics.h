@@ -22,5 +22,9 @@ std::size_t NearestRank(double p, std::size_t n);
 // the plain mean when they add up to 0) and the 5 % and 95 % values by nearest rank over the
 // values, each counted once whatever its weight. Reorders `values`. All zero for no values.
 TSeriesSummary SummariseSeries(std::vector<double>& values, const std::vector<double>& weights);
+// The same, with `totalWeight` the weights added up in their order (the same for every series of
+// a period, so added once).
+TSeriesSummary SummariseSeries(std::vector<double>& values, const std::vector<double>& weights,
+                               double totalWeight);
 
 } // namespace kinetra

@@ -45,7 +45,7 @@ void gatherSteps(TFilmDataSource& source, float targetHours, TPeriodRecorder& re
 }
 
 std::vector<TSeriesSummary> summarise(const TFilmKurve& curve, const TPeriodRecorder& recorder,
-                                      const std::vector<double>& weights) {
+                                      const std::vector<double>& weights, double hours) {
     const int n = int(curve.Values.size());
     const std::size_t steps = recorder.Steps();
     std::vector<TSeriesSummary> result(static_cast<std::size_t>(n));
@@ -55,7 +55,7 @@ std::vector<TSeriesSummary> summarise(const TFilmKurve& curve, const TPeriodReco
         const float* w = recorder.Column(j, 1);
         const float* h = recorder.Column(j, 2);
         curve.DisplayValuesOf(t, w, h, steps, j, values.data());
-        result[std::size_t(j)] = SummariseSeries(values, weights);
+        result[std::size_t(j)] = SummariseSeries(values, weights, hours);
     }
     return result;
 }
@@ -88,7 +88,7 @@ TFilmStatistics summariseAll(TFilmCanvas& canvas, const TPeriodRecorder& recorde
         statistics.Centres.push_back(FilmToDisplay(kQuantityLengthCm, canvas.SIUnits(), false,
                                                    double(source.Centres[std::size_t(j)])));
     for (TFilmKurve* curve : curvesByKind(canvas)) {
-        statistics.Quantities[curve->Kind] = summarise(*curve, recorder, weights);
+        statistics.Quantities[curve->Kind] = summarise(*curve, recorder, weights, statistics.Hours);
         if (curve->Kind == kCurveHumidity)
             statistics.VapourPressure = curve->AltQuantity;
     }
