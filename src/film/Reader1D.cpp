@@ -3,6 +3,7 @@
 #include "common/InputFile.h"
 #include "common/TextCodec.h"
 #include "film/FilmErrors.h"
+#include "platform/LargeBuffer.h"
 
 #include <QFileInfo>
 #include <QSysInfo>

@@ -1,5 +1,7 @@
 #include "film/RecordStream.h"
 
+#include "platform/LargeBuffer.h"
+
 #include <QSysInfo>
 #include <QtEndian>
 
@@ -22,11 +24,14 @@ TRecordStream::TRecordStream(int handle, std::int64_t offset, std::int64_t recor
     : m_handle(handle)
     , m_recordBytes(recordBytes)
     , m_blockRecords(std::max<std::int64_t>(1, kBlockBytes / recordBytes))
+    , m_blockSingles(std::size_t(m_blockRecords * recordBytes / 4))
     , m_offset(offset)
-    , m_end(offset + std::max<std::int64_t>(0, end - offset) / recordBytes * recordBytes)
-    , m_blocks{Block{buffers[0]}, Block{buffers[1]}} {
-    for (Block& block : m_blocks)
-        block.Singles.resize(std::size_t(m_blockRecords * recordBytes / 4));
+    , m_end(offset + std::max<std::int64_t>(0, end - offset) / recordBytes * recordBytes) {
+    if (!buffers || buffers->Size() < 2 * m_blockSingles * sizeof(float))
+        buffers = std::make_unique<TLargeBuffer>(2 * m_blockSingles * sizeof(float));
+    auto* singles = static_cast<float*>(buffers->Data());
+    m_blocks[0].Singles = singles;
+    m_blocks[1].Singles = singles + m_blockSingles;
     m_reader = std::thread([this] { readAhead(); });
 }
 
@@ -40,7 +45,7 @@ TRecordStream::~TRecordStream() {
 }
 
 bool TRecordStream::readBlock(Block& block, std::int64_t offset, std::int64_t records) const {
-    auto* bytes = reinterpret_cast<char*>(block.Singles.data());
+    auto* bytes = reinterpret_cast<char*>(block.Singles);
     const std::int64_t wanted = records * m_recordBytes;
     std::int64_t got = 0;
     while (got < wanted) {
@@ -53,8 +58,8 @@ bool TRecordStream::readBlock(Block& block, std::int64_t offset, std::int64_t re
         got += read;
     }
     if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian) {
-        for (float& single : block.Singles)
-            single = qFromLittleEndian(single);
+        for (std::size_t i = 0; i < std::size_t(records * m_recordBytes / 4); ++i)
+            block.Singles[i] = qFromLittleEndian(block.Singles[i]);
     }
     return true;
 }
@@ -108,7 +113,7 @@ const float* TRecordStream::Next(std::int64_t& count, bool& whole) {
     m_handed = m_nextToHand;
     m_nextToHand = 1 - m_nextToHand;
     count = block.Records;
-    return block.Singles.data();
+    return block.Singles;
 }
 
 } // namespace kinetra

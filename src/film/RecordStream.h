@@ -1,13 +1,15 @@
 #pragma once
 
-#include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace kinetra {
+
+class TLargeBuffer;
 
 // Reads the fixed-size records of a film file front to back in large blocks on a thread of its
 // own, one block ahead of the caller: a pass over a long film then costs about what reading the
@@ -16,9 +18,9 @@ namespace kinetra {
 // the handle for reading while the stream lives. Destroying the stream stops and joins the thread.
 class TRecordStream {
 public:
-    // Two blocks the stream reads into; kept by the owner between streams, so that a stream
-    // does not have to touch fresh memory first.
-    using Buffers = std::array<std::vector<float>, 2>;
+    // The memory of the two blocks the stream reads into, made on first use; kept by the owner
+    // between streams, so that a stream does not have to touch fresh memory first.
+    using Buffers = std::unique_ptr<TLargeBuffer>;
 
     // Records of `recordBytes` bytes (a multiple of 4) from `offset` to the last whole one
     // before `end`.
@@ -35,7 +37,7 @@ public:
 
 private:
     struct Block {
-        std::vector<float>& Singles;
+        float* Singles = nullptr;
         std::int64_t Records = 0;
         bool Filled = false;
     };
@@ -45,6 +47,7 @@ private:
     int m_handle;
     std::int64_t m_recordBytes;
     std::int64_t m_blockRecords;
+    std::size_t m_blockSingles;
     std::int64_t m_offset; // of the next block to read
     std::int64_t m_end;    // past the last whole record
     Block m_blocks[2];
