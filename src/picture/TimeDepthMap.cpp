@@ -6,6 +6,7 @@
 #include "common/ProgressSink.h"
 #include "film/FilmDataSource.h"
 #include "picture/FilmLabels.h"
+#include "picture/LargeImage.h"
 #include "picture/MapColours.h"
 #include "picture/PaintedPicture.h"
 
@@ -303,8 +304,8 @@ QString TTimeDepthMap::UnitLabel() const {
 }
 
 void TTimeDepthMap::render() {
-    Field = QImage(Plot.size(), QImage::Format_RGB32);
-    Image = QImage(Request.Width, Request.Height, QImage::Format_RGB32);
+    Field = NewLargeImage(Plot.size(), QImage::Format_RGB32);
+    Image = NewLargeImage(QSize(Request.Width, Request.Height), QImage::Format_RGB32);
     if (Field.isNull() || Image.isNull())
         throw std::runtime_error("no memory for the picture of the map");
     paintValues();
