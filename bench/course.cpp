@@ -1,6 +1,6 @@
 // The course of one element over a ten-year hourly film against the physical limit of the same
 // work, a plain sequential read of the film file in 1 MiB blocks, measured in the same run after
-// one warm-up read. course_to_plain near 1 means the course costs what reading the file costs.
+// one warm-up of each. course_to_plain near 1 means the course costs what reading the file costs.
 #include "PlainRead.h"
 #include "writers/FIDWriter.h"
 
@@ -28,11 +28,11 @@ namespace {
 constexpr int kSteps = 87'600; // ten years of hours
 constexpr int kElements = 200;
 
-// This thread's processor time (user and system): on a shared machine the wall clock also counts
-// the time other programs had the processor.
-double threadSeconds() {
+// The process's processor time (user and system, every thread: the film is read on a second
+// one): on a shared machine the wall clock also counts the time other programs had the processor.
+double processSeconds() {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
@@ -92,12 +92,12 @@ void BM_CourseOfOneElement(benchmark::State& state) {
     double courseCpu = 0;
     double plainCpu = 0;
     for (auto _ : state) {
-        double cpu = threadSeconds();
+        double cpu = processSeconds();
         courseSeconds += collect(*canvas, progress);
-        courseCpu += threadSeconds() - cpu;
-        cpu = threadSeconds();
+        courseCpu += processSeconds() - cpu;
+        cpu = processSeconds();
         plainSeconds += plainRead(path);
-        plainCpu += threadSeconds() - cpu;
+        plainCpu += processSeconds() - cpu;
         stepSeconds += stepThrough(*canvas->Source);
     }
     const double n = double(state.iterations());
