@@ -184,35 +184,12 @@ double TFilmKurve::DisplayValueOf(double temperature, double water, double humid
 void TFilmKurve::DisplayValuesOf(const float* temperature, const float* water,
                                  const float* humidity, std::size_t count, int element,
                                  double* out) const {
-    // DisplayValueOf value by value, with the curve's choices looked up once.
+    // DisplayValueOf value by value, with the unit system looked up once.
     const bool si = Graph->Canvas->SIUnits();
     const int type = displayType();
-    const auto fill = [&](const auto& raw) {
-        for (std::size_t s = 0; s < count; ++s)
-            out[s] = si ? raw(s) : FilmToDisplay(type, false, AltQuantity, raw(s));
-    };
-    switch (Kind) {
-    case kCurveDewpoint:
-        return fill([&](std::size_t s) {
-            return FilmDewpoint(temperature[s], double(humidity[s]) / 100.0);
-        });
-    case kCurveHumidity:
-        if (AltQuantity)
-            return fill([&](std::size_t s) {
-                return FilmSaturationPressure(temperature[s]) * (double(humidity[s]) / 100.0) /
-                       100.0;
-            });
-        return fill([&](std::size_t s) { return double(humidity[s]); });
-    case kCurveWaterContent:
-        if (AltQuantity) {
-            const double density = double(Graph->Canvas->Source->ElementDensity[element]);
-            return fill([&](std::size_t s) { return double(water[s]) * 100.0 / density; });
-        }
-        return fill([&](std::size_t s) { return double(water[s]); });
-    case kCurveTemperature:
-        break;
-    }
-    fill([&](std::size_t s) { return double(temperature[s]); });
+    for (std::size_t s = 0; s < count; ++s)
+        out[s] = FilmToDisplay(type, si, AltQuantity,
+                               rawValueOf(temperature[s], water[s], humidity[s], element));
 }
 
 double TFilmKurve::boundaryRaw(const std::vector<float>& r, bool right) const {
