@@ -251,23 +251,25 @@ double TTimeDepthMap::DateAtX(int x) const {
     return AddFilmHours(FromHours + column * HoursPerColumn, StartDate);
 }
 
-double TTimeDepthMap::valueAtDepth(int column, double depth) const {
-    const int n = elementCount();
-    const double* v = &Grid[std::size_t(column) * n];
+TTimeDepthMap::DepthPlace TTimeDepthMap::placeDepth(double depth) const {
     if (depth <= Centres.front())
-        return v[0];
+        return {0, 0};
     if (depth >= Centres.back())
-        return v[n - 1];
+        return {elementCount() - 1, 0};
     const auto upper = std::upper_bound(Centres.begin(), Centres.end(), depth);
     const int j = int(upper - Centres.begin()) - 1;
-    const double f = (depth - Centres[j]) / (Centres[j + 1] - Centres[j]);
-    return v[j] + (v[j + 1] - v[j]) * f;
+    return {j, (depth - Centres[j]) / (Centres[j + 1] - Centres[j])};
+}
+
+double TTimeDepthMap::valueAt(int column, DepthPlace place) const {
+    const double* v = &Grid[std::size_t(column) * elementCount() + place.Below];
+    return place.Along == 0 ? v[0] : v[0] + (v[1] - v[0]) * place.Along;
 }
 
 bool TTimeDepthMap::ValueAt(int x, int y, double& value) const {
     if (!Plot.contains(x, y))
         return false;
-    value = valueAtDepth(x - Plot.left(), DepthAtY(y));
+    value = valueAt(x - Plot.left(), placeDepth(DepthAtY(y)));
     return true;
 }
 
@@ -316,31 +318,13 @@ void TTimeDepthMap::render() {
 void TTimeDepthMap::paintValues() {
     const int w = Plot.width();
     const int h = Plot.height();
-    const int n = elementCount();
-    // Row r's depth lies between the centres of elements below[r] and below[r] + 1, a share
-    // along[r] of the way (below[r] = n - 1 at and below the last centre, along[r] = 0).
-    std::vector<int> below(std::size_t(h) + 1);
-    std::vector<double> along(std::size_t(h) + 1);
-    for (int r = 0; r < h; ++r) {
-        const double depth = DepthAtY(Plot.top() + r);
-        if (depth <= Centres.front()) {
-            below[r] = 0;
-        } else if (depth >= Centres.back()) {
-            below[r] = n - 1;
-        } else {
-            const auto upper = std::upper_bound(Centres.begin(), Centres.end(), depth);
-            below[r] = int(upper - Centres.begin()) - 1;
-            along[r] = (depth - Centres[below[r]]) / (Centres[below[r] + 1] - Centres[below[r]]);
-        }
-    }
-    // valueAtDepth of every pixel of row r.
+    // Each row's place in depth, worked out once for all its pixels.
+    std::vector<DepthPlace> places(static_cast<std::size_t>(h));
+    for (int r = 0; r < h; ++r)
+        places[r] = placeDepth(DepthAtY(Plot.top() + r));
     const auto valuesOfRow = [&](int r, std::vector<double>& row) {
-        const int j = below[r];
-        const double f = along[r];
-        for (int c = 0; c < w; ++c) {
-            const double* v = &Grid[std::size_t(c) * n + j];
-            row[c] = j == n - 1 ? v[0] : v[0] + (v[1] - v[0]) * f;
-        }
+        for (int c = 0; c < w; ++c)
+            row[c] = valueAt(c, places[r]);
     };
     std::vector<double> row(static_cast<std::size_t>(w));
     std::vector<double> next(static_cast<std::size_t>(w));

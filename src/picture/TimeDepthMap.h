@@ -75,8 +75,16 @@ public:
     void Paint(QPainter& painter) const;
 
 private:
+    // Where a depth lies: between the centres of elements Below and Below + 1, a share Along of
+    // the way (Along 0 at or beyond the first and the last centre).
+    struct DepthPlace {
+        int Below = 0;
+        double Along = 0;
+    };
     int elementCount() const { return int(Centres.size()); }
-    double valueAtDepth(int column, double depth) const;
+    DepthPlace placeDepth(double depth) const;
+    // Column `column`'s value at a place, interpolated between the element centres.
+    double valueAt(int column, DepthPlace place) const;
     void render();
     void paintValues();
     void paintLayers(QPainter& painter) const;
