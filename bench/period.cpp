@@ -1,12 +1,14 @@
 // Statistics of a period and the time-depth map over a ten-year hourly film of 200 elements.
 // Both read every record once; each figure is a ratio against a plain sequential read of the
-// same file in 1 MiB blocks in the same run (the target: at most 1.5).
+// same file in 1 MiB blocks in the same run (the target: at most 1.5). The dewpoints alone
+// show what the statistics cannot do without.
 #include "PlainRead.h"
 #include "writers/FIDWriter.h"
 
 #include "common/ProgressSink.h"
 #include "film/FIDFile.h"
 #include "picture/FilmCanvas.h"
+#include "picture/FilmKurve.h"
 #include "picture/FilmStatistics.h"
 #include "picture/FilmTimeTools.h"
 #include "picture/TimeDepthMap.h"
@@ -58,10 +60,14 @@ const QString& tenYearFilm() {
     return path;
 }
 
-// Runs `timed` (returning the seconds it measured) and the plain read alternately.
+// Runs `timed` (returning the seconds it measured) and the plain read alternately. Both are
+// warmed up once, as in the viewer, which has drawn text and read the film before; the first
+// run of a process, which also pays for the fonts and memory it never touched before, is
+// reported on its own.
 template <typename Timed> void againstPlainRead(benchmark::State& state, Timed timed) {
     const QString& path = tenYearFilm();
-    plainRead(path); // warm-up
+    const double firstPlain = plainRead(path);
+    const double first = timed(path);
     double seconds = 0;
     double plainSeconds = 0;
     for (auto _ : state) {
@@ -72,6 +78,8 @@ template <typename Timed> void againstPlainRead(benchmark::State& state, Timed t
     state.counters["work_ms"] = seconds / n * 1e3;
     state.counters["plain_ms"] = plainSeconds / n * 1e3;
     state.counters["work_to_plain"] = seconds / plainSeconds;
+    state.counters["first_ms"] = first * 1e3;
+    state.counters["first_to_first_plain"] = first / firstPlain;
 }
 
 void BM_PeriodStatistics(benchmark::State& state) {
@@ -86,6 +94,31 @@ void BM_PeriodStatistics(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_PeriodStatistics)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A floor under the statistics, not our code's figure: the dewpoint of every element and step
+// of the film (its time-weighted mean needs each one), from values already in memory, on one
+// processor.
+void BM_DewpointsAlone(benchmark::State& state) {
+    std::vector<float> temperature(std::size_t(kSteps) * kElements);
+    std::vector<float> humidity(temperature.size());
+    for (int k = 0; k < kSteps; ++k) {
+        const float season = float(std::sin(k * 6.283185307 / 8760));
+        for (int j = 0; j < kElements; ++j) {
+            temperature[std::size_t(k) * kElements + j] =
+                10 + 10 * season * float(kElements - j) / kElements;
+            humidity[std::size_t(k) * kElements + j] = 70 + 20 * season + float(j % 7);
+        }
+    }
+    againstPlainRead(state, [&](const QString&) {
+        const auto start = Clock::now();
+        double sum = 0;
+        for (std::size_t i = 0; i < temperature.size(); ++i)
+            sum += FilmDewpoint(temperature[i], humidity[i] / 100.0);
+        benchmark::DoNotOptimize(sum);
+        return secondsSince(start);
+    });
+}
+BENCHMARK(BM_DewpointsAlone)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_TimeDepthMap(benchmark::State& state) {
     againstPlainRead(state, [](const QString& path) {
