@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <stdexcept>
 
@@ -322,30 +323,46 @@ void TTimeDepthMap::paintValues() {
     std::vector<DepthPlace> places(static_cast<std::size_t>(h));
     for (int r = 0; r < h; ++r)
         places[r] = placeDepth(DepthAtY(Plot.top() + r));
-    const auto valuesOfRow = [&](int r, std::vector<double>& row) {
-        for (int c = 0; c < w; ++c)
-            row[c] = valueAt(c, places[r]);
-    };
-    std::vector<double> row(static_cast<std::size_t>(w));
-    std::vector<double> next(static_cast<std::size_t>(w));
-    if (h > 0)
-        valuesOfRow(0, next);
-    for (int r = 0; r < h; ++r) {
-        row.swap(next);
-        if (r + 1 < h)
-            valuesOfRow(r + 1, next);
-        auto* line = reinterpret_cast<QRgb*>(Field.scanLine(r));
-        for (int c = 0; c < w; ++c)
-            line[c] = colourOf(row[c]);
-        // A contour passes between two neighbouring pixels on either side of its value; the
-        // pixel on the upper or left side of each such pair is drawn.
-        for (const double level : Request.Contours)
-            for (int c = 0; c < w; ++c) {
-                const bool here = row[c] >= level;
-                if ((c + 1 < w && (row[c + 1] >= level) != here) ||
-                    (r + 1 < h && (next[c] >= level) != here))
-                    line[c] = qRgb(0, 0, 0);
-            }
+    // Taken here: the image must not detach while both halves write into it.
+    uchar* bits = Field.bits();
+    const qsizetype bytesPerLine = Field.bytesPerLine();
+    const int half = w / 2;
+    auto left =
+        std::async(std::launch::async, [&] { paintColumns(0, half, places, bits, bytesPerLine); });
+    paintColumns(half, w, places, bits, bytesPerLine);
+    left.get();
+}
+
+void TTimeDepthMap::paintColumns(int first, int end, const std::vector<DepthPlace>& places,
+                                 uchar* bits, qsizetype bytesPerLine) const {
+    // Tiles of columns, so that each column's values stay in the cache from row to row; a
+    // tile's values carry one column more for the contours' right-hand neighbours.
+    constexpr int kTile = 32;
+    const int w = Plot.width();
+    const int h = Plot.height();
+    std::vector<double> values(std::size_t(h) * (kTile + 1));
+    for (int tile = first; tile < end; tile += kTile) {
+        const int count = std::min(kTile, end - tile);
+        const int known = std::min(count + 1, w - tile);
+        for (int r = 0; r < h; ++r)
+            for (int k = 0; k < known; ++k)
+                values[std::size_t(r) * (kTile + 1) + k] = valueAt(tile + k, places[r]);
+        for (int r = 0; r < h; ++r) {
+            const double* row = &values[std::size_t(r) * (kTile + 1)];
+            const double* next = row + (kTile + 1);
+            auto* line = reinterpret_cast<QRgb*>(bits + r * bytesPerLine) + tile;
+            for (int k = 0; k < count; ++k)
+                line[k] = colourOf(row[k]);
+            // A contour passes between two neighbouring pixels on either side of its value; the
+            // pixel on the upper or left side of each such pair is drawn.
+            for (const double level : Request.Contours)
+                for (int k = 0; k < count; ++k) {
+                    const bool here = row[k] >= level;
+                    if ((k + 1 < known && (row[k + 1] >= level) != here) ||
+                        (r + 1 < h && (next[k] >= level) != here))
+                        line[k] = qRgb(0, 0, 0);
+                }
+        }
     }
 }
 

@@ -87,6 +87,9 @@ private:
     double valueAt(int column, DepthPlace place) const;
     void render();
     void paintValues();
+    // Paints the field's columns [first, end) into the pixels at `bits`.
+    void paintColumns(int first, int end, const std::vector<DepthPlace>& places, uchar* bits,
+                      qsizetype bytesPerLine) const;
     void paintLayers(QPainter& painter) const;
     void paintDepthAxis(QPainter& painter) const;
     void paintTimeAxis(QPainter& painter) const;

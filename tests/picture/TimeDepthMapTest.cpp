@@ -89,6 +89,42 @@ TEST(TimeDepthMap, ContourOfZeroDegreesFollowsTheKnownDepth) {
     EXPECT_DOUBLE_EQ(map.DateAtX(map.Plot.left() + 24), kStart + 1);
 }
 
+// Every pixel of the field (under the layer lines and names), in widths that split it into uneven
+// parts, is its value's colour or, where a contour passes to its right or below, black.
+TEST(TimeDepthMap, EveryPixelIsItsValuesColourOrAContour) {
+    for (const int width : {2, 3, 33, 97}) {
+        auto source = film(120, [](double depth, double hour) {
+            return Values{10, 10, 50 + 45 * std::sin(depth / 3 + hour / 17)};
+        });
+        TTimeDepthMapRequest request;
+        request.Quantity = TMapQuantity::Humidity;
+        request.Width = kFrameWidth + width;
+        request.Height = kFrameHeight + 40;
+        request.Contours = {80, 95};
+        TSilentProgress progress;
+        const TTimeDepthMap map = TTimeDepthMap::Build(*source, request, progress);
+        ASSERT_EQ(map.Plot.width(), width);
+        const QRect& plot = map.Plot;
+        const auto value = [&](int x, int y) {
+            double v = 0;
+            EXPECT_TRUE(map.ValueAt(x, y, v));
+            return v;
+        };
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            for (int x = plot.left(); x <= plot.right(); ++x) {
+                const double v = value(x, y);
+                bool contour = false;
+                for (const double level : request.Contours)
+                    contour = contour ||
+                              (x < plot.right() && (value(x + 1, y) >= level) != (v >= level)) ||
+                              (y < plot.bottom() && (value(x, y + 1) >= level) != (v >= level));
+                ASSERT_EQ(map.Field.pixel(x - plot.left(), y - plot.top()),
+                          contour ? qRgb(0, 0, 0) : HumidityColour(v))
+                    << "width " << width << ", pixel " << x - plot.left() << ", " << y - plot.top();
+            }
+    }
+}
+
 TEST(TimeDepthMap, ColumnsAreTimeWeightedMeansOfIrregularSteps) {
     // Steps at 0, 1 and 3 h with 0, 10 and 20 % RH; the time step is 1 h, so the map spans 4 h:
     // column 0 covers 0..2 h (one hour of 0 %, one of 10 %), column 1 2..4 h (10 % then 20 %).
