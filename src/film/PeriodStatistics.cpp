@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace kinetra {
 
@@ -22,8 +24,11 @@ TSeriesSummary SummariseSeries(std::vector<double>& values, const std::vector<do
     return SummariseSeries(values, weights, total);
 }
 
-TSeriesSummary SummariseSeries(std::vector<double>& values, const std::vector<double>& weights,
-                               double totalWeight) {
+namespace {
+
+// Minimum, maximum and mean of a summary.
+TSeriesSummary spread(const std::vector<double>& values, const std::vector<double>& weights,
+                      double totalWeight) {
     TSeriesSummary summary;
     const std::size_t n = values.size();
     if (n == 0)
@@ -45,13 +50,40 @@ TSeriesSummary SummariseSeries(std::vector<double>& values, const std::vector<do
             plain += v;
         summary.Mean = plain / double(n);
     }
+    return summary;
+}
+
+// The 5 % and 95 % values by nearest rank; reorders `values`, which are not empty.
+template <typename Value> std::pair<Value, Value> nearestRanks(std::vector<Value>& values) {
+    const std::size_t n = values.size();
     const auto low = values.begin() + std::ptrdiff_t(NearestRank(0.05, n) - 1);
     std::nth_element(values.begin(), low, values.end());
-    summary.P05 = *low;
+    const Value lowValue = *low;
     // Everything after the 5 % value is at least as large: the 95 % value lies among them.
     const auto high = values.begin() + std::ptrdiff_t(NearestRank(0.95, n) - 1);
     std::nth_element(low, high, values.end());
-    summary.P95 = *high;
+    return {lowValue, *high};
+}
+
+} // namespace
+
+TSeriesSummary SummariseSeries(std::vector<double>& values, const std::vector<double>& weights,
+                               double totalWeight) {
+    TSeriesSummary summary = spread(values, weights, totalWeight);
+    if (!values.empty())
+        std::tie(summary.P05, summary.P95) = nearestRanks(values);
+    return summary;
+}
+
+TSeriesSummary SummariseSeries(const std::vector<double>& values, std::vector<float>& stored,
+                               const std::function<double(float)>& display,
+                               const std::vector<double>& weights, double totalWeight) {
+    TSeriesSummary summary = spread(values, weights, totalWeight);
+    if (!stored.empty()) {
+        const auto [low, high] = nearestRanks(stored);
+        summary.P05 = display(low);
+        summary.P95 = display(high);
+    }
     return summary;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace kinetra {
@@ -26,5 +27,11 @@ TSeriesSummary SummariseSeries(std::vector<double>& values, const std::vector<do
 // a period, so added once).
 TSeriesSummary SummariseSeries(std::vector<double>& values, const std::vector<double>& weights,
                                double totalWeight);
+// The same for values that `display` made one by one from the stored singles `stored` and that
+// keep their order (display(a) <= display(b) when a < b): the ranks are taken among the singles,
+// which converts to the same values and selects faster. Reorders `stored`, not `values`.
+TSeriesSummary SummariseSeries(const std::vector<double>& values, std::vector<float>& stored,
+                               const std::function<double(float)>& display,
+                               const std::vector<double>& weights, double totalWeight);
 
 } // namespace kinetra

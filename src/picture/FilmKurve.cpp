@@ -184,12 +184,45 @@ double TFilmKurve::DisplayValueOf(double temperature, double water, double humid
 void TFilmKurve::DisplayValuesOf(const float* temperature, const float* water,
                                  const float* humidity, std::size_t count, int element,
                                  double* out) const {
-    // DisplayValueOf value by value, with the unit system looked up once.
+    // DisplayValueOf value by value, with the unit system looked up once; a curve that reads one
+    // of the three values is handed that one in each place, so the others are not loaded.
     const bool si = Graph->Canvas->SIUnits();
     const int type = displayType();
+    const int slot = singleSlot();
+    if (slot >= 0) {
+        const float* values = slot == 0 ? temperature : slot == 1 ? water : humidity;
+        for (std::size_t s = 0; s < count; ++s)
+            out[s] = FilmToDisplay(type, si, AltQuantity,
+                                   rawValueOf(values[s], values[s], values[s], element));
+        return;
+    }
     for (std::size_t s = 0; s < count; ++s)
         out[s] = FilmToDisplay(type, si, AltQuantity,
                                rawValueOf(temperature[s], water[s], humidity[s], element));
+}
+
+int TFilmKurve::singleSlot() const {
+    switch (Kind) {
+    case kCurveTemperature:
+        return 0;
+    case kCurveWaterContent:
+        return 1;
+    case kCurveHumidity:
+        return AltQuantity ? -1 : 2;
+    case kCurveDewpoint:
+        break;
+    }
+    return -1;
+}
+
+int TFilmKurve::OrderKeepingSlot(int element) const {
+    // Each single-value conversion is a rise by a positive factor, but mass percent divides by
+    // the element's density.
+    if (Kind == kCurveWaterContent && AltQuantity) {
+        const auto& density = Graph->Canvas->Source->ElementDensity;
+        return element < int(density.size()) && density[element] > 0 ? 1 : -1;
+    }
+    return singleSlot();
 }
 
 double TFilmKurve::boundaryRaw(const std::vector<float>& r, bool right) const {

@@ -107,6 +107,10 @@ public:
     // DisplayValueOf of `count` steps of `element` into out[0, count).
     void DisplayValuesOf(const float* temperature, const float* water, const float* humidity,
                          std::size_t count, int element, double* out) const;
+    // The one of the element's three values (0 temperature, 1 water content, 2 humidity) that
+    // its display value depends on alone and in order (never smaller for a larger value); -1
+    // when it takes two (dewpoint, vapour pressure) or a density that is not positive.
+    int OrderKeepingSlot(int element) const;
     // Statistics of a period drawn under the profile until the next Relayout; empty: none.
     std::vector<double> BandMinimum, BandMaximum, BandP05, BandP95, BandMean;
     // What LoadStep shows for `element` of the step record `r` (the source's Values), in display
@@ -117,6 +121,8 @@ public:
 
 private:
     int displayType() const;
+    // The one of an element's three values this curve reads (see OrderKeepingSlot); -1 for two.
+    int singleSlot() const;
     double rawValue(std::span<const float> r, int element) const;
     double rawValueOf(double temperature, double water, double humidity, int element) const;
     void drawBands(QPainter& painter) const;

@@ -9,6 +9,9 @@
 #include "picture/FilmTimeTools.h"
 
 #include <algorithm>
+#include <atomic>
+#include <future>
+#include <utility>
 
 namespace kinetra {
 
@@ -44,20 +47,53 @@ void gatherSteps(TFilmDataSource& source, float targetHours, TPeriodRecorder& re
     recorder.Finish();
 }
 
-std::vector<TSeriesSummary> summarise(const TFilmKurve& curve, const TPeriodRecorder& recorder,
-                                      const std::vector<double>& weights, double hours) {
-    const int n = int(curve.Values.size());
-    const std::size_t steps = recorder.Steps();
-    std::vector<TSeriesSummary> result(static_cast<std::size_t>(n));
-    std::vector<double> values(steps);
-    for (int j = 0; j < n; ++j) {
-        const float* t = recorder.Column(j, 0);
-        const float* w = recorder.Column(j, 1);
-        const float* h = recorder.Column(j, 2);
-        curve.DisplayValuesOf(t, w, h, steps, j, values.data());
-        result[std::size_t(j)] = SummariseSeries(values, weights, hours);
+// One series of a curve: its display values, and the ranks among the stored singles when the
+// display keeps their order.
+struct SeriesWork {
+    std::vector<double> values;
+    std::vector<float> stored;
+
+    TSeriesSummary operator()(const TFilmKurve& curve, int element, const TPeriodRecorder& recorder,
+                              const std::vector<double>& weights, double hours) {
+        const std::size_t steps = recorder.Steps();
+        values.resize(steps);
+        curve.DisplayValuesOf(recorder.Column(element, 0), recorder.Column(element, 1),
+                              recorder.Column(element, 2), steps, element, values.data());
+        const int slot = curve.OrderKeepingSlot(element);
+        if (slot < 0)
+            return SummariseSeries(values, weights, hours);
+        const float* column = recorder.Column(element, slot);
+        stored.assign(column, column + steps);
+        // The curve reads only `slot` of the three values.
+        const auto display = [&](float x) { return curve.DisplayValueOf(x, x, x, element); };
+        return SummariseSeries(values, stored, display, weights, hours);
     }
-    return result;
+};
+
+// Summarises every element of every curve, on two threads: the series are independent and
+// this is most of the work.
+void summariseCurves(const std::array<TFilmKurve*, 4>& curves, const TPeriodRecorder& recorder,
+                     const std::vector<double>& weights, double hours,
+                     TFilmStatistics& statistics) {
+    std::vector<std::pair<const TFilmKurve*, int>> series;
+    for (const TFilmKurve* curve : curves) {
+        const int n = int(curve->Values.size());
+        statistics.Quantities[curve->Kind].resize(std::size_t(n));
+        for (int j = 0; j < n; ++j)
+            series.emplace_back(curve, j);
+    }
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        SeriesWork summarise;
+        for (std::size_t k = next++; k < series.size(); k = next++) {
+            const auto [curve, j] = series[k];
+            statistics.Quantities[curve->Kind][std::size_t(j)] =
+                summarise(*curve, j, recorder, weights, hours);
+        }
+    };
+    auto helper = std::async(std::launch::async, work);
+    work();
+    helper.get();
 }
 
 void setBands(TFilmKurve& curve, const std::vector<TSeriesSummary>& summaries) {
@@ -87,11 +123,9 @@ TFilmStatistics summariseAll(TFilmCanvas& canvas, const TPeriodRecorder& recorde
     for (int j = 0; j < n; ++j)
         statistics.Centres.push_back(FilmToDisplay(kQuantityLengthCm, canvas.SIUnits(), false,
                                                    double(source.Centres[std::size_t(j)])));
-    for (TFilmKurve* curve : curvesByKind(canvas)) {
-        statistics.Quantities[curve->Kind] = summarise(*curve, recorder, weights, statistics.Hours);
-        if (curve->Kind == kCurveHumidity)
-            statistics.VapourPressure = curve->AltQuantity;
-    }
+    const std::array<TFilmKurve*, 4> curves = curvesByKind(canvas);
+    summariseCurves(curves, recorder, weights, statistics.Hours, statistics);
+    statistics.VapourPressure = curves[kCurveHumidity]->AltQuantity;
     return statistics;
 }
 

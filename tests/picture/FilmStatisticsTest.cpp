@@ -85,6 +85,52 @@ TEST(StatisticsUpTo, AgreesWithHandComputedValuesOnIrregularSteps) {
     EXPECT_TRUE(canvas->Source->AtLimit(false));
 }
 
+// In either unit system and with either choice of quantity, each element's summary is the
+// curve's own display values of the steps summarised; water content and temperature repeat
+// values, so the ranks fall on ties.
+TEST(StatisticsUpTo, SummarisesTheCurvesOwnValuesInEveryUnitAndQuantity) {
+    const float water[] = {40, 12.5, 40, 3, 12.5};
+    for (const bool si : {true, false})
+        for (const bool alternative : {false, true}) {
+            auto canvas = irregularFilm();
+            auto& film = static_cast<MemoryFilm&>(*canvas->Source);
+            for (std::size_t s = 0; s < film.Steps.size(); ++s) {
+                film.Steps[s][kFilmHeaderSlots + 1] = water[s];
+                film.Steps[s][kFilmHeaderSlots + 4] = water[s] * 2;
+            }
+            film.Steps[3][kFilmHeaderSlots] = 10; // the first step's temperature again
+            film.First();
+            canvas->SetSIUnits(si);
+            for (TFilmKurve* curve : {canvas->MoistureGraph->FirstCurve.get(),
+                                      canvas->MoistureGraph->SecondCurve.get()})
+                curve->AltQuantity = alternative;
+            canvas->Relayout();
+            NoCancel progress;
+            const auto statistics = StatisticsUpToDate(*canvas, EndOfFilmDate, progress);
+            ASSERT_TRUE(statistics);
+            for (TFilmGraph* graph : {canvas->HeatGraph.get(), canvas->MoistureGraph.get()})
+                for (TFilmKurve* curve : {graph->FirstCurve.get(), graph->SecondCurve.get()})
+                    for (int j = 0; j < 2; ++j) {
+                        std::vector<double> values;
+                        for (const std::vector<float>& r : film.Steps) {
+                            const int i = kFilmHeaderSlots + 3 * j;
+                            values.push_back(curve->DisplayValueOf(r[i], r[i + 1], r[i + 2], j));
+                        }
+                        const TSeriesSummary expected =
+                            SummariseSeries(values, {1, 2, 1.5, 3.5, 1});
+                        const TSeriesSummary& got = statistics->Quantities[curve->Kind][j];
+                        SCOPED_TRACE(testing::Message()
+                                     << "SI " << si << ", alternative " << alternative << ", curve "
+                                     << int(curve->Kind) << ", element " << j);
+                        EXPECT_EQ(got.Minimum, expected.Minimum);
+                        EXPECT_EQ(got.Maximum, expected.Maximum);
+                        EXPECT_EQ(got.Mean, expected.Mean);
+                        EXPECT_EQ(got.P05, expected.P05);
+                        EXPECT_EQ(got.P95, expected.P95);
+                    }
+        }
+}
+
 TEST(StatisticsUpTo, PeriodEndsAtTheFirstStepAtOrAfterTheDate) {
     const struct {
         double target; // hours
