@@ -33,7 +33,17 @@ namespace {
 constexpr int kSteps = 87'600;
 constexpr int kElements = 200;
 
-// Values that change with depth and time, as a real wall's do.
+// Step k's record: values that change with depth and time, as a real wall's do.
+void tenYearStep(int k, std::vector<float>& values) {
+    values[0] = float(k);
+    const float season = float(std::sin(k * 6.283185307 / 8760));
+    for (int j = 0; j < kElements; ++j) {
+        values[16 + 3 * j] = 10 + 10 * season * float(kElements - j) / kElements;
+        values[17 + 3 * j] = 20 + float(k % 24);
+        values[18 + 3 * j] = 70 + 20 * season + float(j % 7);
+    }
+}
+
 const QString& tenYearFilm() {
     static QTemporaryDir dir;
     static const QString path = [] {
@@ -44,15 +54,7 @@ const QString& tenYearFilm() {
         film.StartDate = 36892; // 2001-01-01
         film.TotalHours = kSteps - 1;
         film.GeneratedSteps = kSteps;
-        film.StepGenerator = [](int k, std::vector<float>& values) {
-            values[0] = float(k);
-            const float season = float(std::sin(k * 6.283185307 / 8760));
-            for (int j = 0; j < kElements; ++j) {
-                values[16 + 3 * j] = 10 + 10 * season * float(kElements - j) / kElements;
-                values[17 + 3 * j] = 20 + float(k % 24);
-                values[18 + 3 * j] = 70 + 20 * season + float(j % 7);
-            }
-        };
+        film.StepGenerator = tenYearStep;
         const QString file = dir.filePath(QStringLiteral("ten-years.fid"));
         WriteFIDFile(file, film);
         return file;
@@ -99,14 +101,14 @@ BENCHMARK(BM_PeriodStatistics)->Iterations(3)->Unit(benchmark::kMillisecond);
 // of the film (its time-weighted mean needs each one), from values already in memory, on one
 // processor.
 void BM_DewpointsAlone(benchmark::State& state) {
-    std::vector<float> temperature(std::size_t(kSteps) * kElements);
-    std::vector<float> humidity(temperature.size());
+    std::vector<float> temperature;
+    std::vector<float> humidity;
+    std::vector<float> record(16 + 3 * kElements);
     for (int k = 0; k < kSteps; ++k) {
-        const float season = float(std::sin(k * 6.283185307 / 8760));
+        tenYearStep(k, record);
         for (int j = 0; j < kElements; ++j) {
-            temperature[std::size_t(k) * kElements + j] =
-                10 + 10 * season * float(kElements - j) / kElements;
-            humidity[std::size_t(k) * kElements + j] = 70 + 20 * season + float(j % 7);
+            temperature.push_back(record[16 + 3 * j]);
+            humidity.push_back(record[18 + 3 * j]);
         }
     }
     againstPlainRead(state, [&](const QString&) {
