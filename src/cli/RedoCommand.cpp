@@ -2,6 +2,7 @@
 #include "cli/CliCanvas.h"
 #include "cli/CliFilm.h"
 #include "cli/StderrProgress.h"
+#include "film/FilmDataSourceFactory.h"
 #include "picture/ExportProvenance.h"
 #include "picture/FilmSettingsFile.h"
 #include "picture/FilmTimeTools.h"
@@ -56,7 +57,7 @@ void requireSameFilm(const TExportProvenance& provenance, const QString& input) 
     qint64 size = 0;
     QString sha;
     try {
-        sha = FileSha256(provenance.Film, size);
+        sha = FilesSha256(FilmSourceFiles(provenance.Film), size);
     } catch (const std::exception& e) {
         throw CliError(QStringLiteral("%1: its film cannot be read: %2")
                            .arg(input, QString::fromUtf8(e.what())));

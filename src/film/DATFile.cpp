@@ -123,6 +123,15 @@ TDATFile::TDATFile(TFilmOwner* owner, const QString& fileName)
 
 TDATFile::~TDATFile() = default;
 
+QStringList TDATFile::TableFiles(const QString& folder) {
+    QStringList files;
+    for (QStringView name : {kDATTemperatureFile, kDATConstructionFile, kDATMaterialsFile,
+                             kDATHumidityFile, kDATMoistureFile, kDATCondensateFile,
+                             kDATHeatFluxFile, kDATExteriorClimateFile, kDATInteriorClimateFile})
+        files.append(tablePath(folder, name));
+    return files;
+}
+
 void TDATFile::readConstruction() {
     TDATResFile file(tablePath(m_folder, kDATConstructionFile), ':');
     FieldReader fields(file, kDATConstructionFile, ':');

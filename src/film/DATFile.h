@@ -43,6 +43,11 @@ public:
     void Next() override;
     void Previous() override;
 
+    QStringList SourceFiles() const override { return TableFiles(m_folder); }
+    // The tables of the result folder `folder`: the temperature table first (it opens the film),
+    // then the construction, the materials and the other tables in a fixed order.
+    static QStringList TableFiles(const QString& folder);
+
     // The folder the tables are read from.
     const QString& Folder() const { return m_folder; }
 

@@ -4,6 +4,7 @@
 #include "film/FilmLayer.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -101,6 +102,10 @@ public:
     // records read ahead in large blocks on a second thread, so a pass over a film costs about
     // what reading the file costs.
     virtual void ScanForward(const RecordRun& visit);
+
+    // The files the film is read from, in a fixed order, the first being the one that opens it
+    // again (see FilmSourceFiles).
+    virtual QStringList SourceFiles() const { return {FileName}; }
 
     // StartDate, or the same day and time in 2001 unless the owner shows absolute years.
     double ShownStartDate() const;

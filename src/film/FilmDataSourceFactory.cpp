@@ -1,5 +1,6 @@
 #include "film/FilmDataSourceFactory.h"
 
+#include "common/FileLookup.h"
 #include "common/InputFile.h"
 #include "film/DATFile.h"
 #include "film/FEXFile.h"
@@ -28,6 +29,12 @@ std::unique_ptr<TFilmDataSource> CreateFilmDataSource(TFilmOwner* owner, const Q
     if (extension == u"dat")
         return std::make_unique<TDATFile>(owner, path);
     return nullptr;
+}
+
+QStringList FilmSourceFiles(const QString& path) {
+    if (QFileInfo(path).suffix().toLower() == u"dat")
+        return TDATFile::TableFiles(QFileInfo(FromAnySeparators(path)).absolutePath());
+    return {path};
 }
 
 } // namespace kinetra

@@ -2,6 +2,7 @@
 
 #include "common/FilmCalendar.h"
 #include "common/Version.h"
+#include "film/FilmDataSourceFactory.h"
 #include "picture/FilmCanvas.h"
 #include "picture/FilmExport.h"
 #include "picture/FilmSettingsFile.h"
@@ -112,27 +113,39 @@ void readMap(const EntryReader& in, TExportProvenance& p) {
 
 } // namespace
 
-QString FileSha256(const QString& path, qint64& size) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+QString FilesSha256(const QStringList& paths, qint64& size) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QByteArray block;
     size = 0;
-    while (!(block = file.read(1 << 20)).isEmpty()) {
-        hash.addData(block);
-        size += block.size();
+    for (const QString& path : paths) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            fail(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+        while (!(block = file.read(1 << 20)).isEmpty()) {
+            hash.addData(block);
+            size += block.size();
+        }
+        if (file.error() != QFileDevice::NoError)
+            fail(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
     }
-    if (file.error() != QFileDevice::NoError)
-        fail(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
     return QString::fromLatin1(hash.result().toHex());
 }
+
+namespace {
+
+// The film's absolute path, size and checksum, from the path that opens it.
+void recordFilm(TExportProvenance& p, const QString& film) {
+    const QStringList files = FilmSourceFiles(film);
+    p.Film = QFileInfo(files.front()).absoluteFilePath();
+    p.FilmSha256 = FilesSha256(files, p.FilmSize);
+}
+
+} // namespace
 
 TExportProvenance TExportProvenance::OfCanvas(const TFilmCanvas& canvas, int scale) {
     TExportProvenance p;
     p.Software = QStringLiteral("Kinetra ") + VersionText();
-    p.Film = QFileInfo(canvas.Source->FileName).absoluteFilePath();
-    p.FilmSha256 = FileSha256(p.Film, p.FilmSize);
+    recordFilm(p, canvas.Source->SourceFiles().front());
     p.Mean = canvas.MeanShown;
     p.Date = canvas.Source->CurrentDate();
     p.PeriodStart = p.Mean ? canvas.MeanStart : 0;
@@ -163,8 +176,7 @@ TExportProvenance TExportProvenance::OfMap(const TTimeDepthMap& map, const QStri
                                            bool absoluteYears) {
     TExportProvenance p;
     p.Software = QStringLiteral("Kinetra ") + VersionText();
-    p.Film = QFileInfo(film).absoluteFilePath();
-    p.FilmSha256 = FileSha256(p.Film, p.FilmSize);
+    recordFilm(p, film);
     p.Kind = QStringLiteral("map");
     p.Map = map.Request;
     p.PeriodStart = map.Request.From;

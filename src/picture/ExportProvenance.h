@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 #include <vector>
@@ -22,7 +23,9 @@ public:
     using Entries = std::vector<std::pair<QString, QString>>;
 
     QString Software; // "Kinetra a.b.c.d"
-    QString Film;     // absolute path
+    QString Film;     // absolute path of the file that opens the film
+    // Film-Size and Film-SHA256 cover the film's source files one after the other, in the order
+    // FilmSourceFiles gives (a result folder's tables; any other film is its one file).
     qint64 FilmSize = 0;
     QString FilmSha256;     // lower-case hex
     bool Mean = false;      // a mean picture of the period
@@ -45,7 +48,7 @@ public:
     // A course of the canvas's film over `start` to `end` (shown dates), in its settings.
     static TExportProvenance OfCourse(const TFilmCanvas& canvas, double start, double end);
 
-    // The time-depth `map` of the film at `film`, its dates in the film's own years when
+    // The time-depth `map` of the film opened from `film`, its dates in the film's own years when
     // `absoluteYears`. Throws std::runtime_error naming the film when it cannot be read.
     static TExportProvenance OfMap(const TTimeDepthMap& map, const QString& film,
                                    bool absoluteYears);
@@ -64,8 +67,11 @@ public:
     std::vector<std::pair<QByteArray, QString>> AviInfoTags() const;
 };
 
-// SHA-256 of a file in lower-case hex, read in blocks; the size goes to `size`. Throws
-// std::runtime_error naming the file when it cannot be read.
-QString FileSha256(const QString& path, qint64& size);
+// SHA-256 of files read one after the other, in lower-case hex, read in blocks; their total
+// size goes to `size`. Throws std::runtime_error naming a file that cannot be read.
+QString FilesSha256(const QStringList& paths, qint64& size);
+inline QString FileSha256(const QString& path, qint64& size) {
+    return FilesSha256({path}, size);
+}
 
 } // namespace kinetra

@@ -1,8 +1,11 @@
 #include "CliRun.h"
+#include "film/DATFile.h"
 #include "picture/ExportProvenance.h"
 #include "picture/FilmExport.h"
+#include "writers/DATFolderBuilder.h"
 #include "writers/FIDWriter.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -173,4 +176,48 @@ TEST(RedoCommand, AChangedFilmStopsItAndErrorsNameTheExport) {
                              dir.filePath(QStringLiteral("x.bmp"))})
                   .exitCode,
               2);
+}
+
+// A result folder's picture records the folder's tables, which redo checks and reads again. #38
+TEST(RedoCommand, ResultFolderPicturesRecordTheirTables) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("roof"));
+    const QString opener = DATFolderBuilder(DATFolder::Small()).Write(folder);
+    const QString png = dir.filePath(QStringLiteral("roof.png"));
+    const CliRun made = RunKinetraCli({QStringLiteral("render"), opener, QStringLiteral("--step"),
+                                       QStringLiteral("1"), QStringLiteral("-o"), png});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+
+    // The checksum of the nine tables read one after the other, the temperature table first.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    qint64 size = 0;
+    for (QStringView name : {kDATTemperatureFile, kDATConstructionFile, kDATMaterialsFile,
+                             kDATHumidityFile, kDATMoistureFile, kDATCondensateFile,
+                             kDATHeatFluxFile, kDATExteriorClimateFile, kDATInteriorClimateFile}) {
+        const QByteArray bytes = bytesOf(folder + u'/' + name.toString());
+        hash.addData(bytes);
+        size += bytes.size();
+    }
+    const TExportProvenance p = ReadExportProvenance(png);
+    EXPECT_EQ(p.Film, QFileInfo(folder + u'/' + kDATTemperatureFile.toString()).absoluteFilePath());
+    EXPECT_EQ(p.FilmSha256, QString::fromLatin1(hash.result().toHex()));
+    EXPECT_EQ(p.FilmSize, size);
+
+    const QString copy = dir.filePath(QStringLiteral("copy.png"));
+    const CliRun again = RunKinetraCli({QStringLiteral("redo"), png, QStringLiteral("-o"), copy});
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    const TExportProvenance redone = ReadExportProvenance(copy);
+    EXPECT_EQ(redone.Film, p.Film);
+    EXPECT_EQ(redone.FilmSha256, p.FilmSha256);
+    EXPECT_EQ(redone.Date, p.Date);
+
+    // Any table changed, not only the one that opens the folder, stops it.
+    {
+        QFile file(folder + u'/' + kDATInteriorClimateFile.toString());
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("\r\n");
+    }
+    const CliRun changed = RunKinetraCli({QStringLiteral("redo"), png, QStringLiteral("-o"), copy});
+    EXPECT_EQ(changed.exitCode, 1);
+    EXPECT_TRUE(changed.err.contains(QStringLiteral("SHA-256"))) << changed.err.toStdString();
 }
