@@ -4,7 +4,7 @@
 // show where the time goes, and the processor time of all threads per frame, which a busy
 // machine does not change. Target: export >= 150 frames a second.
 #include "common/ProgressSink.h"
-#include "picture/AviExport.h"
+#include "export/AviExport.h"
 #include "picture/FilmCanvas.h"
 #include "platform/AviWriter.h"
 

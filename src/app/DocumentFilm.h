@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/PostProcParameters.h"
+#include "handoff/PostProcParameters.h"
 #include "picture/FilmMaster.h"
 
 #include <QPoint>

@@ -1,6 +1,5 @@
 #include "app/MainWindow.h"
 
-#include "analysis/PostProcs.h"
 #include "app/AboutBox.h"
 #include "app/DocumentFilm.h"
 #include "app/FilmControl.h"
@@ -19,6 +18,7 @@
 #include "film/FilmDataSource.h"
 #include "film/FilmKind.h"
 #include "film/FilmParameterLibrary.h"
+#include "handoff/PostProcs.h"
 #include "picture/FilmCanvas.h"
 #include "picture/FilmMaster.h"
 #include "picture/FilmTexts.h"

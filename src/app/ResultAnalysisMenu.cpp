@@ -1,11 +1,11 @@
 #include "app/ResultAnalysisMenu.h"
 
-#include "analysis/PostProcs.h"
 #include "app/DocumentFilm.h"
 #include "app/MDIChild.h"
 #include "app/MainWindow.h"
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
+#include "handoff/PostProcs.h"
 #include "picture/FilmMaster.h"
 #include "platform/SettingsStore.h"
 

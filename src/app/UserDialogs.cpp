@@ -1,6 +1,6 @@
 #include "app/UserDialogs.h"
 
-#include "picture/ExportProvenance.h"
+#include "export/ExportProvenance.h"
 #include "picture/FilmCanvas.h"
 #include "platform/SettingsStore.h"
 #include "tools/FormAviCompression.h"

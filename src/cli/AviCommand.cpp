@@ -2,7 +2,7 @@
 #include "cli/CliCanvas.h"
 #include "cli/CliFilm.h"
 #include "cli/StderrProgress.h"
-#include "picture/AviExport.h"
+#include "export/AviExport.h"
 
 #include <optional>
 

@@ -3,8 +3,8 @@
 #include "cli/CliApp.h"
 #include "cli/CliFilm.h"
 #include "common/FilmCalendar.h"
-#include "picture/ExportProvenance.h"
-#include "picture/FilmExport.h"
+#include "export/ExportProvenance.h"
+#include "export/FilmExport.h"
 
 #include <QDateTime>
 #include <QFileInfo>

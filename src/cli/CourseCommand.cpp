@@ -3,8 +3,8 @@
 #include "cli/CliCourse.h"
 #include "cli/StderrProgress.h"
 
+#include "export/CourseExport.h"
 #include "picture/CourseData.h"
-#include "picture/CourseExport.h"
 
 namespace kinetra {
 

@@ -2,7 +2,8 @@
 #include "cli/CliCanvas.h"
 #include "cli/CliFilm.h"
 #include "cli/StderrProgress.h"
-#include "picture/ExportProvenance.h"
+#include "export/ExportProvenance.h"
+#include "export/MapExport.h"
 #include "picture/TimeDepthMap.h"
 
 #include <QFileInfo>

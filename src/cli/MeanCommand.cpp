@@ -2,7 +2,7 @@
 #include "cli/CliCanvas.h"
 #include "cli/CliFilm.h"
 #include "cli/StderrProgress.h"
-#include "picture/FilmExport.h"
+#include "export/FilmExport.h"
 #include "picture/FilmTimeTools.h"
 
 #include <QFileInfo>

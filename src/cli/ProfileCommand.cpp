@@ -1,6 +1,6 @@
 #include "cli/CliApp.h"
 #include "cli/CliCanvas.h"
-#include "picture/FilmExport.h"
+#include "export/FilmExport.h"
 
 namespace kinetra {
 

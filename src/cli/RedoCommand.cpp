@@ -2,11 +2,12 @@
 #include "cli/CliCanvas.h"
 #include "cli/CliFilm.h"
 #include "cli/StderrProgress.h"
+#include "export/ExportProvenance.h"
+#include "export/MapExport.h"
+#include "export/PaintedPicture.h"
 #include "film/FilmDataSourceFactory.h"
-#include "picture/ExportProvenance.h"
 #include "picture/FilmSettingsFile.h"
 #include "picture/FilmTimeTools.h"
-#include "picture/PaintedPicture.h"
 #include "picture/TimeDepthMap.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "cli/CliApp.h"
 #include "cli/CliCanvas.h"
-#include "picture/ExportProvenance.h"
-#include "picture/FilmExport.h"
+#include "export/ExportProvenance.h"
+#include "export/FilmExport.h"
 
 namespace kinetra {
 

@@ -3,7 +3,7 @@
 #include "cli/CliFilm.h"
 #include "cli/StderrProgress.h"
 #include "common/OutputFile.h"
-#include "picture/FilmExport.h"
+#include "export/FilmExport.h"
 #include "picture/FilmKurve.h"
 #include "picture/FilmStatistics.h"
 

@@ -8,9 +8,7 @@
 #include "picture/FilmLabels.h"
 #include "picture/LargeImage.h"
 #include "picture/MapColours.h"
-#include "picture/PaintedPicture.h"
 
-#include <QFileInfo>
 #include <QPainter>
 
 #include <algorithm>
@@ -486,24 +484,6 @@ void TTimeDepthMap::paintColourBar(QPainter& painter) const {
     }
     painter.drawText(QRect(bar.left() - 10, 0, kRightMargin, kTopMargin), Qt::AlignCenter,
                      UnitLabel());
-}
-
-void ExportTimeDepthMap(const TTimeDepthMap& map, const QString& path,
-                        const TExportProvenance* provenance) {
-    if (!QStringList{QStringLiteral("png"), QStringLiteral("bmp"), QStringLiteral("svg"),
-                     QStringLiteral("pdf")}
-             .contains(QFileInfo(path).suffix().toLower()))
-        throw std::runtime_error(
-            QStringLiteral("%1: maps are saved as .png, .bmp, .svg or .pdf files")
-                .arg(path)
-                .toStdString());
-    TPaintedPicture picture;
-    picture.Size = map.Image.size();
-    picture.Resolution = map.Image.logicalDpiX();
-    picture.Title = map.Caption() + QStringLiteral(" [") + map.UnitLabel() + u']';
-    picture.Paint = [&map](QPainter& painter) { map.Paint(painter); };
-    picture.Raster = map.Image;
-    ExportPaintedPicture(path, picture, provenance);
 }
 
 } // namespace kinetra

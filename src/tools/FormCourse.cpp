@@ -4,10 +4,10 @@
 #include "common/FilmDisplay.h"
 #include "common/NumberFormat.h"
 #include "common/TAVOTranslator.h"
-#include "picture/CourseExport.h"
-#include "picture/FilmExport.h"
+#include "export/CourseExport.h"
+#include "export/FilmExport.h"
+#include "export/PaintedPicture.h"
 #include "picture/FilmTexts.h"
-#include "picture/PaintedPicture.h"
 #include "picture/PixelMath.h"
 #include "tools/CourseChartView.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "export/ExportProvenance.h"
 #include "picture/CourseData.h"
-#include "picture/ExportProvenance.h"
 
 #include <QDateTime>
 #include <QDialog>

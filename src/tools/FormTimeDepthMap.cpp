@@ -4,9 +4,10 @@
 #include "common/FilmDisplay.h"
 #include "common/NumberFormat.h"
 #include "common/TAVOTranslator.h"
+#include "export/ExportProvenance.h"
+#include "export/MapExport.h"
 #include "film/FilmDataSourceFactory.h"
 #include "film/HeadlessFilmOwner.h"
-#include "picture/ExportProvenance.h"
 #include "tools/TimeDepthMapView.h"
 
 #include <QComboBox>

@@ -3,9 +3,9 @@
 #include "ArgvRecorder.h"
 #include "FakeFilm.h"
 #include "QtPrinters.h"
-#include "analysis/PostProcs.h"
 #include "app/MainWindow.h"
 #include "app/UserDialogs.h"
+#include "handoff/PostProcs.h"
 #include "picture/FilmMaster.h"
 #include "writers/FIDWriter.h"
 

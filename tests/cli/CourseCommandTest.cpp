@@ -3,8 +3,8 @@
 
 #include "common/FilmCalendar.h"
 #include "common/ProgressSink.h"
+#include "export/CourseExport.h"
 #include "picture/CourseData.h"
-#include "picture/CourseExport.h"
 #include "picture/FilmCanvas.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "CliRun.h"
+#include "export/ExportProvenance.h"
+#include "export/FilmExport.h"
 #include "film/DATFile.h"
-#include "picture/ExportProvenance.h"
-#include "picture/FilmExport.h"
 #include "writers/DATFolderBuilder.h"
 #include "writers/FIDWriter.h"
 

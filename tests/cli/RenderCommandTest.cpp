@@ -1,6 +1,6 @@
 #include "QtPrinters.h"
+#include "export/FilmExport.h"
 #include "picture/FilmCanvas.h"
-#include "picture/FilmExport.h"
 #include "writers/FIDWriter.h"
 
 #include <QCoreApplication>

@@ -5,11 +5,7 @@
 
 #include "MemoryFilm.h"
 
-#include <QFile>
 #include <QPainter>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -163,7 +159,7 @@ TEST(TimeDepthMap, PeriodAndErrors) {
     EXPECT_THROW(TTimeDepthMap::Build(*source, request, progress), std::runtime_error);
 }
 
-TEST(TimeDepthMap, VectorExportsHoldTheFieldAsOneImageAndTheRestAsTexts) {
+TEST(TimeDepthMap, ThePaintingIsThePicture) {
     auto source = film(24, [](double depth, double hour) {
         return Values{depth - 5 + hour / 10, 10, 50};
     });
@@ -171,48 +167,12 @@ TEST(TimeDepthMap, VectorExportsHoldTheFieldAsOneImageAndTheRestAsTexts) {
     request.Contours = {0};
     TSilentProgress progress;
     const TTimeDepthMap map = TTimeDepthMap::Build(*source, request, progress);
-    // The painting is the picture.
     QImage painted(map.Image.size(), QImage::Format_RGB32);
     {
         QPainter painter(&painted);
         map.Paint(painter);
     }
     EXPECT_TRUE(painted == map.Image);
-
-    QTemporaryDir dir;
-    const QString svg = dir.filePath(QStringLiteral("map.svg"));
-    ExportTimeDepthMap(map, svg, nullptr);
-    QFile file(svg);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(&file);
-    QStringList texts;
-    int images = 0;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == u"image")
-            ++images;
-        if (xml.name() == u"text")
-            texts << xml.readElementText().simplified();
-    }
-    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_EQ(images, 1);
-    for (const QString& text :
-         {QStringLiteral("Render"), QStringLiteral("Brick"), QStringLiteral("cm"),
-          QStringLiteral("Temperature [°C]"), QStringLiteral("°C"), QStringLiteral("01.01.")})
-        EXPECT_TRUE(texts.contains(text))
-            << text.toStdString() << " in " << texts.join(u'|').toStdString();
-
-    const QString pdf = dir.filePath(QStringLiteral("map.pdf"));
-    ExportTimeDepthMap(map, pdf, nullptr);
-    QFile pdfFile(pdf);
-    ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
-    const QString bytes = QString::fromLatin1(pdfFile.readAll());
-    EXPECT_TRUE(bytes.startsWith(QStringLiteral("%PDF-")));
-    EXPECT_EQ(bytes.count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))), 1);
-
-    EXPECT_THROW(ExportTimeDepthMap(map, dir.filePath(QStringLiteral("map.jpg")), nullptr),
-                 std::runtime_error);
 }
 
 // Humidity colours step at 80 and 95 % so that the limits stand out.

@@ -2,10 +2,10 @@
 
 #include "common/FilmCalendar.h"
 #include "common/FilmDisplay.h"
-#include "picture/CourseExport.h"
-#include "picture/ExportProvenance.h"
+#include "export/CourseExport.h"
+#include "export/ExportProvenance.h"
+#include "export/PaintedPicture.h"
 #include "picture/FilmSettingsFile.h"
-#include "picture/PaintedPicture.h"
 #include "tools/CourseChartView.h"
 #include "tools/FormChartProperties.h"
 
