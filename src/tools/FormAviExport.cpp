@@ -97,12 +97,14 @@ TFormAviExport::TFormAviExport(double filmStart, double filmEnd, double current,
     m_dtpSDate = datePicker(this, "dtpSDate", absoluteYears, 8);
     m_dtpSDate->setDateRange(PickerDay(filmStart), PickerDay(filmEnd + 1));
     m_dtpSDate->setDate(PickerDay(current));
+    KeepOffLeapDays(*m_dtpSDate);
     m_dtpSTime = timePicker(this, "dtpSTime", 8);
     m_dtpSTime->setTime(PickerTime(current));
     label(this, "Label1", QStringLiteral("End of Avi-Film:"), 8, 36);
     m_dtpDate = datePicker(this, "dtpDate", absoluteYears, 36);
     m_dtpDate->setDateRange(PickerDay(current), PickerDay(filmEnd + 1));
     m_dtpDate->setDate(PickerDay(filmEnd));
+    KeepOffLeapDays(*m_dtpDate);
     m_dtpTime = timePicker(this, "dtpTime", 36);
     m_dtpTime->setTime(PickerTime(filmEnd));
     // The end cannot be picked before the start, nor the start after the end.

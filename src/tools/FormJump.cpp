@@ -42,6 +42,7 @@ TFormJump::TFormJump(const QString& title, bool absoluteYears, double endDate, d
     m_dtpDate->setDisplayFormat(PickerFormat(absoluteYears));
     m_dtpDate->setDateRange(PickerDay(minDate), PickerDay(endDate + 1));
     m_dtpDate->setDate(PickerDay(currentDate));
+    KeepOffLeapDays(*m_dtpDate);
     m_dtpTime = new QTimeEdit(this);
     m_dtpTime->setObjectName(QStringLiteral("dtpTime"));
     m_dtpTime->setGeometry(126, 8, 110, 24);
