@@ -80,11 +80,16 @@ QJsonObject assessmentJson(const TElementCourse& course, const MouldAssessment& 
             {QStringLiteral("MaximumDate"), JsonDouble(result.MaximumDate)},
             {QStringLiteral("Passed"), result.Passed},
             {QStringLiteral("Ashrae160Hours"), JsonDouble(result.Ashrae.Hours)},
+            {QStringLiteral("Ashrae160AssessedHours"), JsonDouble(result.Ashrae.AssessedHours)},
+            {QStringLiteral("Ashrae160UnassessedHours"), JsonDouble(result.Ashrae.UnassessedHours)},
+            {QStringLiteral("Ashrae160Passed"), result.Ashrae.Passed},
             {QStringLiteral("Steps"), steps}};
 }
 
 int runAssess(const QStringList& arguments) {
     const AssessRequest request = parseArguments(arguments);
+    if (!request.output.isEmpty())
+        RequireWritableOutput(request.output);
     const CliFilm film = OpenCliFilm(request.course.film);
     TStderrProgress progress(kCommand);
     const TElementCourse course = CollectCliCourse(film, request.course, &progress);
@@ -108,8 +113,8 @@ const CliCommandRegistration registration({
     runAssess,
     QStringLiteral("Assesses the mould risk at one element: the VTT mould index over the film "
                    "(or a period) with its maximum and the verdict M <= 3, and the hours of the "
-                   "ASHRAE 160-2009 criterion (30-day means of RH >= 80 % at 5 to 40 °C); "
-                   "progress goes to stderr."),
+                   "ASHRAE 160-2009 criterion (means of the 30 days before each step: RH >= 80 % "
+                   "at 5 to 40 °C) with its own verdict; progress goes to stderr."),
     CourseJobHelp({
         {QStringLiteral("--speed-class CLASS"),
          QStringLiteral("sensitivity class for the growth speed: very-sensitive, sensitive "
@@ -124,8 +129,10 @@ const CliCommandRegistration registration({
         {QStringLiteral("--to D"), QStringLiteral("end of the period")},
         {QStringLiteral("--json"),
          QStringLiteral("one JSON object: MaximumIndex, MaximumDate (days since 1899-12-30), "
-                        "Passed, Ashrae160Hours and Steps (Date, Temperature, RelativeHumidity, "
-                        "MouldIndex)")},
+                        "Passed (M <= 3), Ashrae160Hours (flagged), Ashrae160AssessedHours, "
+                        "Ashrae160UnassessedHours (the first 30 days, which have no full window "
+                        "behind them), Ashrae160Passed (no hour flagged) and Steps (Date, "
+                        "Temperature, RelativeHumidity, MouldIndex at that date)")},
         {QStringLiteral("-o OUT.asc"),
          QStringLiteral("write the assessment file: per step date, T, RH, M and the 30-day means")},
     }),

@@ -65,9 +65,14 @@ TEST_F(AssessCommand, JsonGivesTheNumbersOfTheCore) {
 
     EXPECT_EQ(result[u"MaximumIndex"].toDouble(), core.MaximumIndex);
     EXPECT_GT(core.MaximumIndex, 3);
-    EXPECT_EQ(result[u"MaximumDate"].toDouble(), EncodeDate({2001, 1, 28, 23, 0, 0, 0}));
+    // The last wet hour, 28 January 23:00, has acted at midnight (#29).
+    EXPECT_EQ(result[u"MaximumDate"].toDouble(), EncodeDate({2001, 1, 29, 0, 0, 0, 0}));
     EXPECT_FALSE(result[u"Passed"].toBool());
+    // 959 hours: the first 720 have no 30 days behind them, the rest is assessed (#29).
     EXPECT_EQ(result[u"Ashrae160Hours"].toDouble(), core.Ashrae.Hours);
+    EXPECT_EQ(result[u"Ashrae160UnassessedHours"].toDouble(), 720);
+    EXPECT_EQ(result[u"Ashrae160AssessedHours"].toDouble(), 24 * 40 - 1 - 720);
+    EXPECT_EQ(result[u"Ashrae160Passed"].toBool(), core.Ashrae.Hours == 0);
     const QJsonArray steps = result[u"Steps"].toArray();
     ASSERT_EQ(steps.size(), 24 * 40);
     const QJsonObject last = steps.last().toObject();
