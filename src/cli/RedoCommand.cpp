@@ -1,9 +1,9 @@
 #include "cli/CliApp.h"
 #include "cli/CliCanvas.h"
 #include "cli/CliFilm.h"
+#include "cli/CliMap.h"
 #include "cli/StderrProgress.h"
 #include "export/ExportProvenance.h"
-#include "export/MapExport.h"
 #include "export/PaintedPicture.h"
 #include "film/FilmDataSourceFactory.h"
 #include "picture/FilmSettingsFile.h"
@@ -19,6 +19,7 @@ namespace {
 struct RedoOptions {
     QString input;
     QString output;
+    QString film; // where the film is now, when it has moved
 };
 
 RedoOptions parseRedo(const QStringList& arguments) {
@@ -27,6 +28,8 @@ RedoOptions parseRedo(const QStringList& arguments) {
         const QString& word = arguments[i];
         if (word == u"-o")
             options.output = TakeOptionValue(arguments, i);
+        else if (word == u"--film")
+            options.film = TakeOptionValue(arguments, i);
         else if (word.startsWith(u'-'))
             throw UsageError(QStringLiteral("unknown option %1").arg(word));
         else if (options.input.isEmpty())
@@ -60,7 +63,8 @@ void requireSameFilm(const TExportProvenance& provenance, const QString& input) 
     try {
         sha = FilesSha256(FilmSourceFiles(provenance.Film), size);
     } catch (const std::exception& e) {
-        throw CliError(QStringLiteral("%1: its film cannot be read: %2")
+        throw CliError(QStringLiteral("%1: its film cannot be read: %2 (a film that has moved is "
+                                      "named with --film PATH)")
                            .arg(input, QString::fromUtf8(e.what())));
     }
     if (sha != provenance.FilmSha256 || size != provenance.FilmSize)
@@ -83,6 +87,8 @@ std::unique_ptr<TFilmCanvas> redrawnCanvas(const TExportProvenance& provenance,
     } catch (const std::exception& e) {
         throw CliError(QString::fromUtf8(e.what()));
     }
+    if (!provenance.Scales.empty())
+        SetShownScales(*canvas, provenance.Scales);
     canvas->ShowLeftBoundary = provenance.ShowLeftBoundary;
     canvas->ShowRightBoundary = provenance.ShowRightBoundary;
     const double first = provenance.Mean ? provenance.PeriodStart : provenance.Date;
@@ -111,24 +117,19 @@ std::unique_ptr<TFilmCanvas> redrawnCanvas(const TExportProvenance& provenance,
 void redoMap(const TExportProvenance& provenance, const QString& output) {
     const CliFilm film = OpenCliFilm(provenance.Film, provenance.AbsoluteYears);
     TStderrProgress progress(QStringLiteral("map"));
-    try {
-        const TTimeDepthMap map = TTimeDepthMap::Build(*film.source, provenance.Map, progress);
-        const TExportProvenance again =
-            TExportProvenance::OfMap(map, provenance.Film, provenance.AbsoluteYears);
-        ExportTimeDepthMap(map, output, &again);
-    } catch (const std::exception& e) {
-        throw CliError(CliFileError(provenance.Film, QString::fromUtf8(e.what())));
-    }
+    const TTimeDepthMap map = BuildCliMap(*film.source, provenance.Map, provenance.Film, progress);
+    WriteCliMap(map, provenance.Film, provenance.AbsoluteYears, output);
 }
 
 int runRedo(const QStringList& arguments) {
     const RedoOptions options = parseRedo(arguments);
-    const TExportProvenance provenance = readProvenance(options.input);
+    TExportProvenance provenance = readProvenance(options.input);
+    if (!options.film.isEmpty())
+        provenance.Film = options.film;
     if (provenance.Kind != u"picture" && !provenance.IsMap())
         throw CliError(QStringLiteral("%1: a %2 export cannot be made again here")
                            .arg(options.input, provenance.Kind));
-    if (!QFileInfo(QFileInfo(options.output).absolutePath()).isDir())
-        throw CliError(QStringLiteral("%1: the folder does not exist").arg(options.output));
+    RequireWritableOutput(options.output);
     requireSameFilm(provenance, options.input);
     if (provenance.IsMap()) {
         redoMap(provenance, options.output);
@@ -141,7 +142,7 @@ int runRedo(const QStringList& arguments) {
 
 const CliCommandRegistration kRegistration{{
     QStringLiteral("redo"),
-    QStringLiteral("EXPORT [-o OUT]"),
+    QStringLiteral("EXPORT [--film PATH] [-o OUT]"),
     runRedo,
     QStringLiteral("Makes a picture or time-depth map export again from the provenance it "
                    "carries: the same film, step or period, display settings or map request, size "
@@ -150,6 +151,9 @@ const CliCommandRegistration kRegistration{{
     {
         {QStringLiteral("EXPORT"),
          QStringLiteral("a .png, .svg or .pdf picture written by kinetra-cli or the viewer")},
+        {QStringLiteral("--film PATH"),
+         QStringLiteral("the film where it is now, when it has moved since the export (for a "
+                        "result folder any of its tables); its checksum must still match")},
         {QStringLiteral("-o OUT"),
          QStringLiteral("where to write the new export, .png, .svg or .pdf (default: over EXPORT "
                         "itself)")},

@@ -1,6 +1,7 @@
 #include "export/ExportProvenance.h"
 
 #include "common/FilmCalendar.h"
+#include "common/InputFile.h"
 #include "common/Version.h"
 #include "export/FilmExport.h"
 #include "film/FilmDataSourceFactory.h"
@@ -51,9 +52,10 @@ QString boundariesText(bool left, bool right) {
 const QString kQuantityNames[] = {QStringLiteral("temperature"), QStringLiteral("humidity"),
                                   QStringLiteral("watercontent")};
 
-QString contoursText(const std::vector<double>& contours) {
+// Numbers exactly, separated by commas.
+QString numbersText(const std::vector<double>& numbers) {
     QStringList values;
-    for (const double v : contours)
+    for (const double v : numbers)
         values << days(v);
     return values.join(u',');
 }
@@ -118,9 +120,11 @@ QString FilesSha256(const QStringList& paths, qint64& size) {
     QByteArray block;
     size = 0;
     for (const QString& path : paths) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            fail(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+        // Guarded as every reader: a FIFO or a device would never end.
+        QFile file;
+        QString error;
+        if (!InputFile::open(file, path, error))
+            throw std::runtime_error(error.toStdString());
         while (!(block = file.read(1 << 20)).isEmpty()) {
             hash.addData(block);
             size += block.size();
@@ -150,6 +154,8 @@ TExportProvenance TExportProvenance::OfCanvas(const TFilmCanvas& canvas, int sca
     p.Date = canvas.Source->CurrentDate();
     p.PeriodStart = p.Mean ? canvas.MeanStart : 0;
     p.Settings = FilmPropertiesBytes(canvas);
+    for (const TAxis* axis : ShownScales(canvas))
+        p.Scales.insert(p.Scales.end(), {axis->Minimum, axis->Maximum, axis->Increment});
     p.ShowLeftBoundary = canvas.ShowLeftBoundary;
     p.ShowRightBoundary = canvas.ShowRightBoundary;
     p.Size = QSize(canvas.Width(), canvas.Height());
@@ -205,6 +211,8 @@ TExportProvenance::Entries TExportProvenance::ToEntries() const {
                        QString::fromLatin1(Settings.toBase64()));
         e.emplace_back(QStringLiteral("Boundaries-Shown"),
                        boundariesText(ShowLeftBoundary, ShowRightBoundary));
+        if (!Scales.empty())
+            e.emplace_back(QStringLiteral("Display-Scales"), numbersText(Scales));
     }
     e.emplace_back(QStringLiteral("Export"), Kind);
     e.emplace_back(QStringLiteral("Export-Size"),
@@ -214,7 +222,7 @@ TExportProvenance::Entries TExportProvenance::ToEntries() const {
         return e;
     }
     e.emplace_back(QStringLiteral("Map-Quantity"), kQuantityNames[int(Map.Quantity)]);
-    e.emplace_back(QStringLiteral("Map-Contours"), contoursText(Map.Contours));
+    e.emplace_back(QStringLiteral("Map-Contours"), numbersText(Map.Contours));
     e.emplace_back(QStringLiteral("Map-Units"),
                    Map.SIUnits ? QStringLiteral("SI") : QStringLiteral("IP"));
     e.emplace_back(QStringLiteral("Map-Years"),
@@ -254,6 +262,13 @@ TExportProvenance TExportProvenance::FromEntries(const Entries& entries, const Q
     const QString shown = in.text(QStringLiteral("Boundaries-Shown"));
     p.ShowLeftBoundary = shown.contains(QStringLiteral("left"));
     p.ShowRightBoundary = shown.contains(QStringLiteral("right"));
+    if (in.has(QStringLiteral("Display-Scales"))) {
+        const QString scales = in.text(QStringLiteral("Display-Scales"));
+        for (const QString& value : scales.split(u',', Qt::SkipEmptyParts))
+            p.Scales.push_back(in.number(QStringLiteral("Display-Scales"), value));
+        if (p.Scales.size() != 3 * kShownScaleCount)
+            fail(origin, QStringLiteral("the provenance's Display-Scales are damaged"));
+    }
     p.Scale = int(in.number(QStringLiteral("Scale"), in.text(QStringLiteral("Scale"))));
     if (p.Scale < 1 || p.Scale > kMaxPictureScale)
         fail(origin, QStringLiteral("the provenance's Scale is not 1 to %1").arg(kMaxPictureScale));

@@ -1,0 +1,30 @@
+#include "cli/CliMap.h"
+
+#include "cli/CliApp.h"
+#include "cli/CliFilm.h"
+#include "export/ExportProvenance.h"
+#include "export/MapExport.h"
+
+namespace kinetra {
+
+TTimeDepthMap BuildCliMap(TFilmDataSource& source, const TTimeDepthMapRequest& request,
+                          const QString& film, TProgressSink& progress) {
+    try {
+        return TTimeDepthMap::Build(source, request, progress);
+    } catch (const std::exception& e) {
+        throw CliError(CliFileError(film, QString::fromUtf8(e.what())));
+    }
+}
+
+void WriteCliMap(const TTimeDepthMap& map, const QString& film, bool absoluteYears,
+                 const QString& output) {
+    // Both steps name their file: the checksum the film, the writing the output.
+    try {
+        const TExportProvenance provenance = TExportProvenance::OfMap(map, film, absoluteYears);
+        ExportTimeDepthMap(map, output, &provenance);
+    } catch (const std::exception& e) {
+        throw CliError(QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace kinetra
