@@ -48,6 +48,7 @@ std::unique_ptr<TFilmCanvas> openCanvas(const QString& film) {
         throw CliError(CliFileError(film, QString::fromUtf8(e.what())));
     }
     RequireValidFilm(*canvas->Source, film);
+    WarnAboutHeldHours(*canvas->Source, canvas->HeldHours, film);
     return canvas;
 }
 
@@ -152,8 +153,7 @@ void RequireDateInFilm(const TFilmCanvas& canvas, const QString& film, double da
 
 std::unique_ptr<TFilmCanvas> OpenJobCanvas(const CanvasJobOptions& options) {
     // Said before any work, not after a long mean.
-    if (!QFileInfo(QFileInfo(options.output).absolutePath()).isDir())
-        throw CliError(QStringLiteral("%1: the folder does not exist").arg(options.output));
+    RequireWritableOutput(options.output);
     std::unique_ptr<TFilmCanvas> canvas = openCanvas(options.film);
     TFilmDataSource& source = *canvas->Source;
     // The settings first: their year handling decides which dates the film shows.
@@ -182,7 +182,7 @@ std::unique_ptr<TFilmCanvas> OpenJobCanvas(const CanvasJobOptions& options) {
     if (options.hasDate) {
         SeekCliDate(source, options.date, options.film);
     } else {
-        source.GoToStep(options.step);
+        GoToCliStep(source, options.step, options.film);
     }
     canvas->Resize(width, height);
     if (canvas->Bitmap.isNull())

@@ -5,11 +5,12 @@
 #include "film/FIDFile.h"
 #include "film/FilmDataSourceFactory.h"
 
-#include <QDate>
-#include <QTime>
+#include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 
 namespace kinetra {
@@ -25,7 +26,41 @@ CliFilm OpenCliFilm(const QString& path, bool absoluteYears) {
     if (!film.source)
         throw CliError(QStringLiteral("%1: not a film (unknown extension)").arg(path));
     RequireValidFilm(*film.source, path);
+    film.heldHours = film.source->HeldHours();
+    WarnAboutHeldHours(*film.source, film.heldHours, path);
     return film;
+}
+
+void WarnAboutHeldHours(const TFilmDataSource& source, double heldHours, const QString& path) {
+    const QString warning = HeldHoursWarning(source, heldHours);
+    if (!warning.isEmpty())
+        std::fprintf(stderr, "kinetra-cli: warning: %s\n",
+                     CliFileError(path, warning).toLocal8Bit().constData());
+}
+
+void GoToCliStep(TFilmDataSource& source, int step, const QString& path) {
+    // A step beyond the film's end stops at its last one.
+    const int reached = source.GoToStep(step);
+    if (reached != step)
+        throw CliError(QStringLiteral("%1: the film has no step %2 (its steps are 0 to %3)")
+                           .arg(path)
+                           .arg(step)
+                           .arg(reached));
+}
+
+void RequireWritableOutput(const QString& output) {
+    if (output == u"-")
+        return;
+    const QFileInfo info(output);
+    if (!QFileInfo(info.absolutePath()).isDir())
+        throw CliError(QStringLiteral("%1: the folder does not exist").arg(output));
+    if (info.isDir())
+        throw CliError(QStringLiteral("%1: is a folder, not a file").arg(output));
+    // Exports are written to a new file beside the target and renamed over it: try that here.
+    QTemporaryFile probe(info.absolutePath() + QStringLiteral("/.kinetra-XXXXXX"));
+    if (!probe.open())
+        throw CliError(
+            QStringLiteral("%1: cannot be written there (%2)").arg(output, probe.errorString()));
 }
 
 void RequireValidFilm(const TFilmDataSource& source, const QString& path) {
@@ -42,15 +77,11 @@ QString CliFileError(const QString& path, const QString& reason) {
 }
 
 double ParseCliDate(const QString& option, const QString& text) {
-    // Date and time apart: a local-time conversion would refuse hours that daylight saving skips.
-    const QStringList parts = text.split(u'T');
-    const QDate d =
-        parts.size() == 2 ? QDate::fromString(parts[0], QStringLiteral("yyyy-MM-dd")) : QDate();
-    const QTime t =
-        parts.size() == 2 ? QTime::fromString(parts[1], QStringLiteral("HH:mm")) : QTime();
-    if (!d.isValid() || !t.isValid())
-        throw UsageError(QStringLiteral("%1 \"%2\" is no date YYYY-MM-DDThh:mm").arg(option, text));
-    return EncodeDate({d.year(), d.month(), d.day(), t.hour(), t.minute(), 0, 0});
+    QString error;
+    const std::optional<double> date = ParseUserFilmDate(text, error);
+    if (!date)
+        throw UsageError(QStringLiteral("%1 %2: %3").arg(option, text, error));
+    return *date;
 }
 
 QString CliDateText(double date) {

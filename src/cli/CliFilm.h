@@ -13,11 +13,25 @@ namespace kinetra {
 struct CliFilm {
     std::unique_ptr<THeadlessFilmOwner> owner;
     std::unique_ptr<TFilmDataSource> source;
+    double heldHours = 0; // TFilmDataSource::HeldHours, measured once at opening
 };
 
 // Opens the film at `path` with the reader its extension selects. Throws CliError naming the file
 // and the reason when it cannot be opened.
 CliFilm OpenCliFilm(const QString& path, bool absoluteYears = false);
+
+// Says on stderr, once, that the film at `path` ends before its header's total hours (a cut film,
+// or one a simulation still writes): "warning: PATH: holds N of M hours". `heldHours` as
+// TFilmDataSource::HeldHours gives it.
+void WarnAboutHeldHours(const TFilmDataSource& source, double heldHours, const QString& path);
+
+// Loads step `step` of the film at `path`; CliError naming the film and its steps when the film
+// has no such step.
+void GoToCliStep(TFilmDataSource& source, int step, const QString& path);
+
+// Before any work: CliError naming `output` when no file can be written there (its folder is
+// missing or refuses a new file, or it is a folder). "-" (standard output) passes.
+void RequireWritableOutput(const QString& output);
 
 // Throws CliError naming the film and the reason when `source` could not be opened.
 void RequireValidFilm(const TFilmDataSource& source, const QString& path);

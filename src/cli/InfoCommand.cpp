@@ -90,9 +90,8 @@ QString infoText(const TFilmDataSource& film, const QString& title, double heldH
          QStringLiteral("%1 to %2").arg(CliDateText(first), CliDateText(last)));
     line(QStringLiteral("Total hours:"), CliNumber(film.TotalHours));
     // A film still being written (or a cut copy) ends early; it opens all the same.
-    if (heldHours < film.TotalHours)
-        line(QString(), QStringLiteral("holds %1 of %2 hours")
-                            .arg(CliNumber(heldHours), CliNumber(film.TotalHours)));
+    if (const QString held = HeldHoursWarning(film, heldHours); !held.isEmpty())
+        line(QString(), held);
     line(QStringLiteral("Time step:"), CliNumber(film.TimeStep) + QStringLiteral(" h"));
     line(QStringLiteral("Heat flux scale:"),
          CliNumber(film.HeatFluxScale) + QStringLiteral(" W/m²"));
@@ -142,7 +141,7 @@ int runInfo(const QStringList& arguments) {
         throw UsageError(QStringLiteral("info: no film given"));
     const CliFilm film = OpenCliFilm(path, absoluteYears);
     const QString title = film.owner->Title();
-    const double held = film.source->HeldHours();
+    const double held = film.heldHours;
     const QByteArray out =
         json ? QJsonDocument(infoJson(*film.source, title, held)).toJson(QJsonDocument::Compact) +
                    '\n'

@@ -1,10 +1,9 @@
 #include "cli/CliApp.h"
 #include "cli/CliCanvas.h"
 #include "cli/CliFilm.h"
+#include "cli/CliMap.h"
 #include "cli/StderrProgress.h"
-#include "export/ExportProvenance.h"
-#include "export/MapExport.h"
-#include "picture/TimeDepthMap.h"
+#include "common/FilmDisplay.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -64,6 +63,29 @@ std::vector<double> parseContours(const QString& value) {
     return contours;
 }
 
+// The values a quantity can take, in the units shown: no temperature below absolute zero, no
+// humidity outside 0 to 100 %, no negative water content.
+void requireContoursInRange(const TTimeDepthMapRequest& map) {
+    const bool si = map.SIUnits;
+    for (const double v : map.Contours) {
+        QString range;
+        if (map.Quantity == TMapQuantity::Temperature) {
+            const double lowest = FilmToDisplay(kQuantityTemperature, si, false, -273.15);
+            if (v < lowest)
+                range = QStringLiteral("a temperature lies above absolute zero (%1 %2)")
+                            .arg(lowest)
+                            .arg(si ? QStringLiteral("°C") : QStringLiteral("°F"));
+        } else if (map.Quantity == TMapQuantity::Humidity) {
+            if (v < 0 || v > 100)
+                range = QStringLiteral("a relative humidity lies between 0 and 100 %");
+        } else if (v < 0) {
+            range = QStringLiteral("a water content is not negative");
+        }
+        if (!range.isEmpty())
+            throw UsageError(QStringLiteral("--contours %1: %2").arg(v).arg(range));
+    }
+}
+
 MapRequest parseArguments(const QStringList& arguments) {
     MapRequest request;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -104,6 +126,7 @@ MapRequest parseArguments(const QStringList& arguments) {
         throw UsageError(QStringLiteral("a period needs both --from and --to"));
     if (request.from && !(*request.to > *request.from))
         throw UsageError(QStringLiteral("--to must lie after --from"));
+    requireContoursInRange(request.map);
     return request;
 }
 
@@ -117,8 +140,7 @@ void requireDateInFilm(const TFilmDataSource& source, const QString& film, doubl
 int runMap(const QStringList& arguments) {
     MapRequest request = parseArguments(arguments);
     // Said before any work, not after a long read.
-    if (!QFileInfo(QFileInfo(request.output).absolutePath()).isDir())
-        throw CliError(QStringLiteral("%1: the folder does not exist").arg(request.output));
+    RequireWritableOutput(request.output);
     const CliFilm film = OpenCliFilm(request.film);
     if (request.from) {
         requireDateInFilm(*film.source, request.film, *request.from);
@@ -127,13 +149,8 @@ int runMap(const QStringList& arguments) {
         request.map.To = *request.to;
     }
     TStderrProgress progress(kCommand);
-    try {
-        const TTimeDepthMap map = TTimeDepthMap::Build(*film.source, request.map, progress);
-        const TExportProvenance provenance = TExportProvenance::OfMap(map, request.film, false);
-        ExportTimeDepthMap(map, request.output, &provenance);
-    } catch (const std::exception& e) {
-        throw CliError(CliFileError(request.film, QString::fromUtf8(e.what())));
-    }
+    const TTimeDepthMap map = BuildCliMap(*film.source, request.map, request.film, progress);
+    WriteCliMap(map, request.film, false, request.output);
     return 0;
 }
 

@@ -113,7 +113,8 @@ int runValues(const QStringList& arguments) {
     TFilmDataSource& source = *film.source;
     int step = 0;
     if (request.step) {
-        step = source.GoToStep(*request.step);
+        GoToCliStep(source, *request.step, request.path);
+        step = *request.step;
     } else {
         SeekCliDate(source, *request.date, request.path);
         step = CliFilmStep(source);
