@@ -7,7 +7,7 @@
 #include "app/FilmControl.h"
 #include "app/FilmView.h"
 #include "app/MDIChild.h"
-#include "app/TCPCommand.h"
+#include "app/MainWindowCommands.h"
 #include "app/UserDialogs.h"
 #include "picture/FilmMaster.h"
 
