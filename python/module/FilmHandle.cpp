@@ -1,0 +1,336 @@
+#include "FilmHandle.h"
+
+#include "FilmQuantities.h"
+#include "ModuleErrors.h"
+#include "NumpyArrays.h"
+#include "PythonInterrupt.h"
+#include "StepScan.h"
+
+#include "assessment/MouldAssessment.h"
+#include "assessment/ThresholdEvents.h"
+#include "common/FilmCalendar.h"
+#include "film/DATFile.h"
+#include "film/ElementCourse.h"
+#include "film/FilmDataSourceFactory.h"
+#include "film/HeadlessFilmOwner.h"
+#include "platform/LargeBuffer.h"
+
+#include <pybind11/stl.h>
+
+namespace py = pybind11;
+
+namespace kinetra {
+
+namespace {
+
+constexpr double kNoDate = std::numeric_limits<double>::infinity();
+
+// 0x00BBGGRR as "#rrggbb".
+QString colourText(std::uint32_t colour) {
+    const std::uint32_t rgb = ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+    return QStringLiteral("#%1").arg(rgb, 6, 16, QLatin1Char('0'));
+}
+
+std::vector<double> widened(const std::vector<float>& values) {
+    return {values.begin(), values.end()};
+}
+
+py::list layersOf(const TFilmDataSource& source) {
+    py::list layers;
+    for (const TFilmLayer& layer : source.Layers)
+        layers.append(py::dict(py::arg("name") = layer.Name, py::arg("thickness") = layer.Thickness,
+                               py::arg("density") = layer.BulkDensity,
+                               py::arg("elements") = layer.ElementCount,
+                               py::arg("colour") = colourText(layer.Color)));
+    return layers;
+}
+
+py::dict elementsOf(const TFilmDataSource& source) {
+    const std::vector<double> bounds = widened(source.Boundaries);
+    std::vector<int> layer;
+    for (int k = 0; k < int(source.Layers.size()); ++k)
+        layer.insert(layer.end(), std::size_t(std::max(source.Layers[k].ElementCount, 0)), k);
+    layer.resize(std::size_t(source.ElementCount), int(source.Layers.size()) - 1);
+    return py::dict(py::arg("centre") = DoubleArray(widened(source.Centres)),
+                    py::arg("lower") = DoubleArray({bounds.begin(), bounds.end() - 1}),
+                    py::arg("upper") = DoubleArray({bounds.begin() + 1, bounds.end()}),
+                    py::arg("layer") = py::array_t<int>(py::ssize_t(layer.size()), layer.data()),
+                    py::arg("density") = DoubleArray(widened(source.ElementDensity)));
+}
+
+py::dict unitsOf(bool si) {
+    py::dict units;
+    units["depth"] = LengthUnit(si);
+    units["hours"] = QStringLiteral("h");
+    for (int k = 0; k <= int(ElementQuantity::Dewpoint); ++k)
+        units[py::cast(ElementQuantityName(ElementQuantity(k)))] =
+            ElementQuantityUnit(ElementQuantity(k), si);
+    return units;
+}
+
+std::vector<BoundaryQuantity> boundaryQuantitiesOf(const TFilmDataSource& source) {
+    const bool resultFolder = dynamic_cast<const TDATFile*>(&source) != nullptr;
+    return {BoundaryQuantity::AirTemperature1,
+            BoundaryQuantity::AirTemperature2,
+            BoundaryQuantity::Humidity1,
+            BoundaryQuantity::Humidity2,
+            BoundaryQuantity::Radiation1,
+            BoundaryQuantity::Radiation2,
+            resultFolder ? BoundaryQuantity::LongWave1 : BoundaryQuantity::Rain1,
+            resultFolder ? BoundaryQuantity::LongWave2 : BoundaryQuantity::Rain2};
+}
+
+MouldSensitivity sensitivityOf(const QString& name) {
+    const std::optional<MouldSensitivity> sensitivity = MouldSensitivityFromName(name);
+    if (!sensitivity)
+        throw TArgumentFault(QStringLiteral("class \"%1\" is none of very-sensitive, sensitive, "
+                                            "medium-resistant, resistant")
+                                 .arg(name));
+    return *sensitivity;
+}
+
+CourseQuantity courseQuantityOf(const QString& name) {
+    if (name == u"temperature")
+        return CourseQuantity::Temperature;
+    if (name == u"humidity")
+        return CourseQuantity::RelativeHumidity;
+    if (name == u"water_content")
+        return CourseQuantity::WaterContent;
+    throw TArgumentFault(
+        QStringLiteral("quantity \"%1\" is none of temperature, humidity, water_content")
+            .arg(name));
+}
+
+} // namespace
+
+TFilmHandle::TFilmHandle(const QString& path, bool absoluteYears)
+    : m_path(path)
+    , m_owner(std::make_unique<THeadlessFilmOwner>(absoluteYears, true)) {
+    try {
+        m_source = CreateFilmDataSource(m_owner.get(), path);
+    } catch (const std::exception& e) {
+        throw TFilmFault(path, QString::fromUtf8(e.what()));
+    }
+    if (!m_source)
+        throw TFilmFault(path, QStringLiteral("not a film (unknown extension)"));
+    if (!m_source->Valid) {
+        const QString reason = m_source->OpenError();
+        throw TFilmFault(path,
+                         reason.isEmpty() ? QStringLiteral("the film cannot be opened") : reason);
+    }
+    try {
+        m_stepCount = m_source->LastStep >= 0 ? m_source->GoToStep(m_source->LastStep) + 1 : 0;
+    } catch (const std::exception& e) {
+        throw TFilmFault(path, QString::fromUtf8(e.what()));
+    }
+}
+
+TFilmHandle::~TFilmHandle() = default;
+
+template <typename Work> auto TFilmHandle::withReader(Work work) {
+    RequireOpen(!Closed());
+    const TPythonInterrupt interrupt;
+    auto result = [&] {
+        py::gil_scoped_release released;
+        const std::lock_guard lock(m_reading);
+        try {
+            return work(interrupt);
+        } catch (const TArgumentFault&) {
+            throw;
+        } catch (const std::exception& e) {
+            // The readers' errors name the file or not: named once either way.
+            throw TFilmFault(m_path, QString::fromUtf8(e.what()));
+        }
+    }();
+    interrupt.Raise();
+    return result;
+}
+
+void TFilmHandle::Close() {
+    const std::lock_guard lock(m_reading);
+    m_source.reset();
+}
+
+bool TFilmHandle::AbsoluteYears() const {
+    return m_owner->AbsoluteYears();
+}
+
+py::dict TFilmHandle::Info() const {
+    RequireOpen(!Closed());
+    const TFilmDataSource& s = *m_source;
+    const auto [first, last] = s.DateRange();
+    return py::dict(
+        py::arg("path") = m_path, py::arg("title") = m_owner->Title(),
+        py::arg("location") = s.Location, py::arg("steps") = m_stepCount,
+        py::arg("first_date") = DateScalar(first), py::arg("last_date") = DateScalar(last),
+        py::arg("start_date") = DateScalar(s.StartDate), py::arg("total_hours") = s.TotalHours,
+        py::arg("time_step") = double(s.TimeStep), py::arg("layers") = layersOf(s),
+        py::arg("elements") = elementsOf(s), py::arg("units") = unitsOf(true));
+}
+
+int TFilmHandle::Element(std::optional<int> element, std::optional<double> depthCm) const {
+    RequireOpen(!Closed());
+    const TFilmDataSource& s = *m_source;
+    if (element.has_value() == depthCm.has_value())
+        throw TArgumentFault(QStringLiteral("give either element or depth"));
+    if (element) {
+        const int index = *element < 0 ? *element + s.ElementCount : *element;
+        if (index < 0 || index >= s.ElementCount)
+            throw TArgumentFault(QStringLiteral("element %1 does not exist (the film has %2)")
+                                     .arg(*element)
+                                     .arg(s.ElementCount));
+        return index;
+    }
+    const int index = TElementCourse::ElementAtDepth(s, *depthCm);
+    if (index < 0)
+        throw TArgumentFault(QStringLiteral("depth %1 cm lies outside the component (%2 to %3 cm)")
+                                 .arg(*depthCm)
+                                 .arg(s.Boundaries.front())
+                                 .arg(s.Boundaries.back()));
+    return index;
+}
+
+void TFilmHandle::requireInFilm(double date) const {
+    RequireDateInFilm(*m_source, m_path, date);
+}
+
+py::dict TFilmHandle::Scan(const std::vector<QString>& quantities, const std::vector<int>& elements,
+                           bool boundary, int first, int stop, int stride,
+                           std::optional<double> from, std::optional<double> to, bool ip) {
+    RequireOpen(!Closed());
+    std::vector<ElementQuantity> parsed;
+    for (const QString& name : quantities) {
+        const std::optional<ElementQuantity> quantity = ElementQuantityFromName(name);
+        if (!quantity)
+            throw TArgumentFault(QStringLiteral("quantity \"%1\" is none of temperature, "
+                                                "humidity, vapour_pressure, water_content, "
+                                                "dewpoint")
+                                     .arg(name));
+        parsed.push_back(*quantity);
+    }
+    std::vector<int> columns;
+    for (const int element : elements)
+        columns.push_back(Element(element, std::nullopt));
+    for (const std::optional<double>& date : {from, to})
+        if (date)
+            requireInFilm(*date);
+    const StepSelection selection{first, stop, stride, from.value_or(-kNoDate),
+                                  to.value_or(kNoDate)};
+    const std::vector<BoundaryQuantity> climate =
+        boundary ? boundaryQuantitiesOf(*m_source) : std::vector<BoundaryQuantity>{};
+    TStepScan scan(parsed, columns, climate, !ip);
+    withReader([&](const TPythonInterrupt& interrupt) {
+        scan.Run(*m_source, selection, m_stepCount, interrupt);
+        return 0;
+    });
+    py::dict result;
+    result["hours"] = DoubleArray(scan.Hours());
+    result["dates"] = DateArray(scan.Dates());
+    for (std::size_t k = 0; k < parsed.size(); ++k)
+        result[py::cast(ElementQuantityName(parsed[k]))] =
+            SingleTable(scan.TakeElementValues(k), scan.Rows(), columns.size());
+    for (std::size_t k = 0; k < climate.size(); ++k)
+        result[py::cast(BoundaryQuantityName(climate[k]))] = DoubleArray(scan.BoundaryValues(k));
+    return result;
+}
+
+TElementCourse TFilmHandle::collect(int element, std::optional<double> from,
+                                    std::optional<double> to) {
+    for (const std::optional<double>& date : {from, to})
+        if (date)
+            requireInFilm(*date);
+    TElementCourse course = withReader([&](const TPythonInterrupt& interrupt) {
+        TElementCourse collected;
+        collected.Collect(
+            *m_source, element, [&](int, int) { return !interrupt.Requested(); },
+            from.value_or(-kNoDate), to.value_or(kNoDate));
+        return collected;
+    });
+    if (course.Steps().empty())
+        throw TArgumentFault(
+            QStringLiteral("%1: no step of the film lies in the period").arg(m_path));
+    return course;
+}
+
+py::dict TFilmHandle::Course(int element, std::optional<double> from, std::optional<double> to,
+                             bool ip) {
+    const TElementCourse course = collect(Element(element, std::nullopt), from, to);
+    const std::vector<CourseStep>& steps = course.Steps();
+    std::vector<double> hours, dates, durations;
+    for (const CourseStep& step : steps) {
+        hours.push_back(step.Hours);
+        dates.push_back(step.Date);
+        durations.push_back(step.Duration);
+    }
+    py::dict result(py::arg("hours") = DoubleArray(hours), py::arg("dates") = DateArray(dates),
+                    py::arg("duration") = DoubleArray(durations));
+    for (int k = 0; k <= int(ElementQuantity::Dewpoint); ++k) {
+        std::vector<double> values;
+        values.reserve(steps.size());
+        for (const CourseStep& step : steps) {
+            const float element[3] = {step.Temperature, step.WaterContent, step.RelativeHumidity};
+            values.push_back(ElementQuantityValue(ElementQuantity(k), element, !ip));
+        }
+        result[py::cast(ElementQuantityName(ElementQuantity(k)))] = DoubleArray(values);
+    }
+    return result;
+}
+
+py::dict TFilmHandle::Assess(int element, const QString& speedClass,
+                             const std::optional<QString>& maximumClass,
+                             std::optional<double> decline, std::optional<double> from,
+                             std::optional<double> to) {
+    MouldSettings settings;
+    // Unnamed choices follow the growth-speed class: Mmax of the same class, its usual Cmat.
+    settings.SpeedClass = sensitivityOf(speedClass);
+    settings.MaximumClass = maximumClass ? sensitivityOf(*maximumClass) : settings.SpeedClass;
+    settings.DeclineFactor = decline.value_or(DefaultDeclineFactor(settings.SpeedClass));
+    if (!(settings.DeclineFactor >= 0))
+        throw TArgumentFault(QStringLiteral("decline must not be negative"));
+    const TElementCourse course = collect(Element(element, std::nullopt), from, to);
+    const MouldAssessment result = MouldAssessment::Evaluate(course.Steps(), settings);
+    std::vector<double> dates, hours, temperature, humidity;
+    for (const CourseStep& step : course.Steps()) {
+        dates.push_back(step.Date);
+        hours.push_back(step.Hours);
+        temperature.push_back(step.Temperature);
+        humidity.push_back(step.RelativeHumidity);
+    }
+    return py::dict(
+        py::arg("speed_class") = MouldSensitivityName(settings.SpeedClass),
+        py::arg("max_class") = MouldSensitivityName(settings.MaximumClass),
+        py::arg("decline") = settings.DeclineFactor, py::arg("maximum_index") = result.MaximumIndex,
+        py::arg("maximum_date") = DateScalar(result.MaximumDate), py::arg("passed") = result.Passed,
+        py::arg("ashrae160_hours") = result.Ashrae.Hours, py::arg("dates") = DateArray(dates),
+        py::arg("hours") = DoubleArray(hours), py::arg("temperature") = DoubleArray(temperature),
+        py::arg("humidity") = DoubleArray(humidity), py::arg("index") = DoubleArray(result.Index),
+        py::arg("ashrae160_mean_temperature") = DoubleArray(result.Ashrae.MeanTemperature),
+        py::arg("ashrae160_mean_humidity") = DoubleArray(result.Ashrae.MeanHumidity));
+}
+
+py::dict TFilmHandle::Events(int element, const QString& quantity, bool above, double threshold,
+                             double minimumHours, std::optional<double> from,
+                             std::optional<double> to) {
+    ThresholdRule rule;
+    rule.Quantity = courseQuantityOf(quantity);
+    rule.Above = above;
+    rule.Threshold = threshold;
+    rule.MinimumHours = minimumHours;
+    if (!(minimumHours >= 0))
+        throw TArgumentFault(QStringLiteral("min_hours must not be negative"));
+    const TElementCourse course = collect(Element(element, std::nullopt), from, to);
+    const ThresholdEvents found = ThresholdEvents::Find(course.Steps(), rule);
+    std::vector<double> starts, ends, hours, extremes;
+    for (const ThresholdEvent& event : found.Events) {
+        starts.push_back(event.Start);
+        ends.push_back(event.End);
+        hours.push_back(event.Hours);
+        extremes.push_back(event.Extreme);
+    }
+    return py::dict(py::arg("start") = DateArray(starts), py::arg("end") = DateArray(ends),
+                    py::arg("hours") = DoubleArray(hours),
+                    py::arg("extreme") = DoubleArray(extremes),
+                    py::arg("total_hours") = found.TotalHours);
+}
+
+} // namespace kinetra
