@@ -68,9 +68,11 @@ py::dict summaryDict(const std::vector<TSeriesSummary>& summaries) {
         p05.push_back(s.P05);
         p95.push_back(s.P95);
     }
-    return py::dict(py::arg("minimum") = DoubleArray(minimum),
-                    py::arg("maximum") = DoubleArray(maximum), py::arg("mean") = DoubleArray(mean),
-                    py::arg("p05") = DoubleArray(p05), py::arg("p95") = DoubleArray(p95));
+    return py::dict(py::arg("minimum") = DoubleArray(std::move(minimum)),
+                    py::arg("maximum") = DoubleArray(std::move(maximum)),
+                    py::arg("mean") = DoubleArray(std::move(mean)),
+                    py::arg("p05") = DoubleArray(std::move(p05)),
+                    py::arg("p95") = DoubleArray(std::move(p95)));
 }
 
 py::dict statisticsDict(const TFilmStatistics& statistics, bool si) {
@@ -85,7 +87,7 @@ py::dict statisticsDict(const TFilmStatistics& statistics, bool si) {
     py::dict result(py::arg("start") = DateScalar(statistics.From),
                     py::arg("stop") = DateScalar(statistics.To),
                     py::arg("steps") = statistics.Steps, py::arg("hours") = statistics.Hours,
-                    py::arg("depth") = DoubleArray(statistics.Centres));
+                    py::arg("depth") = DoubleArray(std::vector<double>(statistics.Centres)));
     for (const auto& [quantity, kind] : quantities) {
         const py::object name = py::cast(ElementQuantityName(quantity));
         result[name] = summaryDict(statistics.Quantities[kind]);

@@ -17,6 +17,8 @@
 
 #include <pybind11/stl.h>
 
+#include <functional>
+
 namespace py = pybind11;
 
 namespace kinetra {
@@ -99,6 +101,24 @@ CourseQuantity courseQuantityOf(const QString& name) {
     throw TArgumentFault(
         QStringLiteral("quantity \"%1\" is none of temperature, humidity, water_content")
             .arg(name));
+}
+
+// One value of every step of a course, as a float64 array.
+template <typename Value>
+py::array courseColumn(const std::vector<CourseStep>& steps, Value value) {
+    std::vector<double> column;
+    column.reserve(steps.size());
+    for (const CourseStep& step : steps)
+        column.push_back(double(std::invoke(value, step)));
+    return DoubleArray(std::move(column));
+}
+
+py::array courseDates(const std::vector<CourseStep>& steps) {
+    std::vector<std::int64_t> minutes;
+    minutes.reserve(steps.size());
+    for (const CourseStep& step : steps)
+        minutes.push_back(FilmDateMinutes(step.Date));
+    return DateArray(std::move(minutes));
 }
 
 } // namespace
@@ -224,13 +244,14 @@ py::dict TFilmHandle::Scan(const std::vector<QString>& quantities, const std::ve
         return 0;
     });
     py::dict result;
-    result["hours"] = DoubleArray(scan.Hours());
-    result["dates"] = DateArray(scan.Dates());
+    result["hours"] = DoubleArray(std::move(scan.Hours()));
+    result["dates"] = DateArray(std::move(scan.DateMinutes()));
     for (std::size_t k = 0; k < parsed.size(); ++k)
         result[py::cast(ElementQuantityName(parsed[k]))] =
             SingleTable(scan.TakeElementValues(k), scan.Rows(), columns.size());
     for (std::size_t k = 0; k < climate.size(); ++k)
-        result[py::cast(BoundaryQuantityName(climate[k]))] = DoubleArray(scan.BoundaryValues(k));
+        result[py::cast(BoundaryQuantityName(climate[k]))] =
+            DoubleArray(std::move(scan.BoundaryValues(k)));
     return result;
 }
 
@@ -256,23 +277,16 @@ py::dict TFilmHandle::Course(int element, std::optional<double> from, std::optio
                              bool ip) {
     const TElementCourse course = collect(Element(element, std::nullopt), from, to);
     const std::vector<CourseStep>& steps = course.Steps();
-    std::vector<double> hours, dates, durations;
-    for (const CourseStep& step : steps) {
-        hours.push_back(step.Hours);
-        dates.push_back(step.Date);
-        durations.push_back(step.Duration);
-    }
-    py::dict result(py::arg("hours") = DoubleArray(hours), py::arg("dates") = DateArray(dates),
-                    py::arg("duration") = DoubleArray(durations));
-    for (int k = 0; k <= int(ElementQuantity::Dewpoint); ++k) {
-        std::vector<double> values;
-        values.reserve(steps.size());
-        for (const CourseStep& step : steps) {
-            const float element[3] = {step.Temperature, step.WaterContent, step.RelativeHumidity};
-            values.push_back(ElementQuantityValue(ElementQuantity(k), element, !ip));
-        }
-        result[py::cast(ElementQuantityName(ElementQuantity(k)))] = DoubleArray(values);
-    }
+    py::dict result(py::arg("hours") = courseColumn(steps, &CourseStep::Hours),
+                    py::arg("dates") = courseDates(steps),
+                    py::arg("duration") = courseColumn(steps, &CourseStep::Duration));
+    for (int k = 0; k <= int(ElementQuantity::Dewpoint); ++k)
+        result[py::cast(ElementQuantityName(
+            ElementQuantity(k)))] = courseColumn(steps, [quantity = ElementQuantity(k),
+                                                         ip](const CourseStep& step) {
+            const float values[3] = {step.Temperature, step.WaterContent, step.RelativeHumidity};
+            return ElementQuantityValue(quantity, values, !ip);
+        });
     return result;
 }
 
@@ -288,24 +302,21 @@ py::dict TFilmHandle::Assess(int element, const QString& speedClass,
     if (!(settings.DeclineFactor >= 0))
         throw TArgumentFault(QStringLiteral("decline must not be negative"));
     const TElementCourse course = collect(Element(element, std::nullopt), from, to);
-    const MouldAssessment result = MouldAssessment::Evaluate(course.Steps(), settings);
-    std::vector<double> dates, hours, temperature, humidity;
-    for (const CourseStep& step : course.Steps()) {
-        dates.push_back(step.Date);
-        hours.push_back(step.Hours);
-        temperature.push_back(step.Temperature);
-        humidity.push_back(step.RelativeHumidity);
-    }
+    const std::vector<CourseStep>& steps = course.Steps();
+    MouldAssessment result = MouldAssessment::Evaluate(steps, settings);
     return py::dict(
         py::arg("speed_class") = MouldSensitivityName(settings.SpeedClass),
         py::arg("max_class") = MouldSensitivityName(settings.MaximumClass),
         py::arg("decline") = settings.DeclineFactor, py::arg("maximum_index") = result.MaximumIndex,
         py::arg("maximum_date") = DateScalar(result.MaximumDate), py::arg("passed") = result.Passed,
-        py::arg("ashrae160_hours") = result.Ashrae.Hours, py::arg("dates") = DateArray(dates),
-        py::arg("hours") = DoubleArray(hours), py::arg("temperature") = DoubleArray(temperature),
-        py::arg("humidity") = DoubleArray(humidity), py::arg("index") = DoubleArray(result.Index),
-        py::arg("ashrae160_mean_temperature") = DoubleArray(result.Ashrae.MeanTemperature),
-        py::arg("ashrae160_mean_humidity") = DoubleArray(result.Ashrae.MeanHumidity));
+        py::arg("ashrae160_hours") = result.Ashrae.Hours, py::arg("dates") = courseDates(steps),
+        py::arg("hours") = courseColumn(steps, &CourseStep::Hours),
+        py::arg("temperature") = courseColumn(steps, &CourseStep::Temperature),
+        py::arg("humidity") = courseColumn(steps, &CourseStep::RelativeHumidity),
+        py::arg("index") = DoubleArray(std::move(result.Index)),
+        py::arg("ashrae160_mean_temperature") =
+            DoubleArray(std::move(result.Ashrae.MeanTemperature)),
+        py::arg("ashrae160_mean_humidity") = DoubleArray(std::move(result.Ashrae.MeanHumidity)));
 }
 
 py::dict TFilmHandle::Events(int element, const QString& quantity, bool above, double threshold,
@@ -328,8 +339,8 @@ py::dict TFilmHandle::Events(int element, const QString& quantity, bool above, d
         extremes.push_back(event.Extreme);
     }
     return py::dict(py::arg("start") = DateArray(starts), py::arg("end") = DateArray(ends),
-                    py::arg("hours") = DoubleArray(hours),
-                    py::arg("extreme") = DoubleArray(extremes),
+                    py::arg("hours") = DoubleArray(std::move(hours)),
+                    py::arg("extreme") = DoubleArray(std::move(extremes)),
                     py::arg("total_hours") = found.TotalHours);
 }
 

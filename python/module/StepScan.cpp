@@ -1,5 +1,6 @@
 #include "StepScan.h"
 
+#include "NumpyArrays.h"
 #include "PythonInterrupt.h"
 
 #include "common/FilmCalendar.h"
@@ -15,7 +16,13 @@ TStepScan::TStepScan(std::vector<ElementQuantity> elementQuantities, std::vector
     : m_quantities(std::move(elementQuantities))
     , m_elements(std::move(elements))
     , m_boundaryQuantities(std::move(boundaryQuantities))
-    , m_si(si) {}
+    , m_si(si) {
+    const bool run = std::adjacent_find(m_elements.begin(), m_elements.end(), [](int a, int b) {
+                         return b != a + 1;
+                     }) == m_elements.end();
+    if (run && !m_elements.empty())
+        m_firstOfRun = m_elements.front();
+}
 
 TStepScan::~TStepScan() = default;
 
@@ -41,6 +48,10 @@ void TStepScan::Run(TFilmDataSource& source, const StepSelection& selection, int
         m_tables.push_back(std::make_unique<TLargeBuffer>(
             std::max<std::size_t>(1, m_capacity * m_elements.size()) * sizeof(float)));
     m_boundary.resize(m_boundaryQuantities.size());
+    m_hours.reserve(m_capacity);
+    m_minutes.reserve(m_capacity);
+    for (std::vector<double>& series : m_boundary)
+        series.reserve(m_capacity);
     if (m_capacity == 0 || source.Values.empty() || !start(source, selection))
         return;
     const std::size_t width = source.Values.size();
@@ -64,25 +75,30 @@ void TStepScan::Run(TFilmDataSource& source, const StepSelection& selection, int
     });
 }
 
+void TStepScan::gather(ElementQuantity quantity, const float* elementValues, float* out) const {
+    const std::size_t n = m_elements.size();
+    const int slot = ElementQuantitySlot(quantity);
+    if (!m_si || slot < 0) {
+        for (std::size_t j = 0; j < n; ++j)
+            out[j] = float(ElementQuantityValue(quantity, elementValues + 3 * m_elements[j], m_si));
+    } else if (m_firstOfRun >= 0) {
+        // The stored singles themselves, every third from the first element's.
+        const float* in = elementValues + 3 * m_firstOfRun + slot;
+        for (std::size_t j = 0; j < n; ++j)
+            out[j] = in[3 * j];
+    } else {
+        for (std::size_t j = 0; j < n; ++j)
+            out[j] = elementValues[3 * m_elements[j] + slot];
+    }
+}
+
 void TStepScan::record(const float* r, double date) {
     m_hours.push_back(r[kSlotTime]);
-    m_dates.push_back(date);
-    const float* elementValues = r + kFilmHeaderSlots;
+    m_minutes.push_back(FilmDateMinutes(date));
     const std::size_t n = m_elements.size();
-    for (std::size_t k = 0; k < m_quantities.size(); ++k) {
-        float* out = static_cast<float*>(m_tables[k]->Data()) + m_rows * n;
-        const ElementQuantity quantity = m_quantities[k];
-        const int slot = ElementQuantitySlot(quantity);
-        if (m_si && slot >= 0) {
-            // The stored single itself: SI needs no conversion.
-            for (std::size_t j = 0; j < n; ++j)
-                out[j] = elementValues[3 * m_elements[j] + slot];
-        } else {
-            for (std::size_t j = 0; j < n; ++j)
-                out[j] =
-                    float(ElementQuantityValue(quantity, elementValues + 3 * m_elements[j], m_si));
-        }
-    }
+    for (std::size_t k = 0; k < m_quantities.size(); ++k)
+        gather(m_quantities[k], r + kFilmHeaderSlots,
+               static_cast<float*>(m_tables[k]->Data()) + m_rows * n);
     for (std::size_t k = 0; k < m_boundaryQuantities.size(); ++k)
         m_boundary[k].push_back(BoundaryQuantityValue(m_boundaryQuantities[k], r, m_si));
     ++m_rows;

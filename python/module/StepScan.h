@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -41,19 +42,23 @@ public:
              const TPythonInterrupt& interrupt);
 
     std::size_t Rows() const { return m_rows; }
-    const std::vector<double>& Hours() const { return m_hours; }
-    const std::vector<double>& Dates() const { return m_dates; }
+    // The steps' hours, and their shown dates as minutes since 1970-01-01 (FilmDateMinutes),
+    // for the caller to take.
+    std::vector<double>& Hours() { return m_hours; }
+    std::vector<std::int64_t>& DateMinutes() { return m_minutes; }
     // Table k (of the element quantities): Rows() × elements singles, row-major. The caller
     // takes the memory, which holds room for more rows than were read.
     std::unique_ptr<TLargeBuffer> TakeElementValues(std::size_t k);
-    const std::vector<double>& BoundaryValues(std::size_t k) const { return m_boundary[k]; }
+    std::vector<double>& BoundaryValues(std::size_t k) { return m_boundary[k]; }
 
 private:
     bool start(TFilmDataSource& source, const StepSelection& selection);
     void record(const float* r, double date);
+    void gather(ElementQuantity quantity, const float* elementValues, float* out) const;
 
     std::vector<ElementQuantity> m_quantities;
     std::vector<int> m_elements;
+    int m_firstOfRun = -1; // the first element when they follow each other, else -1
     std::vector<BoundaryQuantity> m_boundaryQuantities;
     bool m_si;
     std::size_t m_capacity = 0;
@@ -61,7 +66,7 @@ private:
     std::vector<std::unique_ptr<TLargeBuffer>> m_tables;
     std::vector<std::vector<double>> m_boundary;
     std::vector<double> m_hours;
-    std::vector<double> m_dates;
+    std::vector<std::int64_t> m_minutes;
 };
 
 } // namespace kinetra

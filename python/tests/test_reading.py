@@ -179,8 +179,9 @@ def test_course_holds_every_step_with_its_duration(years_film):
     film = kinetra.open(years_film, absolute_years=True)
     course = film.course(depth=3.0, start="2004-02-01T00:00", stop="2004-03-31T00:00")
     assert course.attrs["layer"] == "Brick"
-    assert course.index[0] == np.datetime64("2004-02-01T00:00")
-    assert course.index[-1] == np.datetime64("2004-03-31T00:00")
+    dates = course.index.to_numpy()
+    assert dates[0] == np.datetime64("2004-02-01T00:00")
+    assert dates[-1] == np.datetime64("2004-03-31T00:00")
     np.testing.assert_array_equal(course["duration"], 6.0)
     element = course.attrs["element"]
     inside = (film.dates >= np.datetime64("2004-02-01")) & (film.dates <= np.datetime64("2004-03-31"))
