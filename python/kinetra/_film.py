@@ -30,22 +30,6 @@ _LONG_NAMES = {
     "long_wave_1": "long-wave radiation, side 1 (exterior)",
     "long_wave_2": "long-wave radiation, side 2 (interior)",
 }
-_BOUNDARY_UNITS = {
-    "air_temperature": ("°C", "°F"),
-    "humidity": ("%", "%"),
-    "radiation": ("W/m²", "Btu/(h·ft²)"),
-    "rain": ("mm/h", "in/h"),
-    "long_wave": ("W/m²", "Btu/(h·ft²)"),
-}
-_IP_UNITS = {
-    "depth": "in",
-    "hours": "h",
-    "temperature": "°F",
-    "humidity": "%",
-    "vapour_pressure": "psi",
-    "water_content": "lb/ft³",
-    "dewpoint": "°F",
-}
 
 
 def open(path, *, absolute_years=False):
@@ -75,15 +59,10 @@ def _film_day(value, name):
     return float((minute - _DAY_ZERO) / np.timedelta64(1, "D"))
 
 
-def _units(ip):
-    if ip:
-        return dict(_IP_UNITS)
-    return {"depth": "cm", "hours": "h", "temperature": "°C", "humidity": "%",
-            "vapour_pressure": "hPa", "water_content": "kg/m³", "dewpoint": "°C"}
-
-
-def _boundary_unit(name, ip):
-    return _BOUNDARY_UNITS[name.rsplit("_", 1)[0]][1 if ip else 0]
+def _units(names, ip):
+    """The display units of the quantities among `names`, of depth and of hours."""
+    units = {**_kinetra.units(not ip), "duration": "h"}
+    return {name: units[name] for name in ("depth", "hours", *names) if name in units}
 
 
 def _table(columns, index_name, index, attrs):
@@ -194,7 +173,7 @@ class Film:
         index = self._element(element, depth)
         course = self._core.course(index, _film_day(start, "start"), _film_day(stop, "stop"), ip)
         dates = course.pop("dates")
-        return _table(course, "date", dates, self._element_attrs(index, _units(ip)))
+        return _table(course, "date", dates, self._element_attrs(index, _units(course, ip)))
 
     def boundary(self, *, step=None, start=None, stop=None, ip=False):
         """The climate on both sides per step: air temperature, relative humidity, radiation
@@ -203,8 +182,7 @@ class Film:
         ``air_temperature_1``, ...), else a dict of arrays."""
         scan = self._core.scan([], [], True, *self._steps(step, start, stop), ip)
         dates = scan.pop("dates")
-        units = {name: _boundary_unit(name, ip) for name in scan if name != "hours"}
-        return _table(scan, "date", dates, {"units": {"hours": "h", **units}})
+        return _table(scan, "date", dates, {"units": _units(scan, ip)})
 
     def to_xarray(self, *, step=None, start=None, stop=None, ip=False):
         """An xarray.Dataset over (time, depth) of every element quantity, with the climate
@@ -216,16 +194,13 @@ class Film:
         info = self.info
         scan = self._core.scan(list(_ELEMENT_QUANTITIES), list(range(len(info["elements"]["centre"]))),
                                True, *self._steps(step, start, stop), ip)
-        units = _units(ip)
-        data = {}
-        for name in _ELEMENT_QUANTITIES:
-            data[name] = (("time", "depth"), scan.pop(name),
-                          {"units": units[name], "long_name": _LONG_NAMES[name]})
         hours = scan.pop("hours")
         dates = scan.pop("dates")
-        for name, series in scan.items():
-            data[name] = ("time", series,
-                          {"units": _boundary_unit(name, ip), "long_name": _LONG_NAMES[name]})
+        units = _units(scan, ip)
+        data = {}
+        for name, values in scan.items():
+            dims = ("time", "depth") if name in _ELEMENT_QUANTITIES else "time"
+            data[name] = (dims, values, {"units": units[name], "long_name": _LONG_NAMES[name]})
         elements = info["elements"]
         layers = info["layers"]
         centres = elements["centre"] / 2.54 if ip else elements["centre"]
@@ -319,6 +294,8 @@ class Film:
             raise ValueError("give either step or start and stop")
         count = len(self)
         dates = (_film_day(start, "start"), _film_day(stop, "stop"))
+        if None not in dates and dates[1] < dates[0]:
+            raise ValueError("stop lies before start")
         if step is None:
             return _Steps(0, count, 1, *dates)
         if isinstance(step, slice):

@@ -8,7 +8,6 @@
 
 #include "assessment/MouldAssessment.h"
 #include "assessment/ThresholdEvents.h"
-#include "common/FilmCalendar.h"
 #include "film/DATFile.h"
 #include "film/ElementCourse.h"
 #include "film/FilmDataSourceFactory.h"
@@ -58,16 +57,6 @@ py::dict elementsOf(const TFilmDataSource& source) {
                     py::arg("upper") = DoubleArray({bounds.begin() + 1, bounds.end()}),
                     py::arg("layer") = py::array_t<int>(py::ssize_t(layer.size()), layer.data()),
                     py::arg("density") = DoubleArray(widened(source.ElementDensity)));
-}
-
-py::dict unitsOf(bool si) {
-    py::dict units;
-    units["depth"] = LengthUnit(si);
-    units["hours"] = QStringLiteral("h");
-    for (int k = 0; k <= int(ElementQuantity::Dewpoint); ++k)
-        units[py::cast(ElementQuantityName(ElementQuantity(k)))] =
-            ElementQuantityUnit(ElementQuantity(k), si);
-    return units;
 }
 
 std::vector<BoundaryQuantity> boundaryQuantitiesOf(const TFilmDataSource& source) {
@@ -148,11 +137,12 @@ TFilmHandle::TFilmHandle(const QString& path, bool absoluteYears)
 TFilmHandle::~TFilmHandle() = default;
 
 template <typename Work> auto TFilmHandle::withReader(Work work) {
-    RequireOpen(!Closed());
     const TPythonInterrupt interrupt;
     auto result = [&] {
         py::gil_scoped_release released;
         const std::lock_guard lock(m_reading);
+        // Another thread may have closed the film meanwhile.
+        RequireOpen(m_source != nullptr);
         try {
             return work(interrupt);
         } catch (const TArgumentFault&) {
@@ -167,8 +157,21 @@ template <typename Work> auto TFilmHandle::withReader(Work work) {
 }
 
 void TFilmHandle::Close() {
-    const std::lock_guard lock(m_reading);
+    // Without the GIL: a read that holds the reader may need it to look for Ctrl+C.
+    py::gil_scoped_release released;
+    const std::scoped_lock lock(m_reading, m_looking);
     m_source.reset();
+}
+
+const TFilmDataSource& TFilmHandle::lookAt(std::unique_lock<std::mutex>& lock) const {
+    lock = std::unique_lock(m_looking);
+    RequireOpen(m_source != nullptr);
+    return *m_source;
+}
+
+bool TFilmHandle::Closed() const {
+    const std::lock_guard lock(m_looking);
+    return !m_source;
 }
 
 bool TFilmHandle::AbsoluteYears() const {
@@ -176,8 +179,8 @@ bool TFilmHandle::AbsoluteYears() const {
 }
 
 py::dict TFilmHandle::Info() const {
-    RequireOpen(!Closed());
-    const TFilmDataSource& s = *m_source;
+    std::unique_lock<std::mutex> open;
+    const TFilmDataSource& s = lookAt(open);
     const auto [first, last] = s.DateRange();
     return py::dict(
         py::arg("path") = m_path, py::arg("title") = m_owner->Title(),
@@ -185,12 +188,19 @@ py::dict TFilmHandle::Info() const {
         py::arg("first_date") = DateScalar(first), py::arg("last_date") = DateScalar(last),
         py::arg("start_date") = DateScalar(s.StartDate), py::arg("total_hours") = s.TotalHours,
         py::arg("time_step") = double(s.TimeStep), py::arg("layers") = layersOf(s),
-        py::arg("elements") = elementsOf(s), py::arg("units") = unitsOf(true));
+        py::arg("elements") = elementsOf(s), py::arg("units") = Units(true));
+}
+
+py::dict TFilmHandle::Units(bool si) {
+    py::dict units;
+    for (const auto& [name, unit] : QuantityUnitList(si))
+        units[py::cast(name)] = unit;
+    return units;
 }
 
 int TFilmHandle::Element(std::optional<int> element, std::optional<double> depthCm) const {
-    RequireOpen(!Closed());
-    const TFilmDataSource& s = *m_source;
+    std::unique_lock<std::mutex> open;
+    const TFilmDataSource& s = lookAt(open);
     if (element.has_value() == depthCm.has_value())
         throw TArgumentFault(QStringLiteral("give either element or depth"));
     if (element) {
@@ -210,14 +220,15 @@ int TFilmHandle::Element(std::optional<int> element, std::optional<double> depth
     return index;
 }
 
-void TFilmHandle::requireInFilm(double date) const {
-    RequireDateInFilm(*m_source, m_path, date);
+void TFilmHandle::requireInFilm(std::optional<double> date) const {
+    std::unique_lock<std::mutex> open;
+    if (date)
+        RequireDateInFilm(lookAt(open), m_path, *date);
 }
 
 py::dict TFilmHandle::Scan(const std::vector<QString>& quantities, const std::vector<int>& elements,
                            bool boundary, int first, int stop, int stride,
                            std::optional<double> from, std::optional<double> to, bool ip) {
-    RequireOpen(!Closed());
     std::vector<ElementQuantity> parsed;
     for (const QString& name : quantities) {
         const std::optional<ElementQuantity> quantity = ElementQuantityFromName(name);
@@ -231,13 +242,15 @@ py::dict TFilmHandle::Scan(const std::vector<QString>& quantities, const std::ve
     std::vector<int> columns;
     for (const int element : elements)
         columns.push_back(Element(element, std::nullopt));
-    for (const std::optional<double>& date : {from, to})
-        if (date)
-            requireInFilm(*date);
+    requireInFilm(from);
+    requireInFilm(to);
     const StepSelection selection{first, stop, stride, from.value_or(-kNoDate),
                                   to.value_or(kNoDate)};
-    const std::vector<BoundaryQuantity> climate =
-        boundary ? boundaryQuantitiesOf(*m_source) : std::vector<BoundaryQuantity>{};
+    std::vector<BoundaryQuantity> climate;
+    if (boundary) {
+        std::unique_lock<std::mutex> open;
+        climate = boundaryQuantitiesOf(lookAt(open));
+    }
     TStepScan scan(parsed, columns, climate, !ip);
     withReader([&](const TPythonInterrupt& interrupt) {
         scan.Run(*m_source, selection, m_stepCount, interrupt);
@@ -257,9 +270,8 @@ py::dict TFilmHandle::Scan(const std::vector<QString>& quantities, const std::ve
 
 TElementCourse TFilmHandle::collect(int element, std::optional<double> from,
                                     std::optional<double> to) {
-    for (const std::optional<double>& date : {from, to})
-        if (date)
-            requireInFilm(*date);
+    requireInFilm(from);
+    requireInFilm(to);
     TElementCourse course = withReader([&](const TPythonInterrupt& interrupt) {
         TElementCourse collected;
         collected.Collect(

@@ -20,7 +20,8 @@ class TElementCourse;
 // One open film for Python (kinetra._kinetra.Film): the reader, and the operations the package
 // offers on it, each returning plain dicts of numpy arrays and numbers. Dates come in and go out
 // as the film shows them (days since 1899-12-30 in, numpy datetime64[m] out); values in display
-// units. Long reads release the GIL; one operation at a time uses the reader.
+// units. Long reads release the GIL; one read at a time uses the reader. Closing waits for the
+// read in progress.
 class TFilmHandle {
 public:
     // Opens the film with the reader its extension selects (".fid", ".tmp", ".fex", any ".dat"
@@ -29,13 +30,15 @@ public:
     ~TFilmHandle();
 
     void Close();
-    bool Closed() const { return !m_source; }
+    bool Closed() const;
     const QString& Path() const { return m_path; }
     bool AbsoluteYears() const;
     // Steps forward play reaches from the first.
     int StepCount() const { return m_stepCount; }
 
     pybind11::dict Info() const;
+    // The unit of every quantity the operations return, by its name, with "depth" and "hours".
+    static pybind11::dict Units(bool si);
     // The element `element` (negative: counted from the last) or the one at `depthCm`;
     // TArgumentFault unless exactly one is given and it lies in the film.
     int Element(std::optional<int> element, std::optional<double> depthCm) const;
@@ -61,14 +64,18 @@ public:
 private:
     // Runs `work` without the GIL and with the reader to itself.
     template <typename Work> auto withReader(Work work);
-    void requireInFilm(double date) const;
+    // The reader, for a look at what stays while it is open (geometry, dates), kept open while
+    // `lock` lives. ValueError when the film is closed.
+    const TFilmDataSource& lookAt(std::unique_lock<std::mutex>& lock) const;
+    void requireInFilm(std::optional<double> date) const;
     TElementCourse collect(int element, std::optional<double> from, std::optional<double> to);
 
     QString m_path;
     std::unique_ptr<THeadlessFilmOwner> m_owner;
     std::unique_ptr<TFilmDataSource> m_source;
     int m_stepCount = 0;
-    std::mutex m_reading;
+    std::mutex m_reading;         // held by the read in progress, without the GIL
+    mutable std::mutex m_looking; // held for a look at the reader, with the GIL
 };
 
 } // namespace kinetra

@@ -113,10 +113,6 @@ QString BoundaryQuantityUnit(BoundaryQuantity quantity, bool si) {
     return QString::fromUtf16(si ? infoOf(quantity).unitSI : infoOf(quantity).unitIP);
 }
 
-int BoundaryQuantitySlot(BoundaryQuantity quantity) {
-    return infoOf(quantity).slot;
-}
-
 double BoundaryQuantityValue(BoundaryQuantity quantity, const float* record, bool si) {
     const BoundaryInfo& info = infoOf(quantity);
     return FilmToDisplay(info.displayType, si, false, record[info.slot]);
@@ -124,6 +120,18 @@ double BoundaryQuantityValue(BoundaryQuantity quantity, const float* record, boo
 
 QString LengthUnit(bool si) {
     return si ? QStringLiteral("cm") : QStringLiteral("in");
+}
+
+std::vector<std::pair<QString, QString>> QuantityUnitList(bool si) {
+    std::vector<std::pair<QString, QString>> units{{QStringLiteral("depth"), LengthUnit(si)},
+                                                   {QStringLiteral("hours"), QStringLiteral("h")}};
+    for (int k = 0; k < int(std::size(kElementQuantities)); ++k)
+        units.emplace_back(ElementQuantityName(ElementQuantity(k)),
+                           ElementQuantityUnit(ElementQuantity(k), si));
+    for (int k = 0; k < int(std::size(kBoundaryQuantities)); ++k)
+        units.emplace_back(BoundaryQuantityName(BoundaryQuantity(k)),
+                           BoundaryQuantityUnit(BoundaryQuantity(k), si));
+    return units;
 }
 
 } // namespace kinetra

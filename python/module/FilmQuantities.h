@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace kinetra {
 
@@ -39,11 +41,12 @@ int ElementQuantitySlot(ElementQuantity quantity);
 
 QString BoundaryQuantityName(BoundaryQuantity quantity);
 QString BoundaryQuantityUnit(BoundaryQuantity quantity, bool si);
-// Slot of the quantity in the record's header.
-int BoundaryQuantitySlot(BoundaryQuantity quantity);
 double BoundaryQuantityValue(BoundaryQuantity quantity, const float* record, bool si);
 
 // "cm" or "in".
 QString LengthUnit(bool si);
+
+// The unit of every quantity by its name, with "depth" and "hours".
+std::vector<std::pair<QString, QString>> QuantityUnitList(bool si);
 
 } // namespace kinetra

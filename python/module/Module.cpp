@@ -85,6 +85,7 @@ PYBIND11_MODULE(_kinetra, m) {
              py::arg("above"), py::arg("threshold"), py::arg("min_hours"), py::arg("start_date"),
              py::arg("stop_date"));
 
+    m.def("units", &TFilmHandle::Units, py::arg("si"));
     m.def("statistics", &FilmStatistics, py::arg("path"), py::arg("absolute_years"),
           py::arg("start_date"), py::arg("stop_date"), py::arg("ip"));
     m.def(
