@@ -171,7 +171,7 @@ class Film:
         those attributes.
         """
         index = self._element(element, depth)
-        course = self._core.course(index, _film_day(start, "start"), _film_day(stop, "stop"), ip)
+        course = self._core.course(index, self._day(start, "start"), self._day(stop, "stop"), ip)
         dates = course.pop("dates")
         return _table(course, "date", dates, self._element_attrs(index, _units(course, ip)))
 
@@ -232,7 +232,7 @@ class Film:
         "water_content", a dict of arrays ``minimum``, ``maximum``, ``mean`` (time-weighted),
         ``p05`` and ``p95`` (nearest rank); ``units``."""
         return _kinetra.statistics(self.path, self._core.absolute_years,
-                                   _film_day(start, "start"), _film_day(stop, "stop"), ip)
+                                   self._day(start, "start"), self._day(stop, "stop"), ip)
 
     def assess(self, *, element=None, depth=None, speed_class="sensitive", max_class=None,
                decline=None, start=None, stop=None):
@@ -249,7 +249,7 @@ class Film:
         index = self._element(element, depth)
         result = self._core.assess(
             index, _class_name(speed_class), None if max_class is None else _class_name(max_class),
-            decline, _film_day(start, "start"), _film_day(stop, "stop"))
+            decline, self._day(start, "start"), self._day(stop, "stop"))
         result.update(self._element_attrs(index, None))
         return result
 
@@ -265,7 +265,7 @@ class Film:
         index = self._element(element, depth)
         found = self._core.events(index, quantity, above is not None,
                                   float(above if above is not None else below), float(min_hours),
-                                  _film_day(start, "start"), _film_day(stop, "stop"))
+                                  self._day(start, "start"), self._day(stop, "stop"))
         attrs = {"total_hours": found.pop("total_hours"), **self._element_attrs(index, None)}
         try:
             import pandas as pd
@@ -284,7 +284,7 @@ class Film:
         width, height = (None, None) if size is None else (int(size[0]), int(size[1]))
         step = None if step is None else operator.index(step)
         _kinetra.render(self.path, self._core.absolute_years, os.fspath(path), step,
-                        _film_day(date, "date"), width, height, ip,
+                        self._day(date, "date"), width, height, ip,
                         None if kfg is None else os.fspath(kfg), int(scale))
 
     # The arguments of the compiled scan: first, stop and stride of the step indexes, and the
@@ -293,7 +293,7 @@ class Film:
         if step is not None and (start is not None or stop is not None):
             raise ValueError("give either step or start and stop")
         count = len(self)
-        dates = (_film_day(start, "start"), _film_day(stop, "stop"))
+        dates = (self._day(start, "start"), self._day(stop, "stop"))
         if None not in dates and dates[1] < dates[0]:
             raise ValueError("stop lies before start")
         if step is None:
@@ -325,6 +325,19 @@ class Film:
         if np.ndim(element) == 0:
             return [self._core.element(operator.index(element), None)], True
         return [self._core.element(operator.index(e), None) for e in element], False
+
+    def _day(self, value, name):
+        """A date argument as days since 1899-12-30; ValueError when it lies outside the film
+        by more than the minute dates are given to."""
+        day = _film_day(value, name)
+        if day is None:
+            return None
+        info = self.info
+        first, last = _film_day(info["first_date"], name), _film_day(info["last_date"], name)
+        if day < first - 0.5 / 1440 or day >= last + 1 / 1440:
+            raise ValueError(f"{self.path}: the date {np.datetime64(value, 'm')} lies outside "
+                             f"the film ({info['first_date']} to {info['last_date']})")
+        return day
 
     def _element(self, element, depth):
         return self._core.element(None if element is None else operator.index(element),

@@ -135,8 +135,6 @@ py::dict FilmStatistics(const QString& path, bool absoluteYears, double from, do
     const std::unique_ptr<TFilmCanvas> canvas = openCanvas(path);
     showIn(*canvas, ip, absoluteYears);
     TFilmDataSource& source = *canvas->Source;
-    RequireDateInFilm(source, path, from);
-    RequireDateInFilm(source, path, to);
     TPythonInterrupt interrupt;
     std::optional<TFilmStatistics> statistics;
     {
@@ -168,8 +166,6 @@ void RenderFilm(const QString& path, bool absoluteYears, const PictureRequest& r
         }
     }
     showIn(*canvas, request.ip, absoluteYears);
-    if (request.date)
-        RequireDateInFilm(*canvas->Source, path, *request.date);
     const QSize size = pictureSize(request, *canvas);
     py::gil_scoped_release released;
     try {

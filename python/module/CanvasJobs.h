@@ -23,7 +23,8 @@ struct PictureRequest {
 };
 
 // The jobs that need a film canvas, each on a canvas of its own that opens the film at `path`
-// again. One at a time in the process; the GIL is released while they read and draw.
+// again. One at a time in the process; the GIL is released while they read and draw. Dates are
+// those of the film.
 
 // Per element statistics of the steps from `from` through the first at or after `to` (days since
 // 1899-12-30, as shown): minimum, maximum, time-weighted mean, 5 % and 95 % of each quantity.

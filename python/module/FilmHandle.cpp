@@ -220,12 +220,6 @@ int TFilmHandle::Element(std::optional<int> element, std::optional<double> depth
     return index;
 }
 
-void TFilmHandle::requireInFilm(std::optional<double> date) const {
-    std::unique_lock<std::mutex> open;
-    if (date)
-        RequireDateInFilm(lookAt(open), m_path, *date);
-}
-
 py::dict TFilmHandle::Scan(const std::vector<QString>& quantities, const std::vector<int>& elements,
                            bool boundary, int first, int stop, int stride,
                            std::optional<double> from, std::optional<double> to, bool ip) {
@@ -242,8 +236,6 @@ py::dict TFilmHandle::Scan(const std::vector<QString>& quantities, const std::ve
     std::vector<int> columns;
     for (const int element : elements)
         columns.push_back(Element(element, std::nullopt));
-    requireInFilm(from);
-    requireInFilm(to);
     const StepSelection selection{first, stop, stride, from.value_or(-kNoDate),
                                   to.value_or(kNoDate)};
     std::vector<BoundaryQuantity> climate;
@@ -270,8 +262,6 @@ py::dict TFilmHandle::Scan(const std::vector<QString>& quantities, const std::ve
 
 TElementCourse TFilmHandle::collect(int element, std::optional<double> from,
                                     std::optional<double> to) {
-    requireInFilm(from);
-    requireInFilm(to);
     TElementCourse course = withReader([&](const TPythonInterrupt& interrupt) {
         TElementCourse collected;
         collected.Collect(

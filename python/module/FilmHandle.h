@@ -19,7 +19,8 @@ class TElementCourse;
 
 // One open film for Python (kinetra._kinetra.Film): the reader, and the operations the package
 // offers on it, each returning plain dicts of numpy arrays and numbers. Dates come in and go out
-// as the film shows them (days since 1899-12-30 in, numpy datetime64[m] out); values in display
+// as the film shows them (days since 1899-12-30 in, numpy datetime64[m] out); the package has
+// checked that they lie in the film. Values in display
 // units. Long reads release the GIL; one read at a time uses the reader. Closing waits for the
 // read in progress.
 class TFilmHandle {
@@ -67,7 +68,6 @@ private:
     // The reader, for a look at what stays while it is open (geometry, dates), kept open while
     // `lock` lives. ValueError when the film is closed.
     const TFilmDataSource& lookAt(std::unique_lock<std::mutex>& lock) const;
-    void requireInFilm(std::optional<double> date) const;
     TElementCourse collect(int element, std::optional<double> from, std::optional<double> to);
 
     QString m_path;

@@ -6,8 +6,6 @@
 
 namespace kinetra {
 
-class TFilmDataSource;
-
 // A film or settings file that cannot be read: kinetra.FilmError, an OSError. The text names
 // the file once and is one line.
 class TFilmFault : public std::runtime_error {
@@ -29,9 +27,5 @@ public:
 
 // Thrown when a closed film is used: ValueError, as Python's files do.
 void RequireOpen(bool open);
-
-// TArgumentFault naming the film `path`, the date and the film's dates when `date` (days since
-// 1899-12-30, as shown) lies outside them by more than the minute dates are given to.
-void RequireDateInFilm(const TFilmDataSource& source, const QString& path, double date);
 
 } // namespace kinetra
