@@ -9,7 +9,10 @@ without it and against the physical limit, measured in the same run:
   element's columns out of the mapped file (target: at most half).
 
 Each timing opens the film afresh, as a script does; every side is warmed up once and the median
-of the rounds is compared. Prints the figures and exits with 1 when a target is missed.
+of the rounds is compared. The targets are on the wall clock; the processor time of the process
+(every thread: the module reads ahead on a second one) is printed beside it, since on a shared
+machine the wall clock also counts the time other programs had the processor. Prints the figures
+and exits with 1 when a target is missed.
 
     build/bin/bench_python [--rounds N]
     PYTHONPATH=build/python /usr/bin/python3 bench/python_film.py
@@ -86,20 +89,23 @@ def module_course(path):
 
 
 def seconds(work, *arguments):
-    start = time.perf_counter()
+    """Wall-clock and processor seconds of one run."""
+    wall, processor = time.perf_counter(), time.process_time()
     work(*arguments)
-    return time.perf_counter() - start
+    return time.perf_counter() - wall, time.process_time() - processor
 
 
 def median_seconds(rounds, works):
-    """The median seconds of each work over the rounds, taken in turn."""
+    """The median wall-clock and processor seconds of each work over the rounds, taken in
+    turn."""
     for work, arguments in works.values():
         work(*arguments)  # warm-up
     times = {name: [] for name in works}
     for _ in range(rounds):
         for name, (work, arguments) in works.items():
             times[name].append(seconds(work, *arguments))
-    return {name: statistics.median(values) for name, values in times.items()}
+    return {name: tuple(statistics.median(t[i] for t in values) for i in (0, 1))
+            for name, values in times.items()}
 
 
 def main():
@@ -120,19 +126,19 @@ def main():
             "course": (module_course, (path,)),
             "numpy_course": (numpy_course, (path, layout)),
         })
-    ratios = {
-        "values_to_plain": median["values"] / median["plain"],
-        "values_to_numpy": median["values"] / median["numpy_values"],
-        "course_to_numpy": median["course"] / median["numpy_course"],
-    }
+    pairs = {"values_to_plain": ("values", "plain"), "values_to_numpy": ("values", "numpy_values"),
+             "course_to_numpy": ("course", "numpy_course")}
     print(f"film: {STEPS} steps x {ELEMENTS} elements, {rounds} rounds, medians")
-    for name, value in median.items():
-        print(f"  {name}_ms {value * 1e3:.1f}")
+    for name, (wall, processor) in median.items():
+        print(f"  {name}_ms {wall * 1e3:.1f} (processor {processor * 1e3:.1f})")
     missed = 0
-    for name, value in ratios.items():
-        held = value <= TARGETS[name]
+    for name, (work, baseline) in pairs.items():
+        wall = median[work][0] / median[baseline][0]
+        processor = median[work][1] / median[baseline][1]
+        held = wall <= TARGETS[name]
         missed += not held
-        print(f"  {name} {value:.2f} (target <= {TARGETS[name]}) {'held' if held else 'MISSED'}")
+        print(f"  {name} {wall:.2f} (target <= {TARGETS[name]}) {'held' if held else 'MISSED'}; "
+              f"processor time {processor:.2f}")
     return 1 if missed else 0
 
 
