@@ -130,16 +130,21 @@ class Film:
         ``lower``, ``upper`` in cm, ``layer`` index, ``density``) and the SI ``units``."""
         return self._core.info()
 
-    @functools.cached_property
+    @property
     def hours(self):
         """Elapsed film hours of every stored step (float64)."""
-        return self._core.scan([], [], False, 0, len(self), 1, None, None, False)["hours"]
+        return self._times["hours"]
 
-    @functools.cached_property
+    @property
     def dates(self):
         """The date of every stored step (datetime64[m]) on the film calendar: 365-day years,
         never a 29 February."""
-        return self._core.scan([], [], False, 0, len(self), 1, None, None, False)["dates"]
+        return self._times["dates"]
+
+    @functools.cached_property
+    def _times(self):
+        # Both in one pass over the film, the first time either is asked for.
+        return self._core.scan([], [], False, 0, len(self), 1, None, None, False)
 
     @property
     def depth(self):

@@ -26,9 +26,14 @@ constexpr int kDefaultWidth = 857; // the document window's normal client size
 constexpr int kDefaultHeight = 600;
 constexpr int kMaxSide = 16384;
 
-std::mutex& canvasJobs() {
-    static std::mutex mutex;
-    return mutex;
+// The turn of one canvas job in the process, waited for without the GIL: a job in progress may
+// need the GIL to look for Ctrl+C.
+std::unique_lock<std::mutex> canvasTurn() {
+    static std::mutex jobs;
+    std::unique_lock<std::mutex> turn(jobs, std::defer_lock);
+    const py::gil_scoped_release released;
+    turn.lock();
+    return turn;
 }
 
 // Opened with the GIL held: the film-parameter library that FEX films open through is used by
@@ -131,7 +136,7 @@ QSize pictureSize(const PictureRequest& request, const TFilmCanvas& canvas) {
 py::dict FilmStatistics(const QString& path, bool absoluteYears, double from, double to, bool ip) {
     if (!(to > from))
         throw TArgumentFault(QStringLiteral("stop must lie after start"));
-    const std::lock_guard lock(canvasJobs());
+    const std::unique_lock<std::mutex> turn = canvasTurn();
     const std::unique_ptr<TFilmCanvas> canvas = openCanvas(path);
     showIn(*canvas, ip, absoluteYears);
     TFilmDataSource& source = *canvas->Source;
@@ -156,7 +161,7 @@ py::dict FilmStatistics(const QString& path, bool absoluteYears, double from, do
 
 void RenderFilm(const QString& path, bool absoluteYears, const PictureRequest& request) {
     checkPicture(request);
-    const std::lock_guard lock(canvasJobs());
+    const std::unique_lock<std::mutex> turn = canvasTurn();
     const std::unique_ptr<TFilmCanvas> canvas = openCanvas(path);
     if (request.kfg) {
         try {

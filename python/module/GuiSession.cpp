@@ -3,6 +3,7 @@
 #include "platform/RuntimeFolder.h"
 
 #include <QGuiApplication>
+#include <QThread>
 
 #include <memory>
 #include <stdexcept>
@@ -38,7 +39,12 @@ void EnsureGuiApplication() {
 }
 
 void EndGuiApplication() {
-    ownApplication().reset();
+    std::unique_ptr<QGuiApplication>& application = ownApplication();
+    // An application is ended on its own thread; one made on a thread that has ended by now is
+    // left to the end of the process.
+    if (application && application->thread() != QThread::currentThread())
+        (void)application.release();
+    application.reset();
 }
 
 } // namespace kinetra

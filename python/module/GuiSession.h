@@ -8,7 +8,8 @@ namespace kinetra {
 // already has. Throws std::runtime_error when the process has a Qt application without GUI.
 void EnsureGuiApplication();
 
-// Ends the application the module made, if any; called when the interpreter exits.
+// Ends the application the module made, if any, when it was made on this thread; called when
+// the interpreter exits.
 void EndGuiApplication();
 
 } // namespace kinetra
