@@ -37,6 +37,11 @@ def days(value):
     return (np.datetime64(value, "m") - np.datetime64("1899-12-30T00:00", "m")) / np.timedelta64(1, "D")
 
 
+def cli_days(value):
+    """A date of the tool's JSON, a day number or ISO 8601 text, as days since 1899-12-30."""
+    return value if isinstance(value, (int, float)) else days(value[:16])
+
+
 @pytest.fixture(scope="session")
 def demo(tmp_path_factory):
     folder = tmp_path_factory.mktemp("demo")

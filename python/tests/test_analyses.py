@@ -5,14 +5,9 @@ import numpy as np
 import pytest
 
 import kinetra
-from conftest import PLASTER_CM, cli_json, days, run_cli
+from conftest import PLASTER_CM, cli_days, cli_json, days, run_cli
 
 WALL = "Demo Wall.fid"
-
-
-def cli_days(value):
-    """A date of the tool's JSON, a day number or ISO 8601 text, as days since 1899-12-30."""
-    return value if isinstance(value, (int, float)) else days(value[:16])
 
 
 def course_file_rows(path):

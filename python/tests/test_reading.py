@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import kinetra
-from conftest import DEMO_FILMS, ELEMENTS, LAYERS, PLASTER_CM, cli_json, days
+from conftest import DEMO_FILMS, ELEMENTS, LAYERS, PLASTER_CM, cli_days, cli_json, days
 
 
 @pytest.mark.parametrize("name", DEMO_FILMS)
@@ -20,14 +20,15 @@ def test_values_at_random_steps_are_the_clis(demo, name):
         temperature = film.values("temperature")
         climate = film.boundary()
         for step in steps:
-            record = np.array(cli_json("values", path, "--step", step)["Values"], dtype=np.float32)
+            shown = cli_json("values", path, "--step", step)
+            record = np.array(shown["Values"], dtype=np.float32)
             elements = record[16:16 + 3 * film.info["elements"]["centre"].size].reshape(-1, 3)
             np.testing.assert_array_equal(temperature[step], elements[:, 0])
             np.testing.assert_array_equal(film.values("water_content", step=step), elements[:, 1])
             np.testing.assert_array_equal(film.values("humidity", step=step), elements[:, 2])
             assert film.hours[step] == record[0]
-            shown = cli_json("values", path, "--step", step)["CurrentDate"]
-            assert days(film.dates[step]) == pytest.approx(shown, abs=0.5 / 1440)
+            assert days(film.dates[step]) == pytest.approx(cli_days(shown["CurrentDate"]),
+                                                           abs=0.5 / 1440)
             row = climate.iloc[step]
             side = "long_wave" if name.endswith(".dat") else "rain"
             np.testing.assert_array_equal(
@@ -45,7 +46,8 @@ def test_info_is_the_clis(demo, name):
     assert info["location"] == expected["Location"]
     assert info["time_step"] == pytest.approx(expected["TimeStep"])
     assert info["total_hours"] == pytest.approx(expected["TotalHours"])
-    assert days(info["start_date"]) == pytest.approx(expected["StartDate"], abs=0.5 / 1440)
+    assert days(info["start_date"]) == pytest.approx(cli_days(expected["StartDate"]),
+                                                     abs=0.5 / 1440)
     np.testing.assert_allclose(info["elements"]["centre"], expected["Centres"], rtol=1e-7)
     np.testing.assert_allclose(info["elements"]["lower"], expected["Boundaries"][:-1], rtol=1e-7)
     assert [layer["name"] for layer in info["layers"]] == [l["Name"] for l in expected["Layers"]]
@@ -123,7 +125,7 @@ def test_dates_run_over_several_years_without_29_february(years_film, absolute_y
     options = ["--absolute-years"] if absolute_years else []
     for step in random.Random(4).sample(range(len(film)), 4):
         shown = cli_json("values", years_film, "--step", step, *options)["CurrentDate"]
-        assert days(film.dates[step]) == pytest.approx(shown, abs=0.5 / 1440)
+        assert days(film.dates[step]) == pytest.approx(cli_days(shown), abs=0.5 / 1440)
     # Dates in and out are on the same calendar.
     day = film.dates[1000]
     np.testing.assert_array_equal(film.values("temperature", start=day, stop=day),
