@@ -2,7 +2,8 @@
 # to their own folder, so the prefix can be anywhere:
 #   P/bin/kinetra, P/bin/kinetra-cli           the viewer and the command-line tool
 #   P/lib/kinetra/lib*.so                      the two run-time libraries (../lib/kinetra from bin,
-#                                              src/film/ProgramLibraryFolders.h)
+#                                              src/film/ProgramLibraryFolders.h) and the modules of
+#                                              kinetra-cli (src/cli/launcher)
 #   P/share/kinetra/help/                      the help pages (../share/kinetra/help from bin)
 #   P/share/applications/kinetra.desktop       the menu entry, opening FID and FEX films
 #   P/share/icons/hicolor/*/apps/kinetra.*     the icon, SVG and PNG sizes
@@ -14,6 +15,10 @@ foreach(program kinetra kinetra-cli)
     endif()
 endforeach()
 install(TARGETS RER_Filmparameter ExtDataImport LIBRARY DESTINATION lib/kinetra)
+if(TARGET kinetra-cli)
+    install(TARGETS kinetra-cli-core kinetra-cli-draw kinetra-cli-video
+            LIBRARY DESTINATION lib/kinetra)
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/help/ DESTINATION share/kinetra/help)
 
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/kinetra.desktop DESTINATION share/applications)

@@ -4,8 +4,11 @@
 #include "common/FilmCalendar.h"
 #include "film/FIDFile.h"
 #include "film/FilmDataSourceFactory.h"
+#include "film/FilmParameterLibrary.h"
+#include "platform/SettingsStore.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QTime>
 
 #include <charconv>
@@ -14,7 +17,22 @@
 
 namespace kinetra {
 
+namespace {
+
+// The film-parameter library reads FEX films only: loaded when one is opened, not for every job.
+void loadFilmParametersFor(const QString& path) {
+    static bool tried = false;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (tried || (suffix != u"fex" && !(suffix == u"tmp" && IsFexIdentification(path))))
+        return;
+    tried = true;
+    LoadFilmParameterLibrary(SettingsStore());
+}
+
+} // namespace
+
 CliFilm OpenCliFilm(const QString& path, bool absoluteYears) {
+    loadFilmParametersFor(path);
     CliFilm film;
     film.owner = std::make_unique<THeadlessFilmOwner>(absoluteYears, true);
     try {

@@ -24,42 +24,28 @@ struct ClimateOptions {
     bool csv = false;
 };
 
-double numberArgument(const QStringList& arguments, qsizetype& i) {
-    const QString option = arguments[i];
-    if (++i >= arguments.size())
-        throw UsageError(QStringLiteral("%1 needs a value").arg(option));
-    const std::optional<double> value = ParseNumber(arguments[i]);
+double numberArgument(const TCliArguments& arguments, const QString& option, double fallback) {
+    const std::optional<QString> text = arguments.Value(option);
+    if (!text)
+        return fallback;
+    const std::optional<double> value = ParseNumber(*text);
     if (!value || !std::isfinite(*value))
-        throw UsageError(QStringLiteral("%1: \"%2\" is not a number").arg(option, arguments[i]));
+        throw UsageError(QStringLiteral("%1: \"%2\" is not a number").arg(option, *text));
     return *value;
 }
 
-ClimateOptions parseArguments(const QStringList& arguments) {
+ClimateOptions parseArguments(const TCliArguments& arguments) {
     ClimateOptions o;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& a = arguments[i];
-        if (a == u"--records") {
-            bool ok = false;
-            if (++i >= arguments.size())
-                throw UsageError(QStringLiteral("--records needs a value"));
-            o.records = arguments[i].toLongLong(&ok);
-            if (!ok || o.records < 0)
-                throw UsageError(
-                    QStringLiteral("--records: \"%1\" is not a count").arg(arguments[i]));
-        } else if (a == u"--orientation") {
-            o.orientation = numberArgument(arguments, i);
-        } else if (a == u"--inclination") {
-            o.inclination = numberArgument(arguments, i);
-        } else if (a == u"--csv") {
-            o.csv = true;
-        } else if (a.startsWith(u"--") || !o.file.isEmpty()) {
-            throw UsageError(QStringLiteral("unexpected argument \"%1\"").arg(a));
-        } else {
-            o.file = a;
-        }
+    o.file = arguments.Single(QStringLiteral("climate file"));
+    if (const std::optional<QString> records = arguments.Value(QStringLiteral("--records"))) {
+        bool ok = false;
+        o.records = records->toLongLong(&ok);
+        if (!ok || o.records < 0)
+            throw UsageError(QStringLiteral("--records: \"%1\" is not a count").arg(*records));
     }
-    if (o.file.isEmpty())
-        throw UsageError(QStringLiteral("climate needs a climate file"));
+    o.orientation = numberArgument(arguments, QStringLiteral("--orientation"), 0);
+    o.inclination = numberArgument(arguments, QStringLiteral("--inclination"), 90);
+    o.csv = arguments.Has(QStringLiteral("--csv"));
     return o;
 }
 
@@ -89,7 +75,7 @@ QString row(const QStringList& fields, bool csv) {
     return line + u'\n';
 }
 
-int runClimate(const QStringList& arguments) {
+int runClimate(const TCliArguments& arguments) {
     const ClimateOptions o = parseArguments(arguments);
     constexpr double kDeg = std::numbers::pi / 180;
     // Typical surroundings of a wall: grass-like ground and an average sky.

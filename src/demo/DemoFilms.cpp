@@ -1,5 +1,6 @@
 #include "demo/DemoFilms.h"
 
+#include "demo/DemoClimateFile.h"
 #include "demo/DemoWallModel.h"
 #include "writers/DATFolderBuilder.h"
 #include "writers/FEXWriter.h"
@@ -361,7 +362,8 @@ QStringList DemoFilmNames() {
             QStringLiteral("Demo Wall.fed"),
             QStringLiteral("Demo Export.fed"),
             kWallSettings,
-            kConvergenceSettings};
+            kConvergenceSettings,
+            DemoClimateFileName()};
 }
 
 std::vector<DemoFilm> WriteDemoFilms(const QString& folder) {
@@ -382,6 +384,7 @@ std::vector<DemoFilm> WriteDemoFilms(const QString& folder) {
     written.push_back(writeRoofFolder(folder));
     for (DemoFilm& film : writeExportFilms(folder))
         written.push_back(std::move(film));
+    written.push_back(WriteDemoClimateFile(folder));
     return written;
 }
 

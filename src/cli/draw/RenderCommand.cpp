@@ -1,5 +1,5 @@
 #include "cli/CliApp.h"
-#include "cli/CliCanvas.h"
+#include "cli/draw/CliCanvas.h"
 #include "export/ExportProvenance.h"
 #include "export/FilmExport.h"
 
@@ -7,18 +7,12 @@ namespace kinetra {
 
 namespace {
 
-int runRender(const QStringList& arguments) {
-    int scale = 1;
+int runRender(const TCliArguments& arguments) {
     const CanvasJobOptions options =
-        ParseCanvasOptions(arguments,
-                           {QStringLiteral("png"), QStringLiteral("bmp"), QStringLiteral("svg"),
-                            QStringLiteral("pdf")},
-                           [&](const QStringList& words, qsizetype& i) {
-                               if (words[i] != u"--scale")
-                                   return false;
-                               scale = ParsePictureScale(TakeOptionValue(words, i));
-                               return true;
-                           });
+        ParseCanvasOptions(arguments, {QStringLiteral("png"), QStringLiteral("bmp"),
+                                       QStringLiteral("svg"), QStringLiteral("pdf")});
+    const std::optional<QString> scaleText = arguments.Value(QStringLiteral("--scale"));
+    const int scale = scaleText ? ParsePictureScale(*scaleText) : 1;
     RequirePictureSize(options, scale);
     const std::unique_ptr<TFilmCanvas> canvas = OpenJobCanvas(options);
     WriteCanvasPicture(*canvas, options.output, scale);

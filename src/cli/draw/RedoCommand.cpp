@@ -1,7 +1,7 @@
 #include "cli/CliApp.h"
-#include "cli/CliCanvas.h"
 #include "cli/CliFilm.h"
 #include "cli/StderrProgress.h"
+#include "cli/draw/CliCanvas.h"
 #include "export/ExportProvenance.h"
 #include "export/MapExport.h"
 #include "export/PaintedPicture.h"
@@ -21,23 +21,10 @@ struct RedoOptions {
     QString output;
 };
 
-RedoOptions parseRedo(const QStringList& arguments) {
+RedoOptions parseRedo(const TCliArguments& arguments) {
     RedoOptions options;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& word = arguments[i];
-        if (word == u"-o")
-            options.output = TakeOptionValue(arguments, i);
-        else if (word.startsWith(u'-'))
-            throw UsageError(QStringLiteral("unknown option %1").arg(word));
-        else if (options.input.isEmpty())
-            options.input = word;
-        else
-            throw UsageError(QStringLiteral("more than one export given"));
-    }
-    if (options.input.isEmpty())
-        throw UsageError(QStringLiteral("no export given"));
-    if (options.output.isEmpty())
-        options.output = options.input;
+    options.input = arguments.Single(QStringLiteral("export"));
+    options.output = arguments.Value(QStringLiteral("-o")).value_or(options.input);
     const QStringList carriers{QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("pdf")};
     if (!carriers.contains(QFileInfo(options.output).suffix().toLower()))
         throw UsageError(
@@ -121,7 +108,7 @@ void redoMap(const TExportProvenance& provenance, const QString& output) {
     }
 }
 
-int runRedo(const QStringList& arguments) {
+int runRedo(const TCliArguments& arguments) {
     const RedoOptions options = parseRedo(arguments);
     const TExportProvenance provenance = readProvenance(options.input);
     if (provenance.Kind != u"picture" && !provenance.IsMap())

@@ -1,0 +1,64 @@
+#include "cli/CliApp.h"
+#include "cli/CliOutput.h"
+#include "cli/draw/CliCanvas.h"
+#include "export/FilmExport.h"
+#include "picture/FilmCanvas.h"
+
+namespace kinetra {
+
+namespace {
+
+int runProfile(const TCliArguments& arguments) {
+    const CliOutputOptions output = ParseOutputOptions(arguments);
+    const CanvasJobOptions options =
+        ParseCanvasOptions(arguments, {QStringLiteral("asc")}, output.Machine());
+    AscBytes(arguments, {}); // a wrong --encoding is said before any work
+    return RunForEachFilm(arguments, output, [&](const QString& film) {
+        CanvasJobOptions job = options;
+        if (output.Machine())
+            job.output = QStringLiteral("-");
+        const std::unique_ptr<TFilmCanvas> canvas = OpenJobCanvas(job);
+        CliFilmResult result;
+        if (output.Machine())
+            result.record = ProfileRecord(*canvas, film);
+        else
+            WriteCliOutput(options.output, AscBytes(arguments, TimestepFileBytes(*canvas)));
+        return result;
+    });
+}
+
+std::vector<CliOption> profileOptions() {
+    std::vector<CliOption> options{
+        FilmArgumentHelp(),
+        {QStringLiteral("--step K"),
+         QStringLiteral("the step K steps after the first (default 0: the first step)")},
+        {QStringLiteral("--date YYYY-MM-DDThh:mm"),
+         QStringLiteral("the step at that date and time, which must lie in the film; not "
+                        "together with --step")},
+        {QStringLiteral("--absolute-years"),
+         QStringLiteral("dates in the film's own years instead of the year 2001 the viewer shows")},
+        {QStringLiteral("--kfg FILE"),
+         QStringLiteral("display settings (.kfg) whose units and year handling apply")},
+        {QStringLiteral("--ip"), QStringLiteral("IP units instead of SI")},
+        EncodingHelp(),
+    };
+    for (CliOption& option : OutputOptionsHelp(
+             QStringLiteral("the profile file OUT.asc (CRLF), as the viewer's time-step export")))
+        options.push_back(std::move(option));
+    return options;
+}
+
+const CliCommandRegistration kRegistration{
+    {QStringLiteral("profile"),
+     QStringLiteral("FILM [--step K | --date YYYY-MM-DDThh:mm] [--absolute-years] [--kfg FILE] "
+                    "[--ip] [--encoding windows-1252|utf-8] ") +
+         OutputUsage(),
+     runProfile,
+     QStringLiteral("Writes the values of one time step as the viewer's time-step export: one line "
+                    "per element with its depth, temperature, water content and humidity; with a "
+                    "format, the same as a record (Film, Date, Units, Elements)."),
+     profileOptions()}};
+
+} // namespace
+
+} // namespace kinetra
