@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QTime>
 
-#include <charconv>
 #include <cmath>
 #include <exception>
 
@@ -96,21 +95,6 @@ int CliFilmStep(const TFilmDataSource& source) {
     if (const auto* fid = dynamic_cast<const TFIDFile*>(&source))
         return fid->CurrentStep();
     return -1;
-}
-
-QJsonValue JsonFloat(float value) {
-    if (!std::isfinite(value))
-        return QJsonValue(QJsonValue::Null);
-    // Through the shortest text of the single, so that 0.1f shows as 0.1.
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof(text), value).ptr;
-    double wide = value;
-    std::from_chars(text, end, wide);
-    return wide;
-}
-
-QJsonValue JsonDouble(double value) {
-    return std::isfinite(value) ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
 }
 
 QString CliNumber(double value) {

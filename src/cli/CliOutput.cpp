@@ -232,6 +232,16 @@ CliOption EncodingHelp() {
             {QStringLiteral("windows-1252"), QStringLiteral("utf-8")}};
 }
 
+void PrintWrittenRecord(const TCliArguments& arguments, const TCliRecord& record) {
+    if (arguments.Has(QStringLiteral("--json")))
+        writeStdout(record.Json() + '\n');
+}
+
+CliOption WrittenRecordHelp(const QString& keys) {
+    return {QStringLiteral("--json"),
+            QStringLiteral("print one JSON object of what was written: ") + keys};
+}
+
 QString CliProgressLabel(const TCliArguments& arguments, const QString& film) {
     return arguments.Command() + u' ' + film;
 }

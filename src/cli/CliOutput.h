@@ -66,6 +66,11 @@ QByteArray AscBytes(const TCliArguments& arguments, const QByteArray& windows125
 // The help line of --encoding.
 CliOption EncodingHelp();
 
+// With --json, the record of what a command that writes a file made goes to standard output.
+void PrintWrittenRecord(const TCliArguments& arguments, const TCliRecord& record);
+// The help line of that --json; `keys` lists the record's keys.
+CliOption WrittenRecordHelp(const QString& keys);
+
 // The label of a job's progress: the command and the film.
 QString CliProgressLabel(const TCliArguments& arguments, const QString& film);
 

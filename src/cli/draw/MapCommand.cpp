@@ -125,6 +125,17 @@ int runMap(const TCliArguments& arguments) {
     } catch (const std::exception& e) {
         throw CliError(CliFileError(request.film, QString::fromUtf8(e.what())));
     }
+    const auto [from, to] = request.from || request.to ? std::pair{request.map.From, request.map.To}
+                                                       : film.source->DateRange();
+    PrintWrittenRecord(arguments, TCliRecord()
+                                      .Set(QStringLiteral("Film"), request.film)
+                                      .Set(QStringLiteral("Output"), request.output)
+                                      .Set(QStringLiteral("Quantity"),
+                                           arguments.Value(QStringLiteral("--quantity")).value())
+                                      .SetDate(QStringLiteral("From"), from)
+                                      .SetDate(QStringLiteral("To"), to)
+                                      .Set(QStringLiteral("Width"), request.map.Width)
+                                      .Set(QStringLiteral("Height"), request.map.Height));
     return 0;
 }
 
@@ -132,7 +143,7 @@ const CliCommandRegistration kRegistration{
     {kCommand,
      QStringLiteral("FILM --quantity temperature|humidity|watercontent "
                     "[--from YYYY-MM-DDThh:mm --to YYYY-MM-DDThh:mm] [--size WxH] "
-                    "[--contours V,V,...] [--ip] -o OUT.png|OUT.svg|OUT.pdf"),
+                    "[--contours V,V,...] [--ip] [--json] -o OUT.png|OUT.svg|OUT.pdf"),
      runMap,
      QStringLiteral("Draws a quantity over the whole film (or a period) at once: time along x, "
                     "depth along y with the layers, the value as colour, each pixel column the "
@@ -154,6 +165,7 @@ const CliCommandRegistration kRegistration{
           QStringLiteral("contour lines at these values in the units shown (e.g. 80,95 for "
                          "relative humidity)")},
          {QStringLiteral("--ip"), QStringLiteral("IP units instead of SI")},
+         WrittenRecordHelp(QStringLiteral("Film, Output, Quantity, From, To, Width, Height")),
          {QStringLiteral("-o OUT.png|OUT.svg|OUT.pdf"),
           QStringLiteral("the picture: pixels (.png) or the map as an image within lines and "
                          "texts (.svg, .pdf, one page of the picture's size)")},

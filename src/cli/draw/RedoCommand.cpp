@@ -1,5 +1,6 @@
 #include "cli/CliApp.h"
 #include "cli/CliFilm.h"
+#include "cli/CliOutput.h"
 #include "cli/StderrProgress.h"
 #include "cli/draw/CliCanvas.h"
 #include "export/ExportProvenance.h"
@@ -119,16 +120,21 @@ int runRedo(const TCliArguments& arguments) {
     requireSameFilm(provenance, options.input);
     if (provenance.IsMap()) {
         redoMap(provenance, options.output);
-        return 0;
+    } else {
+        const std::unique_ptr<TFilmCanvas> canvas = redrawnCanvas(provenance, options.input);
+        WriteCanvasPicture(*canvas, options.output, provenance.Scale);
     }
-    const std::unique_ptr<TFilmCanvas> canvas = redrawnCanvas(provenance, options.input);
-    WriteCanvasPicture(*canvas, options.output, provenance.Scale);
+    PrintWrittenRecord(arguments, TCliRecord()
+                                      .Set(QStringLiteral("Export"), options.input)
+                                      .Set(QStringLiteral("Output"), options.output)
+                                      .Set(QStringLiteral("Film"), provenance.Film)
+                                      .Set(QStringLiteral("Kind"), provenance.Kind));
     return 0;
 }
 
 const CliCommandRegistration kRegistration{{
     QStringLiteral("redo"),
-    QStringLiteral("EXPORT [-o OUT]"),
+    QStringLiteral("EXPORT [-o OUT] [--json]"),
     runRedo,
     QStringLiteral("Makes a picture or time-depth map export again from the provenance it "
                    "carries: the same film, step or period, display settings or map request, size "
@@ -140,6 +146,7 @@ const CliCommandRegistration kRegistration{{
         {QStringLiteral("-o OUT"),
          QStringLiteral("where to write the new export, .png, .svg or .pdf (default: over EXPORT "
                         "itself)")},
+        WrittenRecordHelp(QStringLiteral("Export, Output, Film, Kind")),
     },
 }};
 

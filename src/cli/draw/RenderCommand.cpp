@@ -1,4 +1,5 @@
 #include "cli/CliApp.h"
+#include "cli/CliOutput.h"
 #include "cli/draw/CliCanvas.h"
 #include "export/ExportProvenance.h"
 #include "export/FilmExport.h"
@@ -16,13 +17,21 @@ int runRender(const TCliArguments& arguments) {
     RequirePictureSize(options, scale);
     const std::unique_ptr<TFilmCanvas> canvas = OpenJobCanvas(options);
     WriteCanvasPicture(*canvas, options.output, scale);
+    PrintWrittenRecord(arguments,
+                       TCliRecord()
+                           .Set(QStringLiteral("Film"), options.film)
+                           .Set(QStringLiteral("Output"), options.output)
+                           .SetDate(QStringLiteral("Date"), canvas->Source->CurrentDate())
+                           .Set(QStringLiteral("Width"), canvas->Bitmap.width() * scale)
+                           .Set(QStringLiteral("Height"), canvas->Bitmap.height() * scale)
+                           .Set(QStringLiteral("Scale"), scale));
     return 0;
 }
 
 const CliCommandRegistration kRegistration{{
     QStringLiteral("render"),
     QStringLiteral("FILM [--step K | --date YYYY-MM-DDThh:mm [--absolute-years]] [--size WxH] "
-                   "[--kfg FILE] [--ip] [--scale N] -o OUT.png|OUT.bmp|OUT.svg|OUT.pdf"),
+                   "[--kfg FILE] [--ip] [--scale N] [--json] -o OUT.png|OUT.bmp|OUT.svg|OUT.pdf"),
     runRender,
     QStringLiteral("Draws the film picture of one time step exactly as the viewer does: the "
                    "cross-section with its profiles, fluxes, climate bars, calendar and measured "
@@ -49,6 +58,7 @@ const CliCommandRegistration kRegistration{{
         {QStringLiteral("--scale N"),
          QStringLiteral("draws the same layout at N times the pixel density, 1 to 4 (default 1; "
                         "pixel pictures only)")},
+        WrittenRecordHelp(QStringLiteral("Film, Output, Date, Width, Height, Scale")),
         {QStringLiteral("-o OUT.png|OUT.bmp|OUT.svg|OUT.pdf"),
          QStringLiteral("the picture file; its extension chooses the format: pixels (.png, "
                         ".bmp) or lines and texts (.svg, .pdf, one page of the picture's size)")},

@@ -85,6 +85,13 @@ int runAvi(const TCliArguments& arguments) {
                 QStringLiteral("; the file holds the %1 frames written before").arg(result.Frames);
         throw CliError(text);
     }
+    PrintWrittenRecord(arguments, TCliRecord()
+                                      .Set(QStringLiteral("Film"), options.film)
+                                      .Set(QStringLiteral("Output"), options.output)
+                                      .SetDate(QStringLiteral("Start"), words.export_.Start)
+                                      .SetDate(QStringLiteral("End"), words.export_.End)
+                                      .Set(QStringLiteral("Frames"), result.Frames)
+                                      .Set(QStringLiteral("Codec"), words.export_.Encoder));
     return 0;
 }
 
@@ -92,7 +99,7 @@ const CliCommandRegistration kRegistration{{
     QStringLiteral("avi"),
     QStringLiteral("FILM [--start YYYY-MM-DDThh:mm] [--end YYYY-MM-DDThh:mm] [--every N] "
                    "[--fps F] [--codec mjpeg|cinepak|ffv1|rawvideo] [--size WxH] [--kfg FILE] "
-                   "[--ip] [--absolute-years] -o OUT.avi"),
+                   "[--ip] [--absolute-years] [--json] -o OUT.avi"),
     runAvi,
     QStringLiteral("Records a period of the film as an AVI video: the start step, every N-th "
                    "following step and the step reached at the end, drawn as the viewer draws "
@@ -120,6 +127,7 @@ const CliCommandRegistration kRegistration{{
         {QStringLiteral("--ip"), QStringLiteral("IP units instead of SI")},
         {QStringLiteral("--absolute-years"),
          QStringLiteral("dates in the film's own years instead of the year 2001 the viewer shows")},
+        WrittenRecordHelp(QStringLiteral("Film, Output, Start, End, Frames, Codec")),
         {QStringLiteral("-o OUT.avi"),
          QStringLiteral("the video file; an earlier file there is replaced only once the video "
                         "is complete")},
