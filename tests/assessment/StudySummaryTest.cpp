@@ -23,7 +23,7 @@ double temperatureAt(int hours) {
     return hours == 600 || hours == 9000 ? -7.5 : 20;
 }
 double humidityAt(int hours) {
-    return hours < 1000 ? 85 : hours < 1200 ? 97 : 60;
+    return hours < 1008 ? 85 : hours < 1200 ? 97 : 60;
 }
 double waterAt(int hours) {
     return 10 + hours / 1000.0;
@@ -81,7 +81,7 @@ TEST_F(StudySummary, InterfacesAndTheirNumbers) { // #31
     EXPECT_EQ(plaster.MinimumTemperatureDate, date(600));
     // Each step holds until the next one, the last one a time step.
     EXPECT_EQ(plaster.HoursAbove80, 1200);
-    EXPECT_EQ(plaster.HoursAbove95, 200);
+    EXPECT_EQ(plaster.HoursAbove95, 1200 - 1008);
     double sum = 0;
     for (int h = 0; h <= kHours; h += kStepHours)
         sum += humidityAt(h) * kStepHours;
