@@ -1,15 +1,20 @@
 // Start-up of kinetra-cli as whole processes, the way a study calls it thousands of times:
 // `--version` and `info --json` of a 200-step film, each against the floor of a program start
 // (a C program that prints one line) run in turn with it in the same run. Targets: --version at
-// most 3 times the floor and 20 ms, info at most 30 ms and 15 MB of memory.
+// most 3 times the floor and 20 ms, info at most 30 ms and 15 MB of memory. Wall times grow on a
+// loaded machine (a process then waits for a processor); the processor times (user + system)
+// beside them do not. The peak memory of a process started by posix_spawn counts the pages it
+// shares with this program until its exec: the floor's peak is that baseline.
 #include "writers/FIDWriter.h"
 
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -25,8 +30,13 @@ namespace {
 
 struct ProcessRun {
     double seconds = 0;
+    double cpuSeconds = 0; // user and system
     double peakMegabytes = 0;
 };
+
+double secondsOf(const timeval& time) {
+    return double(time.tv_sec) + double(time.tv_usec) / 1e6;
+}
 
 // Runs the program with its output thrown away and returns its wall time and peak memory.
 ProcessRun runProcess(const std::vector<std::string>& words) {
@@ -46,7 +56,8 @@ ProcessRun runProcess(const std::vector<std::string>& words) {
     ::wait4(pid, &status, 0, &usage);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     posix_spawn_file_actions_destroy(&actions);
-    return {elapsed.count(), double(usage.ru_maxrss) / 1024};
+    return {elapsed.count(), secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime),
+            double(usage.ru_maxrss) / 1024};
 }
 
 // 200 hourly steps of 200 elements in three layers, written once per run.
@@ -76,21 +87,28 @@ const std::string& shortFilm() {
 // The command against the floor, in turn; the reported time is the command's.
 void startupAgainstFloor(benchmark::State& state, const std::vector<std::string>& command) {
     const std::vector<std::string> floor{KINETRA_START_FLOOR};
-    double floorSeconds = 0;
-    double commandSeconds = 0;
-    double peak = 0;
+    ProcessRun floorTotal;
+    ProcessRun commandTotal;
     for (auto _ : state) {
-        floorSeconds += runProcess(floor).seconds;
+        const ProcessRun floorRun = runProcess(floor);
         const ProcessRun run = runProcess(command);
-        commandSeconds += run.seconds;
-        peak = std::max(peak, run.peakMegabytes);
+        for (auto [total, one] :
+             {std::pair{&floorTotal, &floorRun}, std::pair{&commandTotal, &run}}) {
+            total->seconds += one->seconds;
+            total->cpuSeconds += one->cpuSeconds;
+            total->peakMegabytes = std::max(total->peakMegabytes, one->peakMegabytes);
+        }
         state.SetIterationTime(run.seconds);
     }
     const double n = double(state.iterations());
-    state.counters["floor_ms"] = floorSeconds / n * 1e3;
-    state.counters["command_ms"] = commandSeconds / n * 1e3;
-    state.counters["to_floor"] = commandSeconds / floorSeconds;
-    state.counters["peak_MB"] = peak;
+    state.counters["floor_ms"] = floorTotal.seconds / n * 1e3;
+    state.counters["command_ms"] = commandTotal.seconds / n * 1e3;
+    state.counters["to_floor"] = commandTotal.seconds / floorTotal.seconds;
+    state.counters["floor_cpu_ms"] = floorTotal.cpuSeconds / n * 1e3;
+    state.counters["command_cpu_ms"] = commandTotal.cpuSeconds / n * 1e3;
+    state.counters["cpu_to_floor"] = commandTotal.cpuSeconds / floorTotal.cpuSeconds;
+    state.counters["floor_peak_MB"] = floorTotal.peakMegabytes;
+    state.counters["peak_MB"] = commandTotal.peakMegabytes;
 }
 
 void BM_Version(benchmark::State& state) {
