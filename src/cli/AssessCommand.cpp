@@ -1,7 +1,6 @@
 #include "cli/CliApp.h"
 #include "cli/CliCourse.h"
 #include "cli/CliOutput.h"
-#include "cli/StderrProgress.h"
 
 #include "assessment/AssessmentFiles.h"
 
@@ -101,9 +100,7 @@ TCliRecord assessmentRecord(const QString& path, const TElementCourse& course,
 int runAssess(const TCliArguments& arguments) {
     const AssessRequest request = parseArguments(arguments);
     return RunForEachFilm(arguments, request.output, [&](const QString& path) {
-        const CliFilm film = OpenCliFilm(path, request.course.absoluteYears);
-        TStderrProgress progress(CliProgressLabel(arguments, path));
-        const TElementCourse course = CollectCliCourse(film, path, request.course, &progress);
+        const auto [film, course] = ReadCliCourse(arguments, path, request.course);
         const MouldAssessment result = MouldAssessment::Evaluate(course.Steps(), request.settings);
         CliFilmResult done;
         if (!request.ascFile.isEmpty())
@@ -118,35 +115,33 @@ int runAssess(const TCliArguments& arguments) {
 }
 
 std::vector<CliOption> assessOptions() {
-    std::vector<CliOption> options = CourseJobHelp({
-        {QStringLiteral("--speed-class CLASS"),
-         QStringLiteral("sensitivity class for the growth speed: very-sensitive, sensitive "
-                        "(default), medium-resistant or resistant"),
-         {QStringLiteral("very-sensitive"), QStringLiteral("sensitive"),
-          QStringLiteral("medium-resistant"), QStringLiteral("resistant")}},
-        {QStringLiteral("--max-class CLASS"),
-         QStringLiteral("sensitivity class for the highest index Mmax; default: the speed class"),
-         {QStringLiteral("very-sensitive"), QStringLiteral("sensitive"),
-          QStringLiteral("medium-resistant"), QStringLiteral("resistant")}},
-        {QStringLiteral("--decline C"),
-         QStringLiteral("decline factor Cmat (1 as the original model, 0.5, 0.25, 0.1); default: "
-                        "0.5, 0.25, 0.1, 0.1 by the speed class")},
-        {QStringLiteral("--from D"),
-         QStringLiteral("start of the period, YYYY-MM-DDThh:mm as the film shows it (default: "
-                        "the film's first step)")},
-        {QStringLiteral("--to D"), QStringLiteral("end of the period (default: the film's end)")},
-        {QStringLiteral("--absolute-years"),
-         QStringLiteral("dates in the film's own years instead of the year 2001 the viewer shows")},
-        {QStringLiteral("--steps"),
-         QStringLiteral("add the series of the steps (Date, Temperature, RelativeHumidity, "
-                        "MouldIndex) to the record: \"Steps\", one CSV line each")},
-        EncodingHelp(),
-    });
-    for (CliOption& option : OutputOptionsHelp(
-             QStringLiteral("write the assessment file of one film instead (OUT.asc): per step "
-                            "date, T, RH, M and the 30-day means")))
-        options.push_back(std::move(option));
-    return options;
+    std::vector<CliOption> options = CourseJobHelp(
+        {
+            {QStringLiteral("--speed-class CLASS"),
+             QStringLiteral("sensitivity class for the growth speed: very-sensitive, sensitive "
+                            "(default), medium-resistant or resistant"),
+             {QStringLiteral("very-sensitive"), QStringLiteral("sensitive"),
+              QStringLiteral("medium-resistant"), QStringLiteral("resistant")}},
+            {QStringLiteral("--max-class CLASS"),
+             QStringLiteral(
+                 "sensitivity class for the highest index Mmax; default: the speed class"),
+             {QStringLiteral("very-sensitive"), QStringLiteral("sensitive"),
+              QStringLiteral("medium-resistant"), QStringLiteral("resistant")}},
+            {QStringLiteral("--decline C"),
+             QStringLiteral(
+                 "decline factor Cmat (1 as the original model, 0.5, 0.25, 0.1); default: "
+                 "0.5, 0.25, 0.1, 0.1 by the speed class")},
+            AbsoluteYearsHelp(),
+            {QStringLiteral("--steps"),
+             QStringLiteral("add the series of the steps (Date, Temperature, RelativeHumidity, "
+                            "MouldIndex) to the record: \"Steps\", one CSV line each")},
+            EncodingHelp(),
+        },
+        true);
+    return WithOutputOptions(
+        std::move(options),
+        QStringLiteral("write the assessment file of one film instead (OUT.asc): per step "
+                       "date, T, RH, M and the 30-day means"));
 }
 
 const CliCommandRegistration registration({

@@ -175,6 +175,12 @@ CliOption FilmArgumentHelp() {
                                                    "or any .dat table of a result folder")};
 }
 
+CliOption AbsoluteYearsHelp() {
+    return {QStringLiteral("--absolute-years"),
+            QStringLiteral("dates in the film's own years instead of the year 2001 the viewer "
+                           "shows")};
+}
+
 const std::vector<CliOption>& CommonCliOptions() {
     static const std::vector<CliOption> options{
         {QStringLiteral("-q"), QStringLiteral("--quiet: no progress")},

@@ -42,6 +42,8 @@ struct CliOption {
 
 // The help line of the FILM argument, the same for every command that opens a film.
 CliOption FilmArgumentHelp();
+// The help line of --absolute-years, the same for every command that takes or shows dates.
+CliOption AbsoluteYearsHelp();
 
 class TCliArguments;
 

@@ -2,6 +2,7 @@
 
 #include "cli/CliApp.h"
 #include "cli/CliOutput.h"
+#include "cli/StderrProgress.h"
 #include "common/NumberFormat.h"
 
 #include <cmath>
@@ -27,7 +28,7 @@ int CourseElement(const TFilmDataSource& source, const CourseJobOptions& options
     return element;
 }
 
-std::vector<CliOption> CourseJobHelp(const std::vector<CliOption>& own) {
+std::vector<CliOption> CourseJobHelp(const std::vector<CliOption>& own, bool takesPeriod) {
     std::vector<CliOption> options{
         FilmsArgumentHelp(),
         {QStringLiteral("--element I"),
@@ -36,6 +37,13 @@ std::vector<CliOption> CourseJobHelp(const std::vector<CliOption>& own) {
          QStringLiteral("the element whose span holds the depth CM (cm from surface 1)")},
     };
     options.insert(options.end(), own.begin(), own.end());
+    if (takesPeriod) {
+        options.push_back({QStringLiteral("--from D"),
+                           QStringLiteral("start of the period, YYYY-MM-DDThh:mm as the film shows "
+                                          "it (default: the film's first step)")});
+        options.push_back({QStringLiteral("--to D"),
+                           QStringLiteral("end of the period (default: the film's end)")});
+    }
     return options;
 }
 
@@ -95,6 +103,14 @@ TElementCourse CollectCliCourse(const CliFilm& film, const QString& path,
     if (course.Steps().empty())
         throw CliError(QStringLiteral("%1: no step of the film lies in the period").arg(path));
     return course;
+}
+
+CliCourseRun ReadCliCourse(const TCliArguments& arguments, const QString& path,
+                           const CourseJobOptions& options) {
+    CliCourseRun run{OpenCliFilm(path, options.absoluteYears), {}};
+    TStderrProgress progress(CliProgressLabel(arguments, path));
+    run.course = CollectCliCourse(run.film, path, options, &progress);
+    return run;
 }
 
 TCliRecord CourseRecord(const QString& path, const TElementCourse& course,

@@ -26,8 +26,9 @@ struct CourseJobOptions {
 // words that are no numbers or dates.
 CourseJobOptions ParseCourseOptions(const TCliArguments& arguments, bool takesPeriod);
 
-// The help lines of FILM..., --element and --depth, followed by `own`.
-std::vector<CliOption> CourseJobHelp(const std::vector<CliOption>& own);
+// The help lines of FILM..., --element and --depth, followed by `own`; with `takesPeriod`, those
+// of --from and --to after them.
+std::vector<CliOption> CourseJobHelp(const std::vector<CliOption>& own, bool takesPeriod = false);
 
 // A decimal number (comma or point) of an option; UsageError naming the option otherwise.
 double ParseCourseNumber(const QString& option, const QString& text);
@@ -43,6 +44,15 @@ int CourseElement(const TFilmDataSource& source, const CourseJobOptions& options
 // holds no step. `progress`, when given, reports the steps read.
 TElementCourse CollectCliCourse(const CliFilm& film, const QString& path,
                                 const CourseJobOptions& options, TProgressSink* progress = nullptr);
+
+// A film opened and the course the options name collected, with progress named after the
+// command and the film. The errors of OpenCliFilm and CollectCliCourse.
+struct CliCourseRun {
+    CliFilm film;
+    TElementCourse course;
+};
+CliCourseRun ReadCliCourse(const TCliArguments& arguments, const QString& path,
+                           const CourseJobOptions& options);
 
 // The inputs a record of a job at one element echoes: Film, Element, Depth (when asked for),
 // Layer, Centre (cm) and the period of the steps read (From, To).

@@ -139,18 +139,17 @@ QString OutputUsage() {
     return QStringLiteral("[--format json|jsonl|csv | --json | --csv] [-o OUT]");
 }
 
-std::vector<CliOption> OutputOptionsHelp(const QString& ownOutput) {
-    std::vector<CliOption> options{
+std::vector<CliOption> WithOutputOptions(std::vector<CliOption> options, const QString& ownOutput) {
+    options.push_back(
         {QStringLiteral("--format json|jsonl|csv"),
          QStringLiteral("the records as one JSON document (a film's record, or an array of "
                         "them for several films), as JSON lines (one line per film, for joining "
                         "the output of many calls) or as CSV (a header, then one line per film "
                         "and row; nested names joined by \".\"); dates ISO 8601 on the film "
                         "calendar, with days since 1899-12-30 under the name + \"Serial\""),
-         {QStringLiteral("json"), QStringLiteral("jsonl"), QStringLiteral("csv")}},
-        {QStringLiteral("--json"), QStringLiteral("the same as --format json")},
-        {QStringLiteral("--csv"), QStringLiteral("the same as --format csv")},
-    };
+         {QStringLiteral("json"), QStringLiteral("jsonl"), QStringLiteral("csv")}});
+    options.push_back({QStringLiteral("--json"), QStringLiteral("the same as --format json")});
+    options.push_back({QStringLiteral("--csv"), QStringLiteral("the same as --format csv")});
     options.push_back(
         {QStringLiteral("-o OUT"),
          (ownOutput.isEmpty() ? QString() : ownOutput + QStringLiteral("; with a format, ")) +

@@ -30,9 +30,10 @@ CliOutputOptions ParseOutputOptions(const TCliArguments& arguments);
 CliOption FilmsArgumentHelp();
 QString OutputUsage();
 
-// The help lines of --format, --json, --csv and -o; `ownOutput` describes what -o writes
-// without a format (empty: nothing of its own).
-std::vector<CliOption> OutputOptionsHelp(const QString& ownOutput = {});
+// `options` followed by the help lines of --format, --json, --csv and -o; `ownOutput` describes
+// what -o writes without a format (empty: nothing of its own).
+std::vector<CliOption> WithOutputOptions(std::vector<CliOption> options,
+                                         const QString& ownOutput = {});
 
 // What a job made of one film: its record and, for the text format, the text for people.
 struct CliFilmResult {

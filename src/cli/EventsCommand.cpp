@@ -1,7 +1,6 @@
 #include "cli/CliApp.h"
 #include "cli/CliCourse.h"
 #include "cli/CliOutput.h"
-#include "cli/StderrProgress.h"
 
 #include "assessment/ThresholdEvents.h"
 #include "common/FilmDisplay.h"
@@ -98,9 +97,7 @@ QString eventsText(const ThresholdEvents& found, const ThresholdRule& rule) {
 int runEvents(const TCliArguments& arguments) {
     const EventsRequest request = parseArguments(arguments);
     return RunForEachFilm(arguments, request.output, [&](const QString& path) {
-        const CliFilm film = OpenCliFilm(path, request.course.absoluteYears);
-        TStderrProgress progress(CliProgressLabel(arguments, path));
-        const TElementCourse course = CollectCliCourse(film, path, request.course, &progress);
+        const TElementCourse course = ReadCliCourse(arguments, path, request.course).course;
         const ThresholdEvents found = ThresholdEvents::Find(course.Steps(), request.rule);
         CliFilmResult result;
         if (request.output.Machine())
@@ -112,27 +109,22 @@ int runEvents(const TCliArguments& arguments) {
 }
 
 std::vector<CliOption> eventsOptions() {
-    std::vector<CliOption> options = CourseJobHelp({
-        {QStringLiteral("--quantity Q"),
-         QStringLiteral("temperature (°C), humidity (relative, %) or watercontent (kg/m³)"),
-         {QStringLiteral("temperature"), QStringLiteral("humidity"),
-          QStringLiteral("watercontent")}},
-        {QStringLiteral("--above X"),
-         QStringLiteral("periods with values above X; a value equal to X ends a period")},
-        {QStringLiteral("--below X"),
-         QStringLiteral("periods with values below X; a value equal to X ends a period")},
-        {QStringLiteral("--min-hours H"),
-         QStringLiteral("drop periods shorter than H hours (default 0: keep every one)")},
-        {QStringLiteral("--from D"),
-         QStringLiteral("start of the period, YYYY-MM-DDThh:mm as the film shows it (default: "
-                        "the film's first step)")},
-        {QStringLiteral("--to D"), QStringLiteral("end of the period (default: the film's end)")},
-        {QStringLiteral("--absolute-years"),
-         QStringLiteral("dates in the film's own years instead of the year 2001 the viewer shows")},
-    });
-    for (CliOption& option : OutputOptionsHelp())
-        options.push_back(std::move(option));
-    return options;
+    std::vector<CliOption> options = CourseJobHelp(
+        {
+            {QStringLiteral("--quantity Q"),
+             QStringLiteral("temperature (°C), humidity (relative, %) or watercontent (kg/m³)"),
+             {QStringLiteral("temperature"), QStringLiteral("humidity"),
+              QStringLiteral("watercontent")}},
+            {QStringLiteral("--above X"),
+             QStringLiteral("periods with values above X; a value equal to X ends a period")},
+            {QStringLiteral("--below X"),
+             QStringLiteral("periods with values below X; a value equal to X ends a period")},
+            {QStringLiteral("--min-hours H"),
+             QStringLiteral("drop periods shorter than H hours (default 0: keep every one)")},
+            AbsoluteYearsHelp(),
+        },
+        true);
+    return WithOutputOptions(std::move(options));
 }
 
 const CliCommandRegistration registration({

@@ -162,12 +162,9 @@ int runInfo(const TCliArguments& arguments) {
 std::vector<CliOption> infoOptions() {
     std::vector<CliOption> options{
         FilmsArgumentHelp(),
-        {QStringLiteral("--absolute-years"),
-         QStringLiteral("dates in the film's own years instead of the year 2001 the viewer shows")},
+        AbsoluteYearsHelp(),
     };
-    for (CliOption& option : OutputOptionsHelp())
-        options.push_back(std::move(option));
-    return options;
+    return WithOutputOptions(std::move(options));
 }
 
 const CliCommandRegistration registration({

@@ -148,12 +148,9 @@ std::vector<CliOption> summaryOptions() {
                         "Mmax; Cmat its usual one): very-sensitive, sensitive (default), "
                         "medium-resistant or resistant"),
          kClasses},
-        {QStringLiteral("--absolute-years"),
-         QStringLiteral("dates in the film's own years instead of the year 2001 the viewer shows")},
+        AbsoluteYearsHelp(),
     });
-    for (CliOption& option : OutputOptionsHelp())
-        options.push_back(std::move(option));
-    return options;
+    return WithOutputOptions(std::move(options));
 }
 
 const CliCommandRegistration registration({

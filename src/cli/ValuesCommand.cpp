@@ -124,13 +124,9 @@ std::vector<CliOption> valuesOptions() {
         {QStringLiteral("--step K"), QStringLiteral("the step K steps after the first")},
         {QStringLiteral("--date YYYY-MM-DDThh:mm"),
          QStringLiteral("the step shown at that date and time")},
-        {QStringLiteral("--absolute-years"),
-         QStringLiteral("dates in the film's own years; without it a film's dates are shown "
-                        "from the year 2001 on, as the viewer shows them")},
+        AbsoluteYearsHelp(),
     };
-    for (CliOption& option : OutputOptionsHelp())
-        options.push_back(std::move(option));
-    return options;
+    return WithOutputOptions(std::move(options));
 }
 
 const CliCommandRegistration registration({

@@ -173,7 +173,8 @@ TEST_F(AssessCommand, Errors) {
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_TRUE(run.err.contains(QLatin1StringView(c.text))) << run.err.toStdString();
         // A film that fails still has its record, which says why (#31).
-        if (c.exitCode == 2 || !run.out.contains("\"Error\""))
+        if (c.exitCode == 2 || !run.out.contains("\"Error\"")) {
             EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        }
     }
 }

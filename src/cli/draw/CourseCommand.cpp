@@ -85,18 +85,15 @@ int runCourse(const TCliArguments& arguments) {
 
 std::vector<CliOption> courseOptions() {
     std::vector<CliOption> options = CourseJobHelp({
-        {QStringLiteral("--absolute-years"),
-         QStringLiteral("dates in the film's own years instead of the year 2001 the viewer shows")},
+        AbsoluteYearsHelp(),
         {QStringLiteral("--kfg FILE"),
          QStringLiteral("display settings file (.kfg): units, humidity as vapour pressure, "
                         "water content in mass percent, years")},
         {QStringLiteral("--ip"), QStringLiteral("IP units (°F, in, lb/ft³, psi)")},
         EncodingHelp(),
     });
-    for (CliOption& option :
-         OutputOptionsHelp(QStringLiteral("the course file OUT.asc of one film")))
-        options.push_back(std::move(option));
-    return options;
+    return WithOutputOptions(std::move(options),
+                             QStringLiteral("the course file OUT.asc of one film"));
 }
 
 const CliCommandRegistration registration({

@@ -64,18 +64,16 @@ std::vector<CliOption> meanOptions() {
          QStringLiteral("the start of the period, a date in the film")},
         {QStringLiteral("--to YYYY-MM-DDThh:mm"),
          QStringLiteral("the end of the period, a date in the film after --from")},
-        {QStringLiteral("--absolute-years"),
-         QStringLiteral("dates in the film's own years instead of the year 2001 the viewer shows")},
+        AbsoluteYearsHelp(),
         {QStringLiteral("--kfg FILE"),
          QStringLiteral("display settings (.kfg) to draw with: scales, colours, units, size")},
         {QStringLiteral("--ip"), QStringLiteral("IP units instead of SI")},
         EncodingHelp(),
     };
-    for (CliOption& option : OutputOptionsHelp(
-             QStringLiteral("the mean picture (OUT.png) or the mean profile file (OUT.asc); the "
-                            "extension chooses")))
-        options.push_back(std::move(option));
-    return options;
+    return WithOutputOptions(
+        std::move(options),
+        QStringLiteral("the mean picture (OUT.png) or the mean profile file (OUT.asc); the "
+                       "extension chooses"));
 }
 
 const CliCommandRegistration kRegistration{

@@ -35,17 +35,15 @@ std::vector<CliOption> profileOptions() {
         {QStringLiteral("--date YYYY-MM-DDThh:mm"),
          QStringLiteral("the step at that date and time, which must lie in the film; not "
                         "together with --step")},
-        {QStringLiteral("--absolute-years"),
-         QStringLiteral("dates in the film's own years instead of the year 2001 the viewer shows")},
+        AbsoluteYearsHelp(),
         {QStringLiteral("--kfg FILE"),
          QStringLiteral("display settings (.kfg) whose units and year handling apply")},
         {QStringLiteral("--ip"), QStringLiteral("IP units instead of SI")},
         EncodingHelp(),
     };
-    for (CliOption& option : OutputOptionsHelp(
-             QStringLiteral("the profile file OUT.asc (CRLF), as the viewer's time-step export")))
-        options.push_back(std::move(option));
-    return options;
+    return WithOutputOptions(
+        std::move(options),
+        QStringLiteral("the profile file OUT.asc (CRLF), as the viewer's time-step export"));
 }
 
 const CliCommandRegistration kRegistration{

@@ -44,8 +44,7 @@ const CliCommandRegistration kRegistration{{
         {QStringLiteral("--date YYYY-MM-DDThh:mm"),
          QStringLiteral("the step at that date and time, which must lie in the film; not "
                         "together with --step")},
-        {QStringLiteral("--absolute-years"),
-         QStringLiteral("dates in the film's own years instead of the year 2001 the viewer shows")},
+        AbsoluteYearsHelp(),
         {QStringLiteral("--size WxH"),
          QStringLiteral("the picture's width and height in pixels, 1 to 16384 (default: the size "
                         "stored in the --kfg file, else 857x600)")},

@@ -186,17 +186,15 @@ std::vector<CliOption> statsOptions() {
          QStringLiteral("the end of the period, a date in the film after --from; the period "
                         "ends at the first stored step at or after it (default: the film's "
                         "end)")},
-        {QStringLiteral("--absolute-years"),
-         QStringLiteral("dates in the film's own years instead of the year 2001 the viewer shows")},
+        AbsoluteYearsHelp(),
         {QStringLiteral("--ip"), QStringLiteral("IP units instead of SI")},
     };
-    for (CliOption& option : OutputOptionsHelp(
-             QStringLiteral("a table of one film with one line per element (OUT.asc: the centre "
-                            "and the statistics of each quantity), or the picture with the "
-                            "bands from minimum to maximum and from 5 to 95 % and the mean under "
-                            "the profiles (OUT.png)")))
-        options.push_back(std::move(option));
-    return options;
+    return WithOutputOptions(
+        std::move(options),
+        QStringLiteral("a table of one film with one line per element (OUT.asc: the centre "
+                       "and the statistics of each quantity), or the picture with the "
+                       "bands from minimum to maximum and from 5 to 95 % and the mean under "
+                       "the profiles (OUT.png)"));
 }
 
 const CliCommandRegistration kRegistration{

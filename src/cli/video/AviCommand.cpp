@@ -125,8 +125,7 @@ const CliCommandRegistration kRegistration{{
          QStringLiteral("display settings (.kfg) to draw with: scales, colours, curves, units, "
                         "picture size")},
         {QStringLiteral("--ip"), QStringLiteral("IP units instead of SI")},
-        {QStringLiteral("--absolute-years"),
-         QStringLiteral("dates in the film's own years instead of the year 2001 the viewer shows")},
+        AbsoluteYearsHelp(),
         WrittenRecordHelp(QStringLiteral("Film, Output, Start, End, Frames, Codec")),
         {QStringLiteral("-o OUT.avi"),
          QStringLiteral("the video file; an earlier file there is replaced only once the video "
