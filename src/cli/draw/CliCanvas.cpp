@@ -101,6 +101,17 @@ CanvasJobOptions ParseCanvasOptions(const TCliArguments& arguments, const QStrin
     return options;
 }
 
+CliOption StepHelp() {
+    return {QStringLiteral("--step K"),
+            QStringLiteral("the step K steps after the first (default 0: the first step)")};
+}
+
+CliOption DateHelp() {
+    return {QStringLiteral("--date YYYY-MM-DDThh:mm"),
+            QStringLiteral("the step at that date and time, which must lie in the film; not "
+                           "together with --step")};
+}
+
 TCliRecord ProfileRecord(const TFilmCanvas& canvas, const QString& film) {
     const TFilmDataSource& source = *canvas.Source;
     const TFilmKurve* curves[] = {

@@ -38,6 +38,10 @@ CanvasJobOptions ParseCanvasOptions(const TCliArguments& arguments, const QStrin
 // VapourPressure, WaterContent; one CSV line each).
 TCliRecord ProfileRecord(const TFilmCanvas& canvas, const QString& film);
 
+// The help lines of --step and --date of the jobs that draw one step.
+CliOption StepHelp();
+CliOption DateHelp();
+
 // Opens the film, applies the settings file and IP units and moves to the step or date asked
 // for; sizes the canvas as the options and the settings file say, which draws the step.
 // CliError naming the file when the output folder does not exist, the film cannot be read, the

@@ -30,11 +30,8 @@ int runProfile(const TCliArguments& arguments) {
 std::vector<CliOption> profileOptions() {
     std::vector<CliOption> options{
         FilmArgumentHelp(),
-        {QStringLiteral("--step K"),
-         QStringLiteral("the step K steps after the first (default 0: the first step)")},
-        {QStringLiteral("--date YYYY-MM-DDThh:mm"),
-         QStringLiteral("the step at that date and time, which must lie in the film; not "
-                        "together with --step")},
+        StepHelp(),
+        DateHelp(),
         AbsoluteYearsHelp(),
         {QStringLiteral("--kfg FILE"),
          QStringLiteral("display settings (.kfg) whose units and year handling apply")},

@@ -39,11 +39,8 @@ const CliCommandRegistration kRegistration{{
                    "settings) for redo."),
     {
         FilmArgumentHelp(),
-        {QStringLiteral("--step K"),
-         QStringLiteral("the step K steps after the first (default 0: the first step)")},
-        {QStringLiteral("--date YYYY-MM-DDThh:mm"),
-         QStringLiteral("the step at that date and time, which must lie in the film; not "
-                        "together with --step")},
+        StepHelp(),
+        DateHelp(),
         AbsoluteYearsHelp(),
         {QStringLiteral("--size WxH"),
          QStringLiteral("the picture's width and height in pixels, 1 to 16384 (default: the size "
