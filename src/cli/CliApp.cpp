@@ -12,7 +12,6 @@
 #include <map>
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 namespace kinetra {
 
@@ -23,13 +22,13 @@ std::map<QString, CliCommand>& commands() {
     return registry;
 }
 
-CliVerbosity g_verbosity = CliVerbosity::Normal;
+CliVerbosity s_verbosity = CliVerbosity::Normal;
 
 std::unique_ptr<QCoreApplication> makeCoreApplication(int& argc, char** argv) {
     return std::make_unique<QCoreApplication>(argc, argv);
 }
 
-CliApplicationMaker g_applicationMaker = makeCoreApplication;
+CliApplicationMaker s_applicationMaker = makeCoreApplication;
 
 // The modules beside this one, in the order their commands are looked for: drawing, then video
 // (which needs drawing).
@@ -265,7 +264,7 @@ QString TCliArguments::Single(const QString& what) const {
 }
 
 CliVerbosity CurrentCliVerbosity() {
-    return g_verbosity;
+    return s_verbosity;
 }
 
 const std::vector<const CliCommand*> CliCommands() {
@@ -281,7 +280,7 @@ void LoadAllCliModules() {
 }
 
 void SetCliApplicationMaker(CliApplicationMaker maker) {
-    g_applicationMaker = maker;
+    s_applicationMaker = maker;
 }
 
 std::optional<QString> NearestWord(const QString& word, const QStringList& candidates) {
@@ -384,7 +383,7 @@ int RunCli(int argc, char** argv) {
             return 0;
         }
         const TCliArguments arguments(*command, words);
-        g_verbosity = arguments.Has(QStringLiteral("-q"))   ? CliVerbosity::Quiet
+        s_verbosity = arguments.Has(QStringLiteral("-q"))   ? CliVerbosity::Quiet
                       : arguments.Has(QStringLiteral("-v")) ? CliVerbosity::Verbose
                                                             : CliVerbosity::Normal;
         // The film picture renders with QPainter on a QImage: no display is needed.
@@ -392,7 +391,7 @@ int RunCli(int argc, char** argv) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         RuntimeFolder::provide();
         qInstallMessageHandler(handleQtMessage);
-        const std::unique_ptr<QCoreApplication> application = g_applicationMaker(argc, argv);
+        const std::unique_ptr<QCoreApplication> application = s_applicationMaker(argc, argv);
         return command->run(arguments);
     } catch (const UsageError& e) {
         printUsageError(name, QString::fromUtf8(e.what()));
