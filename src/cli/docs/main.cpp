@@ -185,9 +185,13 @@ QString bashCompletion() {
         .arg(names.join(u' '), values, options, arguments, kFilmPattern);
 }
 
-// A text for zsh's descriptions: its first sentence, without the characters _arguments reads.
+// A text for zsh's descriptions: its first sentence, at most about 70 characters, without the
+// characters _arguments reads.
 QString zshText(const QString& text) {
-    QString first = text.section(QStringLiteral("; "), 0, 0).section(QStringLiteral(": "), 0, 0);
+    constexpr qsizetype kWidth = 70;
+    QString first = text.section(QStringLiteral(". "), 0, 0);
+    if (first.size() > kWidth)
+        first = first.left(first.lastIndexOf(u' ', kWidth)) + QStringLiteral("...");
     static const QRegularExpression special(QStringLiteral("[\\[\\]:'\\\\]"));
     return first.replace(special, QStringLiteral(" ")).simplified();
 }
