@@ -46,8 +46,10 @@ function(kinetra_add_cli_module name folder)
     file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
     add_library(${name} SHARED ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_LINKS})
-    # Every symbol resolved when linking, not when a user's command first loads the module.
-    target_link_options(${name} PRIVATE "LINKER:--as-needed" "LINKER:-z,defs")
+    # Every symbol resolved when linking, not when a user's command first loads the module; its
+    # own functions bound inside it, which spares the loader most of its look-ups at start.
+    target_link_options(${name} PRIVATE "LINKER:--as-needed" "LINKER:-z,defs"
+                        "LINKER:-Bsymbolic-functions")
     set_target_properties(${name} PROPERTIES
         LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib/kinetra
         BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")

@@ -47,7 +47,7 @@ bool loadNextModule() {
     if (loaded >= std::size(kModules))
         return false;
     const QString path = moduleFolder() + u'/' + QLatin1StringView(kModules[loaded++]);
-    if (!::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_GLOBAL))
+    if (!::dlopen(QFile::encodeName(path).constData(), RTLD_LAZY | RTLD_GLOBAL))
         throw CliError(
             QStringLiteral("cannot load %1: %2").arg(path, QString::fromLocal8Bit(::dlerror())));
     return true;

@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     path[length] = '\0';
     *strrchr(path, '/') = '\0';
     strcat(path, kModule);
-    void* module = dlopen(path, RTLD_NOW | RTLD_GLOBAL);
+    // Lazily: a command calls a small part of the functions the module could.
+    void* module = dlopen(path, RTLD_LAZY | RTLD_GLOBAL);
     const Entry entry =
         module ? reinterpret_cast<Entry>(dlsym(module, "kinetra_cli_main")) : nullptr;
     if (!entry) {
