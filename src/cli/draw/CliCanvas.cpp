@@ -140,10 +140,11 @@ TCliRecord ProfileRecord(const TFilmCanvas& canvas, const QString& film) {
         TCliRecord element;
         element.Set(QStringLiteral("Element"), i)
             .Set(QStringLiteral("Position"),
-                 FilmToDisplay(kQuantityLengthCm, si, false, source.Centres[std::size_t(i)]));
+                 TCliValue::Single(
+                     FilmToDisplay(kQuantityLengthCm, si, false, source.Centres[std::size_t(i)])));
         for (const TFilmKurve* curve : curves)
             element.Set(key(*curve), i < int(curve->Values.size())
-                                         ? TCliValue(curve->Values[std::size_t(i)])
+                                         ? TCliValue::Single(curve->Values[std::size_t(i)])
                                          : TCliValue());
         elements.push_back(std::move(element));
     }

@@ -24,11 +24,12 @@ TCliRecord courseRecord(const QString& film, const TCourseData& course,
         steps.push_back(
             TCliRecord()
                 .SetDate(QStringLiteral("Date"), course.Times[k])
-                .Set(QStringLiteral("Temperature"), course.Temperature[k])
-                .Set(humidityKey, course.Humidity[k])
-                .Set(QStringLiteral("WaterContent"), course.WaterContent[k])
-                .Set(QStringLiteral("Dewpoint"), course.Dewpoint[k])
-                .Set(QStringLiteral("LayerMeanWaterContent"), course.LayerMeanWaterContent[k]));
+                .Set(QStringLiteral("Temperature"), TCliValue::Single(course.Temperature[k]))
+                .Set(humidityKey, TCliValue::Single(course.Humidity[k]))
+                .Set(QStringLiteral("WaterContent"), TCliValue::Single(course.WaterContent[k]))
+                .Set(QStringLiteral("Dewpoint"), TCliValue::Single(course.Dewpoint[k]))
+                .Set(QStringLiteral("LayerMeanWaterContent"),
+                     TCliValue::Single(course.LayerMeanWaterContent[k])));
     TCliRecord record;
     record.Set(QStringLiteral("Film"), film).Set(QStringLiteral("Element"), course.Element);
     if (options.depthCm)
