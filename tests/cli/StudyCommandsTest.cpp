@@ -225,6 +225,15 @@ TEST_F(StudyCommands, OutputFileAndStandardOutput) {
                 QStringLiteral("--format=json"), QStringLiteral("--output"), QStringLiteral("-")});
     EXPECT_EQ(QJsonDocument::fromJson(dash.out).object(), values);
 
+    // A command that writes a file says what it wrote.
+    const QString picture = m_dir.filePath(QStringLiteral("wall.png"));
+    const QJsonObject written =
+        json(runCli({QStringLiteral("render"), m_wet, QStringLiteral("--step"), QStringLiteral("2"),
+                     QStringLiteral("--json"), QStringLiteral("-o"), picture}));
+    EXPECT_EQ(written[u"Output"].toString(), picture);
+    EXPECT_EQ(written[u"Date"].toString(), QStringLiteral("2001-01-01T02:00"));
+    EXPECT_EQ(written[u"Width"].toInt(), 857);
+
     // The folder is checked before the film is read.
     const CliRun nowhere =
         runCli({QStringLiteral("summary"), m_wet, QStringLiteral("--element"), QStringLiteral("1"),
