@@ -112,6 +112,15 @@ TEST_F(Installed, PutsEveryPartWhereTheProgramsLook) {
         QStringLiteral("share/applications/kinetra.desktop"),
         QStringLiteral("share/mime/packages/kinetra.xml"),
         QStringLiteral("share/icons/hicolor/scalable/apps/kinetra.svg"),
+        // #31: the modules of kinetra-cli, its manual pages and shell completion.
+        QStringLiteral("lib/kinetra/libkinetra-cli-core.so"),
+        QStringLiteral("lib/kinetra/libkinetra-cli-draw.so"),
+        QStringLiteral("lib/kinetra/libkinetra-cli-video.so"),
+        QStringLiteral("share/man/man1/kinetra.1"),
+        QStringLiteral("share/man/man1/kinetra-cli.1"),
+        QStringLiteral("share/bash-completion/completions/kinetra-cli"),
+        QStringLiteral("share/bash-completion/completions/kinetra"),
+        QStringLiteral("share/zsh/site-functions/_kinetra-cli"),
     };
     if (KINETRA_GUI_BUILT)
         expected << QStringLiteral("bin/kinetra");
