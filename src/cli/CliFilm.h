@@ -3,8 +3,6 @@
 #include "film/FilmDataSource.h"
 #include "film/HeadlessFilmOwner.h"
 
-#include <QJsonValue>
-
 #include <memory>
 
 namespace kinetra {
@@ -29,10 +27,6 @@ void WarnAboutHeldHours(const TFilmDataSource& source, double heldHours, const Q
 // has no such step.
 void GoToCliStep(TFilmDataSource& source, int step, const QString& path);
 
-// Before any work: CliError naming `output` when no file can be written there (its folder is
-// missing or refuses a new file, or it is a folder). "-" (standard output) passes.
-void RequireWritableOutput(const QString& output);
-
 // Throws CliError naming the film and the reason when `source` could not be opened.
 void RequireValidFilm(const TFilmDataSource& source, const QString& path);
 
@@ -50,11 +44,6 @@ void SeekCliDate(TFilmDataSource& source, double date, const QString& path);
 
 // Index of the step in Values, -1 when the reader cannot tell.
 int CliFilmStep(const TFilmDataSource& source);
-
-// A film value for JSON: the shortest decimal that reads back to the same single; null when the
-// value is not finite.
-QJsonValue JsonFloat(float value);
-QJsonValue JsonDouble(double value);
 
 // A number as text for readable output, independent of the locale.
 QString CliNumber(double value);

@@ -202,3 +202,22 @@ TEST(ViewerProcess, ShowsTheFilmOnAnXServer) {
             ++colourful;
     EXPECT_GE(colourful, 3);
 }
+
+TEST(ViewerProcess, HelpAndVersionNeedNoDisplay) { // #31
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QLatin1StringView(name));
+    for (const QString& word : {QStringLiteral("--help"), QStringLiteral("--version")}) {
+        SCOPED_TRACE(word.toStdString());
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(viewerProgram(), {word});
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        EXPECT_TRUE(word == u"--help" ? out.startsWith(QStringLiteral("usage: kinetra "))
+                                      : out.trimmed() == QStringLiteral(KINETRA_VERSION))
+            << out.toStdString();
+    }
+}

@@ -30,7 +30,7 @@ protected:
             std::vector<float>& v = film.AddStep(k * 1.5, 20.1f + k, 10 + k, 50 - k);
             v[kFilmHeaderSlots + 3 * 3 + 1] = 40.0f + k; // uneven water in the brick
         }
-        film.TotalHours = 46.5;
+        film.TotalHours = 45; // the last step ends the film
         m_path = m_dir.filePath(QStringLiteral("wall.fid"));
         WriteFIDFile(m_path, film);
     }
@@ -77,7 +77,7 @@ TEST_F(CourseCommand, WritesWhatTheViewerExports) {
         const CliRun run = runCli(QStringList{QStringLiteral("course"), m_path} + c.words +
                                   QStringList{QStringLiteral("-o"), out});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(QStringLiteral("course: 100 %"))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString(); // #31: no progress in a pipe
         const QByteArray bytes = written(out);
         EXPECT_EQ(bytes, viewerExport(c.element, c.ip));
         EXPECT_EQ(bytes.count("\r\n"), 4 + 31);

@@ -1,4 +1,4 @@
-#include "cli/CliMap.h"
+#include "cli/draw/CliMap.h"
 
 #include "cli/CliApp.h"
 #include "cli/CliFilm.h"
