@@ -1,0 +1,72 @@
+#include "film/FilmWatcher.h"
+
+#include <QFileInfo>
+
+namespace kinetra {
+
+namespace {
+
+// A write arrives as several notifications: they are answered with one look this much later (ms).
+constexpr int kGatherMs = 20;
+
+} // namespace
+
+TFilmWatcher::TFilmWatcher(TFilmDataSource& source, QObject* parent)
+    : QObject(parent)
+    , m_source(&source) {
+    m_soon.setSingleShot(true);
+    m_soon.setInterval(kGatherMs);
+    connect(&m_soon, &QTimer::timeout, this, [this] { Check(); });
+    const auto soon = [this] {
+        if (!m_soon.isActive())
+            m_soon.start();
+    };
+    connect(&m_notifications, &QFileSystemWatcher::fileChanged, this, soon);
+    connect(&m_notifications, &QFileSystemWatcher::directoryChanged, this, soon);
+    connect(&m_poll, &QTimer::timeout, this, [this] { Check(); });
+    m_poll.start(kPollMs);
+    watchFiles();
+}
+
+void TFilmWatcher::SetPollMs(int ms) {
+    m_poll.start(ms);
+}
+
+void TFilmWatcher::Watch(TFilmDataSource& source) {
+    m_source = &source;
+    for (const QStringList& paths : {m_notifications.files(), m_notifications.directories()})
+        if (!paths.isEmpty())
+            m_notifications.removePaths(paths);
+    watchFiles();
+}
+
+void TFilmWatcher::watchFiles() {
+    // The notifications forget a file that was removed or renamed over: it is watched again.
+    const QStringList watched = m_notifications.files() + m_notifications.directories();
+    QStringList paths;
+    for (const QString& file : m_source->SourceFiles()) {
+        const QFileInfo info(file);
+        // A file renamed over the film's is news of its folder only.
+        for (const QString& path : {file, info.absolutePath()})
+            if (!watched.contains(path) && !paths.contains(path) && QFileInfo::exists(path))
+                paths << path;
+    }
+    if (!paths.isEmpty())
+        m_notifications.addPaths(paths);
+}
+
+TFilmGrowth TFilmWatcher::Check() {
+    if (MayLook && !MayLook())
+        return TFilmGrowth::Unchanged;
+    const TFilmGrowth growth = m_source->Refresh();
+    if (growth != TFilmGrowth::Unchanged) {
+        watchFiles();
+        if (OnChange)
+            OnChange(growth);
+    }
+    if (OnLooked)
+        OnLooked();
+    return growth;
+}
+
+} // namespace kinetra
