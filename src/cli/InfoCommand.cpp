@@ -1,5 +1,6 @@
 #include "cli/CliApp.h"
 #include "cli/CliFilm.h"
+#include "cli/CliWatch.h"
 
 #include "common/FilmDisplay.h"
 
@@ -7,7 +8,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace kinetra {
 
@@ -124,15 +127,45 @@ QString infoText(const TFilmDataSource& film, const QString& title, double heldH
     return text;
 }
 
+double waitSeconds(const QString& text) {
+    bool ok = false;
+    const double seconds = text.toDouble(&ok);
+    if (!ok || seconds < 0)
+        throw UsageError(QStringLiteral("info: --idle \"%1\" is no number of seconds").arg(text));
+    return seconds;
+}
+
+// A film that states its end is complete when it holds it (waiting for ever unless given an idle
+// time); one that states none once it stopped growing.
+void waitUntilComplete(CliFilm& film, const QString& path, bool absoluteYears,
+                       std::optional<double> idleSeconds) {
+    const bool statesEnd = film.source->StatesItsEnd();
+    const double idle = idleSeconds.value_or(statesEnd ? -1 : kDefaultIdleSeconds);
+    if (WatchCliFilm(film, path, absoluteYears, idle, {}) == CliWatchEnd::Complete || !statesEnd)
+        return;
+    TFilmDataSource& source = *film.source;
+    throw CliError(QStringLiteral("%1: not complete, no new step for %2 s (holds %3 of %4 hours)")
+                       .arg(path, CliNumber(idle),
+                            CliNumber(std::min(source.LastStepHours(), source.TotalHours)),
+                            CliNumber(source.TotalHours)));
+}
+
 int runInfo(const QStringList& arguments) {
     QString path;
     bool json = false;
     bool absoluteYears = false;
-    for (const QString& argument : arguments) {
+    bool wait = false;
+    std::optional<double> idleSeconds;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
         if (argument == u"--json")
             json = true;
         else if (argument == u"--absolute-years")
             absoluteYears = true;
+        else if (argument == u"--wait")
+            wait = true;
+        else if (argument == u"--idle" && i + 1 < arguments.size())
+            idleSeconds = waitSeconds(arguments[++i]);
         else if (argument.startsWith(u"--") || !path.isEmpty())
             throw UsageError(QStringLiteral("info: unexpected argument \"%1\"").arg(argument));
         else
@@ -140,7 +173,9 @@ int runInfo(const QStringList& arguments) {
     }
     if (path.isEmpty())
         throw UsageError(QStringLiteral("info: no film given"));
-    const CliFilm film = OpenCliFilm(path, absoluteYears);
+    CliFilm film = OpenCliFilm(path, absoluteYears);
+    if (wait)
+        waitUntilComplete(film, path, absoluteYears, idleSeconds);
     const QString title = film.owner->Title();
     const double held = film.source->HeldHours();
     const QByteArray out =
@@ -153,7 +188,7 @@ int runInfo(const QStringList& arguments) {
 
 const CliCommandRegistration registration({
     QStringLiteral("info"),
-    QStringLiteral("FILM [--absolute-years] [--json]"),
+    QStringLiteral("FILM [--absolute-years] [--json] [--wait [--idle S]]"),
     runInfo,
     QStringLiteral("Prints what a film holds: title, location, steps, dates, layers, grid "
                    "elements and the film's default scales."),
@@ -163,6 +198,13 @@ const CliCommandRegistration registration({
          QStringLiteral("dates in the film's own years instead of the year 2001 the viewer shows")},
         {QStringLiteral("--json"),
          QStringLiteral("one JSON object whose keys are the model's field names")},
+        {QStringLiteral("--wait"),
+         QStringLiteral("a film a simulation still writes: wait until it holds the hours it "
+                        "states (a film that states none: until it stops growing), then print")},
+        {QStringLiteral("--idle S"),
+         QStringLiteral("with --wait: S seconds without a new step end the wait; a film that "
+                        "states its hours and does not hold them then fails (exit code 1). "
+                        "Default: no limit for such a film, 300 for the others")},
     },
 });
 
