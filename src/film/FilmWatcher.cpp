@@ -22,7 +22,14 @@ TFilmWatcher::TFilmWatcher(TFilmDataSource& source, QObject* parent)
             m_soon.start();
     };
     connect(&m_notifications, &QFileSystemWatcher::fileChanged, this, soon);
-    connect(&m_notifications, &QFileSystemWatcher::directoryChanged, this, soon);
+    connect(&m_notifications, &QFileSystemWatcher::directoryChanged, this, [this, soon] {
+        // A file renamed over the film's is a new file: the notifications of the old one,
+        // which may still be open, say nothing of it.
+        if (!m_notifications.files().isEmpty())
+            m_notifications.removePaths(m_notifications.files());
+        watchFiles();
+        soon();
+    });
     connect(&m_poll, &QTimer::timeout, this, [this] { Check(); });
     m_poll.start(kPollMs);
     watchFiles();
@@ -41,12 +48,12 @@ void TFilmWatcher::Watch(TFilmDataSource& source) {
 }
 
 void TFilmWatcher::watchFiles() {
-    // The notifications forget a file that was removed or renamed over: it is watched again.
+    // The notifications forget a file that was removed: it is watched again once it is back.
     const QStringList watched = m_notifications.files() + m_notifications.directories();
     QStringList paths;
     for (const QString& file : m_source->SourceFiles()) {
         const QFileInfo info(file);
-        // A file renamed over the film's is news of its folder only.
+        // A file renamed over the film's is news of its folder.
         for (const QString& path : {file, info.absolutePath()})
             if (!watched.contains(path) && !paths.contains(path) && QFileInfo::exists(path))
                 paths << path;

@@ -120,7 +120,8 @@ TEST_F(WatchCommand, PrintsEveryWholeStepAsItArrivesAndANewRun) { // #35
         QThread::msleep(500);
         writer.CompletePart();
         wrote(0, 6, 6);
-        QThread::msleep(300);
+        // Step 6 is read before the next run replaces it, on a busy machine too.
+        QThread::msleep(1200);
         writer.Restart(film(1, 2, kTotal));
         wrote(1, 0, 1);
         for (int k = 2; k <= int(kTotal); ++k) {

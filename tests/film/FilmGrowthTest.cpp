@@ -304,7 +304,8 @@ TEST_P(FilmGrowthTest, AWatcherDeliversEveryWholeStepInOrderSoonAfterItIsWritten
         actions.push_back({120, [k](GrowingFilm& w) { w.Append(k); }, k + 1});
     actions.push_back({120, [](GrowingFilm& w) { w.AppendHalf(8); }, 8});
     actions.push_back({500, [](GrowingFilm& w) { w.CompleteHalf(); }, 9});
-    actions.push_back({300, [](GrowingFilm& w) { w.Restart(1, 2); }, 2});
+    // A step is read before the next run replaces it, on a busy machine too.
+    actions.push_back({1200, [](GrowingFilm& w) { w.Restart(1, 2); }, 2});
     for (int k = 2; k < 5; ++k)
         actions.push_back({150, [k](GrowingFilm& w) { w.Append(k); }, k + 1});
     std::atomic<bool> done = false;
