@@ -67,6 +67,10 @@ QString TMDIChild::CaptionText() const {
     return source ? source->FileName : FileName;
 }
 
+void TMDIChild::SetTitleNote(const QString& note) {
+    setWindowTitle(note.isEmpty() ? CaptionText() : CaptionText() + QStringLiteral(" — ") + note);
+}
+
 void TMDIChild::ApplyDefaultClientSize() {
     const int clientHeight = kClientHeight;
     const QSize client(static_cast<int>(clientHeight / 0.7), clientHeight);

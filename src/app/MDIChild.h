@@ -32,6 +32,9 @@ public:
 
     // The data source's file name, or the film's title for a ".tmp" film.
     QString CaptionText() const;
+    // The caption followed by a note about the film (e.g. that it is still being written);
+    // an empty note leaves the caption alone.
+    void SetTitleNote(const QString& note);
     // Client area 600 px high and 600 / 0.7 wide, as far as the frame allows.
     void ApplyDefaultClientSize();
     // While a film plays the window keeps its size.

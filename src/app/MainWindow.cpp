@@ -9,6 +9,7 @@
 #include "app/MDIChild.h"
 #include "app/ReOpenList.h"
 #include "app/ResultAnalysisMenu.h"
+#include "app/RunningFilms.h"
 #include "app/ToolGlyphs.h"
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
@@ -148,6 +149,7 @@ TFormMainKinetra::TFormMainKinetra(TFilmMaster& master, FilmFactory factory, QSt
     buildCommands();
     buildMenus();
     buildStatusBar();
+    m_runningFilms = new TRunningFilms(*this, *m_filmControl->FollowAction());
     new TResultAnalysisMenu(*this, PostProcs(), m_toolBar, m_windowMenu->menuAction());
 
     // Another application becoming active stops a play.
@@ -420,6 +422,7 @@ void TFormMainKinetra::OpenFilm(const QString& fileName, const QString& caseID) 
     loadDisplayProperties(*child);
     // Synchronised by date, the film joins the clock with the dates its settings show.
     m_master.FollowClock();
+    m_runningFilms->Attach(*child);
     m_master.Notify(kIdle);
     // Temporary films are gone once their writer is done with them.
     if (m_reOpenList && QFileInfo(fileName).suffix().toUpper() != u"TMP")
@@ -461,6 +464,10 @@ void TFormMainKinetra::CloseFilm(const QString&, const QString& caseID) {
         child->close();
 }
 
+void TFormMainKinetra::RefreshFilm(const QString& fileName, const QString& caseID) {
+    m_runningFilms->NewData(fileName, caseID);
+}
+
 void TFormMainKinetra::HandleForwardedCommandLine(const QString& text) {
     const TInstruction instruction = ParseForwardedCommandLine(text);
     switch (instruction.Action) {
@@ -468,6 +475,8 @@ void TFormMainKinetra::HandleForwardedCommandLine(const QString& text) {
         OpenFilm(instruction.FileName, instruction.CaseID);
         break;
     case TInstruction::NewData:
+        RefreshFilm(instruction.FileName, instruction.CaseID);
+        break;
     case TInstruction::Closed:
         CloseFilm(instruction.FileName, instruction.CaseID);
         break;
@@ -498,6 +507,8 @@ void TFormMainKinetra::StateChanged(int positionState, int activity) {
     const bool playing = activity == kPlayingForward || activity == kPlayingBackward;
     for (TMDIChild* child : Children())
         child->SetResizeLocked(playing);
+    if (m_runningFilms)
+        m_runningFilms->StateChanged();
 }
 
 void TFormMainKinetra::updateFileItems() {

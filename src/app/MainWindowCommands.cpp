@@ -21,6 +21,10 @@ TTCPServer::CommandHandler MainWindowCommands(TFormMainKinetra& window) {
         case TTCPCommand::Quit:
             window.close();
             break;
+        case TTCPCommand::NewData:
+            window.RefreshFilm(command->Path, {});
+            reply = QStringLiteral("OK");
+            break;
         }
     };
 }

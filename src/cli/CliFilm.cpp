@@ -29,7 +29,7 @@ void loadFilmParametersFor(const QString& path) {
 
 } // namespace
 
-CliFilm OpenCliFilm(const QString& path, bool absoluteYears) {
+CliFilm OpenCliFilm(const QString& path, bool absoluteYears, CliHeldWarning held) {
     loadFilmParametersFor(path);
     CliFilm film;
     film.owner = std::make_unique<THeadlessFilmOwner>(absoluteYears, true);
@@ -42,7 +42,8 @@ CliFilm OpenCliFilm(const QString& path, bool absoluteYears) {
         throw CliError(QStringLiteral("%1: not a film (unknown extension)").arg(path));
     RequireValidFilm(*film.source, path);
     film.heldHours = film.source->HeldHours();
-    WarnAboutHeldHours(*film.source, film.heldHours, path);
+    if (held == CliHeldWarning::Say)
+        WarnAboutHeldHours(*film.source, film.heldHours, path);
     return film;
 }
 

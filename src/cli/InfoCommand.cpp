@@ -1,10 +1,13 @@
 #include "cli/CliApp.h"
 #include "cli/CliFilm.h"
 #include "cli/CliOutput.h"
+#include "cli/CliWatch.h"
 
 #include "common/FilmDisplay.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace kinetra {
 
@@ -142,13 +145,46 @@ QString infoText(const TFilmDataSource& film, const QString& title, double heldH
     return text;
 }
 
+double waitSeconds(const QString& text) {
+    bool ok = false;
+    const double seconds = text.toDouble(&ok);
+    if (!ok || seconds < 0)
+        throw UsageError(QStringLiteral("--idle \"%1\" is no number of seconds").arg(text));
+    return seconds;
+}
+
+// A film that states its end is complete when it holds it (waiting for ever unless given an idle
+// time); one that states none once it stopped growing.
+void waitUntilComplete(CliFilm& film, const QString& path, bool absoluteYears,
+                       std::optional<double> idleSeconds) {
+    const bool statesEnd = film.source->StatesItsEnd();
+    const double idle = idleSeconds.value_or(statesEnd ? -1 : kDefaultIdleSeconds);
+    if (WatchCliFilm(film, path, absoluteYears, idle, {}) == CliWatchEnd::Complete || !statesEnd)
+        return;
+    TFilmDataSource& source = *film.source;
+    throw CliError(QStringLiteral("%1: not complete, no new step for %2 s (holds %3 of %4 hours)")
+                       .arg(path, CliNumber(idle),
+                            CliNumber(std::min(source.LastStepHours(), source.TotalHours)),
+                            CliNumber(source.TotalHours)));
+}
+
 int runInfo(const TCliArguments& arguments) {
     const CliOutputOptions output = ParseOutputOptions(arguments);
     const bool absoluteYears = arguments.Has(QStringLiteral("--absolute-years"));
+    const bool wait = arguments.Has(QStringLiteral("--wait"));
+    std::optional<double> idleSeconds;
+    if (const std::optional<QString> idle = arguments.Value(QStringLiteral("--idle")))
+        idleSeconds = waitSeconds(*idle);
+    if (idleSeconds && !wait)
+        throw UsageError(QStringLiteral("--idle goes with --wait"));
     return RunForEachFilm(arguments, output, [&](const QString& path) {
-        const CliFilm film = OpenCliFilm(path, absoluteYears);
+        CliFilm film =
+            OpenCliFilm(path, absoluteYears, wait ? CliHeldWarning::Quiet : CliHeldWarning::Say);
+        if (wait)
+            waitUntilComplete(film, path, absoluteYears, idleSeconds);
         const QString title = film.owner->Title();
-        const double held = film.heldHours;
+        // Measured again after waiting: the film has grown since it was opened.
+        const double held = wait ? film.source->HeldHours() : film.heldHours;
         CliFilmResult result;
         if (output.Machine())
             result.record = infoRecord(path, *film.source, title, held);
@@ -162,13 +198,20 @@ std::vector<CliOption> infoOptions() {
     std::vector<CliOption> options{
         FilmsArgumentHelp(),
         AbsoluteYearsHelp(),
+        {QStringLiteral("--wait"),
+         QStringLiteral("a film a simulation still writes: wait until it holds the hours it "
+                        "states (a film that states none: until it stops growing), then print")},
+        {QStringLiteral("--idle S"),
+         QStringLiteral("with --wait: S seconds without a new step end the wait; a film that "
+                        "states its hours and does not hold them then fails (exit code 1). "
+                        "Default: no limit for such a film, 300 for the others")},
     };
     return WithOutputOptions(std::move(options));
 }
 
 const CliCommandRegistration registration({
     QStringLiteral("info"),
-    QStringLiteral("FILM... [--absolute-years] ") + OutputUsage(),
+    QStringLiteral("FILM... [--absolute-years] [--wait [--idle S]] ") + OutputUsage(),
     runInfo,
     QStringLiteral("Prints what a film holds: title, location, steps, dates, layers, grid "
                    "elements and the film's default scales. The record's keys are the model's "

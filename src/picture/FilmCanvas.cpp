@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace kinetra {
@@ -392,6 +393,21 @@ void TFilmCanvas::ResetToStart() {
         return;
     Source->OpenFile();
     // A film that grows holds more after its file was opened again.
+    measureHeldHours();
+    Relayout();
+}
+
+void TFilmCanvas::TakeGrowth() {
+    HeldHours = std::min(Source->LastStepHours(), Source->TotalHours);
+    if (OnGrown)
+        OnGrown();
+}
+
+void TFilmCanvas::ReplaceSource(std::unique_ptr<TFilmDataSource> source) {
+    if (!source)
+        throw std::invalid_argument("film canvas without a data source");
+    Source = std::move(source);
+    Source->Owner = this;
     measureHeldHours();
     Relayout();
 }

@@ -119,10 +119,15 @@ TEST(ViewerProcess, SecondStartsForwardOrEndSilently) {
     EXPECT_EQ(first.waitForLine(QStringLiteral("WINDOWS")),
               QStringLiteral("WINDOWS 1: 17=") + film);
 
-    // "newdata" closes the case's window; the second start waits until that is done.
+    // "newdata" refreshes the case's window in place (#35); "closed" closes it. The second start
+    // waits until that is done.
     Viewer newData(instance,
                    {film, QStringLiteral("/CaseID=17"), QStringLiteral("/Action=newdata")});
     EXPECT_TRUE(newData.finishes());
+    EXPECT_EQ(first.waitForLine(QStringLiteral("WINDOWS")),
+              QStringLiteral("WINDOWS 1: 17=") + film);
+    Viewer closed(instance, {film, QStringLiteral("/CaseID=17"), QStringLiteral("/Action=closed")});
+    EXPECT_TRUE(closed.finishes());
     EXPECT_EQ(first.waitForLine(QStringLiteral("WINDOWS")), QStringLiteral("WINDOWS 0:"));
 
     // "/NOMUTEX" starts an independent instance with its own window.
