@@ -38,8 +38,14 @@ TSeriesSummary spread(const std::vector<double>& values, const std::vector<doubl
     summary.Maximum = values[0];
     for (std::size_t i = 0; i < n; ++i) {
         const double v = values[i];
-        summary.Minimum = std::min(summary.Minimum, v);
-        summary.Maximum = std::max(summary.Maximum, v);
+        if (v < summary.Minimum) {
+            summary.Minimum = v;
+            summary.MinimumIndex = i;
+        }
+        if (v > summary.Maximum) {
+            summary.Maximum = v;
+            summary.MaximumIndex = i;
+        }
         weighted += weights[i] * v;
     }
     if (totalWeight > 0) {

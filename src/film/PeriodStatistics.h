@@ -13,6 +13,9 @@ struct TSeriesSummary {
     double Mean = 0; // time-weighted
     double P05 = 0;
     double P95 = 0;
+    // Where the minimum and the maximum first occur among the values as given.
+    std::size_t MinimumIndex = 0;
+    std::size_t MaximumIndex = 0;
 };
 
 // Nearest rank of the fraction `p` among `n` values sorted ascending, 1-based: ceil(p·n), at
