@@ -5,6 +5,7 @@
 #include "common/NumberFormat.h"
 #include "common/ProgressSink.h"
 #include "film/FilmDataSource.h"
+#include "film/FilmDifference.h"
 #include "picture/FilmLabels.h"
 #include "picture/LargeImage.h"
 #include "picture/MapColours.h"
@@ -27,29 +28,45 @@ constexpr int kTopMargin = 22;
 constexpr int kBottomMargin = 34;
 constexpr QRgb kNoValueColour = 0xFFC0C0C0;
 
-// The slot of the quantity within an element's three values, and its display type.
-int slotOffset(TMapQuantity quantity) {
+// The slot of element 0's value of the quantity in a step record; the elements' values follow
+// three slots apart.
+int firstSlot(const TFilmDataSource& source, TMapQuantity quantity) {
+    const auto* difference = dynamic_cast<const TFilmDifference*>(&source);
     switch (quantity) {
     case TMapQuantity::Temperature:
-        return 0;
+        return kFilmHeaderSlots;
     case TMapQuantity::WaterContent:
-        return 1;
+        return kFilmHeaderSlots + 1;
     case TMapQuantity::Humidity:
+        return kFilmHeaderSlots + 2;
+    case TMapQuantity::VapourPressure:
+        if (difference)
+            return difference->VapourPressureSlot(0);
+        break;
+    case TMapQuantity::Dewpoint:
+        if (difference)
+            return difference->DewpointSlot(0);
         break;
     }
-    return 2;
+    throw std::runtime_error("vapour pressure and dewpoint are mapped for differences of two "
+                             "films only");
 }
 
-int displayType(TMapQuantity quantity) {
+// The display type of the quantity, and whether it is FilmToDisplay's alternative.
+std::pair<int, bool> displayType(TMapQuantity quantity, bool difference) {
     switch (quantity) {
     case TMapQuantity::Temperature:
-        return kQuantityTemperature;
+        return {difference ? kQuantityTemperatureDifference : kQuantityTemperature, false};
+    case TMapQuantity::Dewpoint:
+        return {difference ? kQuantityTemperatureDifference : kQuantityDewpoint, false};
     case TMapQuantity::WaterContent:
-        return kQuantityWaterContent;
+        return {kQuantityWaterContent, false};
+    case TMapQuantity::VapourPressure:
+        return {kQuantityHumidity, true};
     case TMapQuantity::Humidity:
         break;
     }
-    return kQuantityHumidity;
+    return {kQuantityHumidity, false};
 }
 
 // Closes the progress display whichever way the reading ends.
@@ -101,7 +118,7 @@ int readPeriod(TFilmDataSource& source, double target, int slot, ColumnSums& sum
                TProgressSink& progress) {
     const auto n = std::size_t(source.ElementCount);
     const double step = source.TimeStep > 0 ? double(source.TimeStep) : 1.0;
-    if (source.Values.size() < kFilmHeaderSlots + 3 * n)
+    if (source.Values.size() < std::size_t(slot) + 3 * n)
         throw std::runtime_error("a step holds fewer values than the film has elements");
     const std::size_t width = source.Values.size();
     std::vector<float> held(3 * n);
@@ -169,6 +186,8 @@ TTimeDepthMap TTimeDepthMap::Build(TFilmDataSource& source, const TTimeDepthMapR
     TTimeDepthMap map;
     map.Quantity = request.Quantity;
     map.SIUnits = request.SIUnits;
+    map.Difference = dynamic_cast<const TFilmDifference*>(&source) != nullptr;
+    const int slot = firstSlot(source, request.Quantity);
     map.Plot = QRect(kLeftMargin, kTopMargin, request.Width - kLeftMargin - kRightMargin,
                      request.Height - kTopMargin - kBottomMargin);
     if (map.Plot.width() < 2 || map.Plot.height() < 2)
@@ -207,13 +226,12 @@ TTimeDepthMap TTimeDepthMap::Build(TFilmDataSource& source, const TTimeDepthMapR
     progress.ShowProgress(target, first);
     {
         ProgressGuard guard{progress};
-        map.Steps = readPeriod(source, target, kFilmHeaderSlots + slotOffset(request.Quantity),
-                               column, progress);
+        map.Steps = readPeriod(source, target, slot, column, progress);
     }
     const std::vector<double>& weights = column.weights;
     // The display units are an affine function of the film's: the mean converts as a value.
     // The sums become the means where they are.
-    const int type = displayType(request.Quantity);
+    const auto [type, alternative] = displayType(request.Quantity, map.Difference);
     map.Grid = std::move(column.sums);
     map.Minimum = std::numeric_limits<double>::infinity();
     map.Maximum = -map.Minimum;
@@ -224,13 +242,19 @@ TTimeDepthMap TTimeDepthMap::Build(TFilmDataSource& source, const TTimeDepthMapR
             continue;
         }
         for (int j = 0; j < n; ++j) {
-            const double v = FilmToDisplay(type, request.SIUnits, false, grid[j] / weights[c]);
+            const double v =
+                FilmToDisplay(type, request.SIUnits, alternative, grid[j] / weights[c]);
             grid[j] = v;
             map.Minimum = std::min(map.Minimum, v);
             map.Maximum = std::max(map.Maximum, v);
         }
     }
-    if (request.Quantity == TMapQuantity::Humidity) {
+    if (map.Difference) {
+        // Centred on zero, so that the colour of zero is the diverging map's middle.
+        const double reach = std::max(std::abs(map.Minimum), std::abs(map.Maximum));
+        map.Maximum = std::isfinite(reach) && reach > 0 ? reach : 1;
+        map.Minimum = -map.Maximum;
+    } else if (request.Quantity == TMapQuantity::Humidity) {
         map.Minimum = 0;
         map.Maximum = 100;
     } else if (!(map.Maximum > map.Minimum)) {
@@ -275,29 +299,46 @@ bool TTimeDepthMap::ValueAt(int x, int y, double& value) const {
 QRgb TTimeDepthMap::colourOf(double value) const {
     if (std::isnan(value))
         return kNoValueColour;
+    if (Difference)
+        return DivergingColour((value - Minimum) / (Maximum - Minimum));
     if (Quantity == TMapQuantity::Humidity)
         return HumidityColour(value);
     return UniformColour((value - Minimum) / (Maximum - Minimum));
 }
 
 QString TTimeDepthMap::Caption() const {
+    QString name;
     switch (Quantity) {
     case TMapQuantity::Temperature:
-        return TranslateFilmText(QStringLiteral("Temperature"));
+        name = TranslateFilmText(QStringLiteral("Temperature"));
+        break;
     case TMapQuantity::WaterContent:
-        return TranslateFilmText(QStringLiteral("Water Content"));
+        name = TranslateFilmText(QStringLiteral("Water Content"));
+        break;
+    case TMapQuantity::VapourPressure:
+        name = TranslateFilmText(QStringLiteral("Vapor Pressure"));
+        break;
+    case TMapQuantity::Dewpoint:
+        name = TranslateFilmText(QStringLiteral("Dewpoint"));
+        break;
     case TMapQuantity::Humidity:
+        name = TranslateFilmText(QStringLiteral("Rel. Humidity"));
         break;
     }
-    return TranslateFilmText(QStringLiteral("Rel. Humidity"));
+    return Difference ? name + QStringLiteral(", A − B") : name;
 }
 
 QString TTimeDepthMap::UnitLabel() const {
     switch (Quantity) {
     case TMapQuantity::Temperature:
-        return SIUnits ? QStringLiteral("°C") : QStringLiteral("°F");
+    case TMapQuantity::Dewpoint:
+        // A difference of temperatures is in kelvin.
+        return SIUnits ? (Difference ? QStringLiteral("K") : QStringLiteral("°C"))
+                       : QStringLiteral("°F");
     case TMapQuantity::WaterContent:
         return SIUnits ? QStringLiteral("kg/m³") : QStringLiteral("lb/ft³");
+    case TMapQuantity::VapourPressure:
+        return SIUnits ? QStringLiteral("hPa") : QStringLiteral("psi");
     case TMapQuantity::Humidity:
         break;
     }
@@ -468,7 +509,7 @@ void TTimeDepthMap::paintColourBar(QPainter& painter) const {
     painter.setPen(Qt::black);
     painter.drawRect(bar.adjusted(-1, -1, 0, 0));
     std::vector<double> ticks;
-    if (Quantity == TMapQuantity::Humidity) {
+    if (Quantity == TMapQuantity::Humidity && !Difference) {
         ticks = {0, 20, 40, 60, 80, 95, 100};
     } else {
         const double step = niceStep(Maximum - Minimum, std::max(2, bar.height() / 40));
