@@ -186,7 +186,10 @@ TTimeDepthMap TTimeDepthMap::Build(TFilmDataSource& source, const TTimeDepthMapR
     TTimeDepthMap map;
     map.Quantity = request.Quantity;
     map.SIUnits = request.SIUnits;
-    map.Difference = dynamic_cast<const TFilmDifference*>(&source) != nullptr;
+    if (const auto* difference = dynamic_cast<const TFilmDifference*>(&source)) {
+        map.Difference = true;
+        map.Compared = difference->Caption();
+    }
     const int slot = firstSlot(source, request.Quantity);
     map.Plot = QRect(kLeftMargin, kTopMargin, request.Width - kLeftMargin - kRightMargin,
                      request.Height - kTopMargin - kBottomMargin);
@@ -416,8 +419,9 @@ void TTimeDepthMap::Paint(QPainter& painter) const {
     painter.setPen(Qt::black);
     painter.drawRect(Plot.adjusted(-1, -1, 0, 0));
     paintDepthAxis(painter);
+    const QString compared = Compared.isEmpty() ? QString() : QStringLiteral(": ") + Compared;
     painter.drawText(QRect(Plot.left(), 0, Plot.width(), kTopMargin), Qt::AlignCenter,
-                     Caption() + QStringLiteral(" [") + UnitLabel() + u']');
+                     Caption() + QStringLiteral(" [") + UnitLabel() + u']' + compared);
     paintTimeAxis(painter);
     paintColourBar(painter);
     painter.restore();

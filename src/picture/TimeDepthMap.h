@@ -60,6 +60,7 @@ public:
     int Steps = 0;
     bool SIUnits = true;
     bool Difference = false;        // the values are differences of two films
+    QString Compared;               // then what they compare and how (TFilmDifference::Caption)
     std::vector<double> Centres;    // cm
     std::vector<double> Boundaries; // cm, the layer boundaries
     // [column * elements + element]: the column's time-weighted mean, display units.
