@@ -1,7 +1,9 @@
 #pragma once
 
+#include "film/ElementPairing.h"
 #include "picture/FilmCanvas.h"
 
+#include <QSize>
 #include <QStringList>
 
 #include <functional>
@@ -9,8 +11,8 @@
 
 namespace kinetra {
 
-// The words common to the jobs that draw a film: FILM [--step K | --date D [--absolute-years]]
-// [--size WxH] [--kfg FILE] [--ip] -o OUT.
+// The words common to the jobs that draw a film: FILM [--minus B [--align inside|outside]]
+// [--step K | --date D [--absolute-years]] [--size WxH] [--kfg FILE] [--ip] -o OUT.
 struct CanvasJobOptions {
     QString film;
     QString output;
@@ -24,10 +26,15 @@ struct CanvasJobOptions {
     bool ip = false;
     bool absoluteYears = false; // dates given and shown in the film's own years
     QString kfg;
+    QString minus; // film B: the job draws FILM − B (TFilmDifference)
+    TDepthAlignment align = TDepthAlignment::Inside;
 };
 
 // The value after the option at `i` (which then points at it); UsageError when there is none.
 QString TakeOptionValue(const QStringList& arguments, qsizetype& i);
+
+// The value of --size "WxH"; UsageError unless both are 1 to 16384.
+QSize ParseCliSize(const QString& value);
 
 // Reads the common words; `extra` may take a word (and its value) of the job's own and returns
 // whether it did. UsageError for anything else, for a missing film or output, and for an output

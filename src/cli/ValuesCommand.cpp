@@ -40,6 +40,8 @@ struct ValuesRequest {
     std::optional<double> date; // days since 1899-12-30, as shown
     bool absoluteYears = false;
     bool json = false;
+    QString minus; // film B: the values of FILM − B
+    TDepthAlignment align = TDepthAlignment::Inside;
 };
 
 ValuesRequest parseArguments(const QStringList& arguments) {
@@ -64,6 +66,10 @@ ValuesRequest parseArguments(const QStringList& arguments) {
             request.step = step;
         } else if (argument == u"--date") {
             request.date = ParseCliDate(QStringLiteral("--date"), value());
+        } else if (argument == u"--minus") {
+            request.minus = value();
+        } else if (argument == u"--align") {
+            request.align = ParseCliAlignment(value());
         } else if (argument.startsWith(u"--") || !request.path.isEmpty()) {
             throw UsageError(QStringLiteral("values: unexpected argument \"%1\"").arg(argument));
         } else {
@@ -75,6 +81,21 @@ ValuesRequest parseArguments(const QStringList& arguments) {
     if (request.step.has_value() == request.date.has_value())
         throw UsageError(QStringLiteral("values: give either --step or --date"));
     return request;
+}
+
+// What a film of differences adds: the differences of the derived quantities.
+QString differenceText(const TFilmDifference& film) {
+    QString text = QStringLiteral("Differences %1; temperatures in K\n"
+                                  "Element  Dewpoint (K)  Vapour pressure (hPa)  Mass percent\n")
+                       .arg(film.Caption());
+    for (int i = 0; i < film.ElementCount; ++i)
+        text += QStringLiteral("  %1 %2 %3 %4\n")
+                    .arg(QString::number(i).leftJustified(6),
+                         CliNumber(film.Values[film.DewpointSlot(i)]).leftJustified(13),
+                         CliNumber(film.Values[film.VapourPressureSlot(i)]).leftJustified(22),
+                         film.HasMassPercent() ? CliNumber(film.Values[film.MassPercentSlot(i)])
+                                               : QStringLiteral("-"));
+    return text;
 }
 
 QString valuesText(const TFilmDataSource& film, int step, bool absoluteYears) {
@@ -96,6 +117,8 @@ QString valuesText(const TFilmDataSource& film, int step, bool absoluteYears) {
                          CliNumber(film.Values[slot + 1]).leftJustified(22),
                          CliNumber(film.Values[slot + 2]));
     }
+    if (const auto* difference = dynamic_cast<const TFilmDifference*>(&film))
+        text += differenceText(*difference);
     text += QStringLiteral("Interface  Heat flux (W/m²)  Moisture flux (kg/(m²·s))\n");
     for (int k = 0; k <= film.LayerCount; ++k) {
         const int slot = film.InterfaceSlot(k);
@@ -109,7 +132,10 @@ QString valuesText(const TFilmDataSource& film, int step, bool absoluteYears) {
 
 int runValues(const QStringList& arguments) {
     const ValuesRequest request = parseArguments(arguments);
-    const CliFilm film = OpenCliFilm(request.path, request.absoluteYears);
+    const CliFilm film = request.minus.isEmpty()
+                             ? OpenCliFilm(request.path, request.absoluteYears)
+                             : OpenCliDifference(request.path, request.minus,
+                                                 {request.align, request.absoluteYears});
     TFilmDataSource& source = *film.source;
     int step = 0;
     if (request.step) {
@@ -137,13 +163,22 @@ int runValues(const QStringList& arguments) {
 
 const CliCommandRegistration registration({
     QStringLiteral("values"),
-    QStringLiteral("FILM (--step K | --date YYYY-MM-DDThh:mm) [--absolute-years] [--json]"),
+    QStringLiteral("FILM [--minus B [--align inside|outside]] (--step K | --date "
+                   "YYYY-MM-DDThh:mm) [--absolute-years] [--json]"),
     runValues,
     QStringLiteral("Prints the values of one time step: the step's climate and solver figures, "
                    "temperature, water content and humidity of every element, heat and moisture "
                    "flux at every layer interface."),
     {
         FilmArgumentHelp(),
+        {QStringLiteral("--minus B"),
+         QStringLiteral("the values of FILM minus film B, paired by date and depth (see diff); "
+                        "after the usual layout Values hold the differences of dewpoint, vapour "
+                        "pressure and mass percent per element and of the air's vapour "
+                        "pressure on both sides")},
+        {QStringLiteral("--align inside|outside"),
+         QStringLiteral("with --minus: depths counted from the interior surface (default) or "
+                        "the exterior one")},
         {QStringLiteral("--step K"), QStringLiteral("the step K steps after the first")},
         {QStringLiteral("--date YYYY-MM-DDThh:mm"),
          QStringLiteral("the step shown at that date and time")},
