@@ -89,12 +89,14 @@ QString differenceText(const TFilmDifference& film) {
                                   "Element  Dewpoint (K)  Vapour pressure (hPa)  Mass percent\n")
                        .arg(film.Caption());
     for (int i = 0; i < film.ElementCount; ++i)
-        text += QStringLiteral("  %1 %2 %3 %4\n")
-                    .arg(QString::number(i).leftJustified(6),
-                         CliNumber(film.Values[film.DewpointSlot(i)]).leftJustified(13),
-                         CliNumber(film.Values[film.VapourPressureSlot(i)]).leftJustified(22),
-                         film.HasMassPercent() ? CliNumber(film.Values[film.MassPercentSlot(i)])
-                                               : QStringLiteral("-"));
+        text +=
+            QStringLiteral("  %1 %2 %3 %4\n")
+                .arg(QString::number(i).leftJustified(6),
+                     CliNumber(film.Values[film.DewpointSlot(i)]).leftJustified(13),
+                     CliNumber(film.Values[film.VapourPressureSlot(i)]).leftJustified(22),
+                     film.HasMassPercent() ? CliNumber(film.Values[kFilmHeaderSlots + 3 * i + 1] *
+                                                       100.0 / film.ElementDensity[i])
+                                           : QStringLiteral("-"));
     return text;
 }
 
@@ -173,9 +175,9 @@ const CliCommandRegistration registration({
         FilmArgumentHelp(),
         {QStringLiteral("--minus B"),
          QStringLiteral("the values of FILM minus film B, paired by date and depth (see diff); "
-                        "after the usual layout Values hold the differences of dewpoint, vapour "
-                        "pressure and mass percent per element and of the air's vapour "
-                        "pressure on both sides")},
+                        "after the usual layout Values hold the differences of dewpoint and "
+                        "vapour pressure per element and of the air's vapour pressure on both "
+                        "sides")},
         {QStringLiteral("--align inside|outside"),
          QStringLiteral("with --minus: depths counted from the interior surface (default) or "
                         "the exterior one")},

@@ -14,8 +14,8 @@ namespace kinetra {
 
 namespace {
 
-// The part of the recorder's values per element that holds each quantity.
-constexpr std::array<int, kDifferenceQuantities> kRecordedPart = {0, 3, 2, 4, 1, 5};
+// The part of the recorder's values per element that holds each quantity; mass percent has none.
+constexpr std::array<int, kDifferenceQuantities> kRecordedPart = {0, 3, 2, 4, 1, -1};
 
 // Closes the progress display whichever way the reading ends.
 struct ProgressGuard {
@@ -62,20 +62,16 @@ void gather(TFilmDifference& film, double targetHours, Gathered& gathered,
     gathered.elements->Finish();
 }
 
-// One series: its values as doubles for the mean, and as singles for the ranks.
+// One series, copied for the ranks, which reorder it.
 struct SeriesWork {
-    std::vector<double> values;
-    std::vector<float> stored;
+    std::vector<float> values;
 
     TDifferenceSeries operator()(const float* series, const std::vector<double>& hours,
                                  const std::vector<double>& weights, double total,
                                  const TFilmHoursAfter& dateOf) {
-        const std::size_t steps = hours.size();
-        values.assign(series, series + steps);
-        stored.assign(series, series + steps);
+        values.assign(series, series + hours.size());
         TDifferenceSeries result;
-        result.Summary = SummariseSeries(
-            values, stored, [](float x) { return double(x); }, weights, total);
+        result.Summary = SummariseSeries(values, weights, total);
         result.MinimumDate = dateOf(hours[result.Summary.MinimumIndex]);
         result.MaximumDate = dateOf(hours[result.Summary.MaximumIndex]);
         return result;
@@ -93,7 +89,7 @@ void summarise(const TFilmDifference& film, const Gathered& gathered,
     // Each task: the series to summarise and where its result goes.
     std::vector<std::pair<const float*, TDifferenceSeries*>> tasks;
     for (int q = 0; q < kDifferenceQuantities; ++q) {
-        if (TDifferenceQuantity(q) == TDifferenceQuantity::MassPercent && !film.HasMassPercent())
+        if (kRecordedPart[q] < 0)
             continue;
         statistics.Elements[q].resize(std::size_t(film.ElementCount));
         for (int j = 0; j < film.ElementCount; ++j)
@@ -113,6 +109,22 @@ void summarise(const TFilmDifference& film, const Gathered& gathered,
     helper.get();
 }
 
+// Mass percent of the same material on both sides: the water content's over its density, a
+// factor that keeps the order of the values and their dates.
+void addMassPercent(const TFilmDifference& film, TDifferenceStatistics& statistics) {
+    if (!film.HasMassPercent())
+        return;
+    const auto& water = statistics.Elements[int(TDifferenceQuantity::WaterContent)];
+    auto& mass = statistics.Elements[int(TDifferenceQuantity::MassPercent)];
+    mass = water;
+    for (std::size_t j = 0; j < mass.size(); ++j) {
+        const double factor = 100.0 / double(film.ElementDensity[j]);
+        TSeriesSummary& s = mass[j].Summary;
+        for (double* v : {&s.Minimum, &s.Maximum, &s.Mean, &s.P05, &s.P95})
+            *v *= factor;
+    }
+}
+
 } // namespace
 
 TDifferenceStatistics SummariseDifference(TFilmDifference& film, double from, double to,
@@ -129,7 +141,7 @@ TDifferenceStatistics SummariseDifference(TFilmDifference& film, double from, do
     Gathered gathered;
     gathered.elements = std::make_unique<TPeriodRecorder>(
         film.ElementCount, std::size_t(std::min(expected, double(film.LastStep) + 1)),
-        film.DewpointSlot(0));
+        film.DewpointSlot(0), TFilmDifference::kDerivedPerElement);
     progress.ClearCancel();
     progress.ShowProgress(targetHours, firstHours);
     {
@@ -145,6 +157,7 @@ TDifferenceStatistics SummariseDifference(TFilmDifference& film, double from, do
     for (int j = 0; j < film.ElementCount; ++j)
         statistics.Centres.push_back(double(film.Centres[std::size_t(j)]));
     summarise(film, gathered, statistics);
+    addMassPercent(film, statistics);
     return statistics;
 }
 

@@ -107,12 +107,12 @@ void setSymmetricScale(TAxis& axis, double largest, double fallback) {
 
 // B's values at the compared elements of A, and at B's boundaries.
 struct TFilmDifference::Projection {
-    std::vector<double> Temperature, Water, Humidity, Dewpoint, VapourPressure, MassPercent;
+    std::vector<double> Temperature, Water, Humidity, Dewpoint, VapourPressure;
     std::array<float, 8> Header{}; // slots 8 to 15
     std::array<double, 2> AirVapourPressure{};
     std::vector<double> Fluxes; // heat and moisture per interface of the difference
     // B's derived values at its own elements, on the way.
-    std::vector<double> DewpointOfB, VapourPressureOfB, MassPercentOfB;
+    std::vector<double> DewpointOfB, VapourPressureOfB;
 };
 
 // Subtracts B from A record by record: the layout of both films and of their difference, worked
@@ -125,11 +125,7 @@ public:
         , m_first(pairing.FirstElement())
         , m_count(pairing.ElementCount())
         , m_elementsB(b.ElementCount)
-        , m_derivedSlot(derivedSlot)
-        , m_massPercent(pairing.SameMaterials())
-        , m_densityA(a.ElementDensity.begin() + m_first,
-                     a.ElementDensity.begin() + m_first + m_count)
-        , m_densityB(b.ElementDensity) {
+        , m_derivedSlot(derivedSlot) {
         for (const TElementPairing::Interface& i : pairing.Interfaces())
             m_fluxes.push_back({i.A >= 0 && i.B >= 0 ? a.InterfaceSlot(i.A) : -1,
                                 i.A >= 0 && i.B >= 0 ? b.InterfaceSlot(i.B) : -1});
@@ -144,18 +140,14 @@ public:
         const auto n = std::size_t(m_elementsB);
         p.DewpointOfB.resize(n);
         p.VapourPressureOfB.resize(n);
-        p.MassPercentOfB.resize(n);
         for (int e = 0; e < m_elementsB; ++e) {
             const double t = element(0)(e);
             const double h = element(2)(e);
             p.DewpointOfB[e] = FilmDewpoint(t, h / 100.0);
             p.VapourPressureOfB[e] = FilmVapourPressure(t, h);
-            p.MassPercentOfB[e] =
-                m_massPercent ? element(1)(e) * 100.0 / double(m_densityB[e]) : 0.0;
         }
         const auto from = [](const std::vector<double>& v) { return [&v](int e) { return v[e]; }; };
-        for (auto* v : {&p.Temperature, &p.Water, &p.Humidity, &p.Dewpoint, &p.VapourPressure,
-                        &p.MassPercent})
+        for (auto* v : {&p.Temperature, &p.Water, &p.Humidity, &p.Dewpoint, &p.VapourPressure})
             v->resize(std::size_t(m_count));
         for (int j = 0; j < m_count; ++j) {
             p.Temperature[j] = m_pairing.Interpolate(j, element(0));
@@ -163,7 +155,6 @@ public:
             p.Humidity[j] = m_pairing.Interpolate(j, element(2));
             p.Dewpoint[j] = m_pairing.Interpolate(j, from(p.DewpointOfB));
             p.VapourPressure[j] = m_pairing.Interpolate(j, from(p.VapourPressureOfB));
-            p.MassPercent[j] = m_pairing.Interpolate(j, from(p.MassPercentOfB));
         }
         std::copy_n(r + kSlotRadiation1, 8, p.Header.begin());
         p.AirVapourPressure = {FilmVapourPressure(r[kSlotAirTemperature1], r[kSlotHumidity1]),
@@ -197,10 +188,9 @@ public:
             d[3 * j] = float(t - p.Temperature[j]);
             d[3 * j + 1] = float(w - p.Water[j]);
             d[3 * j + 2] = float(h - p.Humidity[j]);
-            derived[3 * j] = float(FilmDewpoint(t, h / 100.0) - p.Dewpoint[j]);
-            derived[3 * j + 1] = float(FilmVapourPressure(t, h) - p.VapourPressure[j]);
-            derived[3 * j + 2] =
-                m_massPercent ? float(w * 100.0 / double(m_densityA[j]) - p.MassPercent[j]) : 0.0f;
+            derived[kDerivedPerElement * j] = float(FilmDewpoint(t, h / 100.0) - p.Dewpoint[j]);
+            derived[kDerivedPerElement * j + 1] =
+                float(FilmVapourPressure(t, h) - p.VapourPressure[j]);
         }
         float* fluxes = out + kFilmHeaderSlots + 3 * m_count;
         for (std::size_t k = 0; k < m_fluxes.size(); ++k) {
@@ -208,7 +198,7 @@ public:
             fluxes[2 * k] = slot < 0 ? 0.0f : float(r[slot] - p.Fluxes[2 * k]);
             fluxes[2 * k + 1] = slot < 0 ? 0.0f : float(r[slot + 1] - p.Fluxes[2 * k + 1]);
         }
-        float* air = derived + 3 * m_count;
+        float* air = derived + kDerivedPerElement * m_count;
         air[0] = float(FilmVapourPressure(r[kSlotAirTemperature1], r[kSlotHumidity1]) -
                        p.AirVapourPressure[0]);
         air[1] = float(FilmVapourPressure(r[kSlotAirTemperature2], r[kSlotHumidity2]) -
@@ -221,9 +211,6 @@ private:
     int m_count;
     int m_elementsB;
     int m_derivedSlot;
-    bool m_massPercent;
-    std::vector<float> m_densityA;
-    std::vector<float> m_densityB;
     // Per interface of the difference: A's and B's heat flux slot, -1 where either has none.
     std::vector<std::pair<int, int>> m_fluxes;
 };
@@ -349,7 +336,7 @@ void TFilmDifference::describeGeometry() {
     HeatFluxScale = a.HeatFluxScale;
     MoistureFluxScale = a.MoistureFluxScale;
     m_derivedSlot = int(Values.size());
-    Values.resize(Values.size() + 3 * std::size_t(ElementCount) + 2, 0.0f);
+    Values.resize(Values.size() + kDerivedPerElement * std::size_t(ElementCount) + 2, 0.0f);
     PositionAxis.SetScale(0, Boundaries[std::size_t(ElementCount)], a.PositionAxis.Increment);
 }
 

@@ -26,8 +26,9 @@ struct TDifferenceOptions {
 // interfaces both films have at the same depth (0 at the others). The convergence slots are 0.
 // A quantity derived from differences is not the difference of the quantities (the dewpoint of
 // ΔT and ΔRH means nothing), so after that layout come the differences of what the picture
-// derives: per element the dewpoint (K), vapour pressure (hPa) and mass percent (0 unless both
-// films hold the same materials there), then the vapour pressure of the air on side 1 and 2.
+// derives: per element the dewpoint (K) and vapour pressure (hPa), then the vapour pressure of
+// the air on side 1 and 2. Mass percent needs none: it is offered only where both films hold the
+// same material, whose density turns the difference in kg/m³ into it.
 // The default scales are symmetric about zero.
 class TFilmDifference : public TFilmDataSource {
 public:
@@ -61,14 +62,16 @@ public:
     // Hours on A's clock at which B's hour 0 lies.
     double SubtrahendOffsetHours() const { return m_offsetB; }
 
+    // Values of each element that follow the usual layout: its dewpoint and vapour pressure.
+    static constexpr int kDerivedPerElement = 2;
     // Slots of the derived differences of element j, and of the air on side 1 or 2.
-    int DewpointSlot(int j) const { return m_derivedSlot + 3 * j; }
-    int VapourPressureSlot(int j) const { return m_derivedSlot + 3 * j + 1; }
-    int MassPercentSlot(int j) const { return m_derivedSlot + 3 * j + 2; }
+    int DewpointSlot(int j) const { return m_derivedSlot + kDerivedPerElement * j; }
+    int VapourPressureSlot(int j) const { return m_derivedSlot + kDerivedPerElement * j + 1; }
     int AirVapourPressureSlot(bool side2) const {
-        return m_derivedSlot + 3 * ElementCount + (side2 ? 1 : 0);
+        return m_derivedSlot + kDerivedPerElement * ElementCount + (side2 ? 1 : 0);
     }
-    // The differences in mass percent mean something: both films hold the same materials.
+    // Both films hold the same materials at every element compared (HasLayerData): a difference
+    // in mass percent means something, and is the difference in kg/m³ over the shared density.
     bool HasMassPercent() const { return m_pairing->SameMaterials(); }
 
     // "A − B" with the films' file names, and the surface depths are counted from.

@@ -30,6 +30,9 @@ TSeriesSummary SummariseSeries(std::vector<double>& values, const std::vector<do
 // a period, so added once).
 TSeriesSummary SummariseSeries(std::vector<double>& values, const std::vector<double>& weights,
                                double totalWeight);
+// The same for stored singles as they are, each widened to double.
+TSeriesSummary SummariseSeries(std::vector<float>& values, const std::vector<double>& weights,
+                               double totalWeight);
 // The same for values that `display` made one by one from the stored singles `stored` and that
 // keep their order (display(a) <= display(b) when a < b): the ranks are taken among the singles,
 // which converts to the same values and selects faster. Reorders `stored`, not `values`.

@@ -116,7 +116,7 @@ int TFilmKurve::differenceSlot(int j) const {
     case kCurveDewpoint:
         return m_difference->DewpointSlot(j);
     case kCurveWaterContent:
-        return AltQuantity ? m_difference->MassPercentSlot(j) : element + 1;
+        return element + 1;
     case kCurveHumidity:
         return AltQuantity ? m_difference->VapourPressureSlot(j) : element + 2;
     case kCurveTemperature:
@@ -156,7 +156,7 @@ void TFilmKurve::Reset() {
 
 double TFilmKurve::rawValue(std::span<const float> r, int j) const {
     if (m_difference)
-        return r[std::size_t(differenceSlot(j))];
+        return singleRaw(r[std::size_t(differenceSlot(j))], j);
     const int i = kFilmHeaderSlots + 3 * j;
     return rawValueOf(r[i], r[i + 1], r[i + 2], j);
 }
@@ -197,10 +197,7 @@ void TFilmKurve::DisplayValuesOf(const TPeriodRecorder& recorder, int element, d
     if (slot >= 0) {
         const float* values = recorder.Column(element, slot);
         for (std::size_t s = 0; s < count; ++s)
-            out[s] =
-                FilmToDisplay(type, si, AltQuantity,
-                              m_difference ? double(values[s])
-                                           : rawValueOf(values[s], values[s], values[s], element));
+            out[s] = FilmToDisplay(type, si, AltQuantity, singleRaw(values[s], element));
         return;
     }
     const float* temperature = recorder.Column(element, 0);
@@ -213,12 +210,20 @@ void TFilmKurve::DisplayValuesOf(const TPeriodRecorder& recorder, int element, d
 
 double TFilmKurve::SlotDisplayValue(double x, int element) const {
     return FilmToDisplay(displayType(), Graph->Canvas->SIUnits(), AltQuantity,
-                         m_difference ? x : rawValueOf(x, x, x, element));
+                         singleRaw(x, element));
+}
+
+double TFilmKurve::singleRaw(double x, int element) const {
+    // A difference in mass percent is the difference in kg/m³ over the density both films
+    // share there; every other difference comes ready-made.
+    if (m_difference && !(Kind == kCurveWaterContent && AltQuantity))
+        return x;
+    return rawValueOf(x, x, x, element);
 }
 
 int TFilmKurve::singleSlot() const {
-    // A film of differences records its ready-made dewpoint, vapour pressure and mass percent as
-    // parts 3 to 5.
+    // A film of differences records its ready-made dewpoint and vapour pressure as parts 3 and
+    // 4.
     if (m_difference) {
         switch (Kind) {
         case kCurveTemperature:
@@ -226,7 +231,7 @@ int TFilmKurve::singleSlot() const {
         case kCurveDewpoint:
             return 3;
         case kCurveWaterContent:
-            return AltQuantity ? 5 : 1;
+            return 1;
         case kCurveHumidity:
             break;
         }
@@ -247,8 +252,8 @@ int TFilmKurve::singleSlot() const {
 
 int TFilmKurve::OrderKeepingSlot(int element) const {
     // Each single-value conversion is a rise by a positive factor, but mass percent divides by
-    // the element's density (a film of differences gives mass percent ready-made).
-    if (Kind == kCurveWaterContent && AltQuantity && !m_difference) {
+    // the element's density.
+    if (Kind == kCurveWaterContent && AltQuantity) {
         const auto& density = Graph->Canvas->Source->ElementDensity;
         return element < int(density.size()) && density[element] > 0 ? 1 : -1;
     }
@@ -482,15 +487,14 @@ TStepLayerMean TFilmKurve::StepLayerMean(int layer) const {
     // the layer can inline them; the others go through StepValue.
     const bool si = Graph->Canvas->SIUnits();
     using Form = TStepLayerMean::Form;
-    // A film of differences converts temperatures as differences and gives mass percent
-    // ready-made: StepValue knows both.
+    // A film of differences converts temperatures as differences: StepValue knows it.
     switch (Kind) {
     case kCurveTemperature:
         mean.m_form = si ? Form::Unchanged : (m_difference ? Form::Other : Form::Fahrenheit);
         break;
     case kCurveWaterContent:
-        mean.m_form = AltQuantity ? (m_difference ? Form::Other : Form::MassPercent)
-                                  : (si ? Form::Unchanged : Form::PoundsPerCubicFoot);
+        mean.m_form =
+            AltQuantity ? Form::MassPercent : (si ? Form::Unchanged : Form::PoundsPerCubicFoot);
         break;
     case kCurveHumidity:
         mean.m_form = AltQuantity ? Form::Other : Form::Unchanged;

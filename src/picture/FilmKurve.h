@@ -123,6 +123,8 @@ private:
     int displayType() const;
     // The slot of element j's value in a step record of a film of differences.
     int differenceSlot(int element) const;
+    // The raw value of `element` from the value `x` of the one slot the curve reads.
+    double singleRaw(double x, int element) const;
     // The one of an element's three values this curve reads (see OrderKeepingSlot); -1 for two.
     int singleSlot() const;
     double rawValue(std::span<const float> r, int element) const;

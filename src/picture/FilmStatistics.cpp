@@ -164,7 +164,8 @@ std::optional<TFilmStatistics> StatisticsUpToDate(TFilmCanvas& canvas, double da
         const auto* difference = dynamic_cast<const TFilmDifference*>(&source);
         TPeriodRecorder recorder(source.ElementCount,
                                  std::size_t(std::min(expected, double(source.LastStep) + 1)),
-                                 difference ? difference->DewpointSlot(0) : -1);
+                                 difference ? difference->DewpointSlot(0) : 0,
+                                 difference ? TFilmDifference::kDerivedPerElement : 0);
         gatherSteps(source, targetHours, recorder, progress);
         statistics = summariseAll(canvas, recorder);
     } catch (...) {

@@ -28,24 +28,34 @@ constexpr int kTopMargin = 22;
 constexpr int kBottomMargin = 34;
 constexpr QRgb kNoValueColour = 0xFFC0C0C0;
 
-// The slot of element 0's value of the quantity in a step record; the elements' values follow
-// three slots apart.
-int firstSlot(const TFilmDataSource& source, TMapQuantity quantity) {
+// Where the quantity's values lie in a step record: element 0's slot, and the slots from one
+// element's to the next's.
+struct ValueSlots {
+    int first = 0;
+    int stride = 3;
+    // Singles from element 0's value through the last element's.
+    std::size_t span(std::size_t elements) const {
+        return std::size_t(stride) * (elements - 1) + 1;
+    }
+};
+
+ValueSlots valueSlots(const TFilmDataSource& source, TMapQuantity quantity) {
     const auto* difference = dynamic_cast<const TFilmDifference*>(&source);
+    constexpr int kDerived = TFilmDifference::kDerivedPerElement;
     switch (quantity) {
     case TMapQuantity::Temperature:
-        return kFilmHeaderSlots;
+        return {kFilmHeaderSlots};
     case TMapQuantity::WaterContent:
-        return kFilmHeaderSlots + 1;
+        return {kFilmHeaderSlots + 1};
     case TMapQuantity::Humidity:
-        return kFilmHeaderSlots + 2;
+        return {kFilmHeaderSlots + 2};
     case TMapQuantity::VapourPressure:
         if (difference)
-            return difference->VapourPressureSlot(0);
+            return {difference->VapourPressureSlot(0), kDerived};
         break;
     case TMapQuantity::Dewpoint:
         if (difference)
-            return difference->DewpointSlot(0);
+            return {difference->DewpointSlot(0), kDerived};
         break;
     }
     throw std::runtime_error("vapour pressure and dewpoint are mapped for differences of two "
@@ -81,20 +91,23 @@ struct ProgressGuard {
 struct ColumnSums {
     int columns = 0;
     int elements = 0;
+    int stride = 3;              // slots from one element's value to the next's
     double first = 0;            // hours at the left edge
     double width = 0;            // hours per column
     std::vector<double> sums;    // [column * elements + element], film units
     std::vector<double> weights; // hours per column
 
-    ColumnSums(int columnCount, int elementCount, double firstHours, double endHours)
+    ColumnSums(int columnCount, int elementCount, int valueStride, double firstHours,
+               double endHours)
         : columns(columnCount)
         , elements(elementCount)
+        , stride(valueStride)
         , first(firstHours)
         , width((endHours - firstHours) / columnCount)
         , sums(std::size_t(columnCount) * elementCount, 0.0)
         , weights(std::size_t(columnCount), 0.0) {}
 
-    // `values` (every third float from the element's first) hold from hour `a` to hour `b`.
+    // `values` (every stride-th float from the element's first) hold from hour `a` to hour `b`.
     void Add(double a, double b, const float* values) {
         int c = std::clamp(int(std::floor((a - first) / width)), 0, columns - 1);
         for (; c < columns; ++c) {
@@ -107,21 +120,21 @@ struct ColumnSums {
             weights[c] += share;
             double* sum = &sums[std::size_t(c) * elements];
             for (int j = 0; j < elements; ++j)
-                sum[j] += share * double(values[3 * j]);
+                sum[j] += share * double(values[stride * j]);
         }
     }
 };
 
 // Reads the period into `sums` and returns the number of steps read. Each step is added once
 // the next one's time is known; only the last step of a run of records is kept beyond it.
-int readPeriod(TFilmDataSource& source, double target, int slot, ColumnSums& sums,
+int readPeriod(TFilmDataSource& source, double target, ValueSlots where, ColumnSums& sums,
                TProgressSink& progress) {
-    const auto n = std::size_t(source.ElementCount);
+    const std::size_t span = where.span(std::size_t(source.ElementCount));
     const double step = source.TimeStep > 0 ? double(source.TimeStep) : 1.0;
-    if (source.Values.size() < std::size_t(slot) + 3 * n)
+    if (source.Values.size() < std::size_t(where.first) + span)
         throw std::runtime_error("a step holds fewer values than the film has elements");
     const std::size_t width = source.Values.size();
-    std::vector<float> held(3 * n);
+    std::vector<float> held(span);
     double heldFrom = 0;
     int steps = 0;
     source.ScanForward([&](const float* records, std::size_t count) {
@@ -136,12 +149,12 @@ int readPeriod(TFilmDataSource& source, double target, int slot, ColumnSums& sum
                     break;
                 sums.Add(heldFrom, hours, previous);
             }
-            previous = r + slot;
+            previous = r + where.first;
             heldFrom = hours;
             ++steps;
         }
         if (taken > 0)
-            std::copy_n(previous, 3 * n, held.begin());
+            std::copy_n(previous, span, held.begin());
         progress.SetProgress(heldFrom);
         const bool more = target - 0.000001 > heldFrom && !progress.CancelRequested();
         return TFilmDataSource::RunTaken{taken, more};
@@ -190,7 +203,7 @@ TTimeDepthMap TTimeDepthMap::Build(TFilmDataSource& source, const TTimeDepthMapR
         map.Difference = true;
         map.Compared = difference->Caption();
     }
-    const int slot = firstSlot(source, request.Quantity);
+    const ValueSlots where = valueSlots(source, request.Quantity);
     map.Plot = QRect(kLeftMargin, kTopMargin, request.Width - kLeftMargin - kRightMargin,
                      request.Height - kTopMargin - kBottomMargin);
     if (map.Plot.width() < 2 || map.Plot.height() < 2)
@@ -222,14 +235,14 @@ TTimeDepthMap TTimeDepthMap::Build(TFilmDataSource& source, const TTimeDepthMapR
     const double first = double(source.Values[kSlotTime]);
     const double last = std::max(first, std::min(target, source.TotalHours));
     const int columns = map.Plot.width();
-    ColumnSums column(columns, n, first, last + step);
+    ColumnSums column(columns, n, where.stride, first, last + step);
     map.FromHours = first;
     map.HoursPerColumn = column.width;
     progress.ClearCancel();
     progress.ShowProgress(target, first);
     {
         ProgressGuard guard{progress};
-        map.Steps = readPeriod(source, target, slot, column, progress);
+        map.Steps = readPeriod(source, target, where, column, progress);
     }
     const std::vector<double>& weights = column.weights;
     // The display units are an affine function of the film's: the mean converts as a value.

@@ -137,8 +137,6 @@ TEST_F(FilmDifferenceTest, KnownOffsetGivesConstantDifferences) {
                         dewpointByHand(t, rh) - dewpointByHand(t - 1.5, rh - 5), 1e-4);
             EXPECT_NEAR(r[film->VapourPressureSlot(i)],
                         vapourPressureByHand(t, rh) - vapourPressureByHand(t - 1.5, rh - 5), 1e-4);
-            const double density = i < 2 ? 1200 : 1800;
-            EXPECT_NEAR(r[film->MassPercentSlot(i)], 2.0 * 100 / density, 1e-6);
         }
         EXPECT_FLOAT_EQ(r[kSlotAirTemperature1], 1.5f);
         EXPECT_FLOAT_EQ(r[kSlotAirTemperature2], 0.0f);
@@ -148,6 +146,16 @@ TEST_F(FilmDifferenceTest, KnownOffsetGivesConstantDifferences) {
                         vapourPressureByHand(20, va[kSlotHumidity2] - 5),
                     1e-4);
         EXPECT_FLOAT_EQ(r[film->InterfaceSlot(0)], 4.0f);
+    }
+    // Mass percent of the same materials: the water content's difference over the density.
+    TSilentProgress progress;
+    const TDifferenceStatistics statistics =
+        SummariseDifference(*film, film->StartDate, film->EndDate(), progress);
+    const auto& massPercent = statistics.Elements[int(TDifferenceQuantity::MassPercent)];
+    ASSERT_EQ(massPercent.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        const double density = i < 2 ? 1200 : 1800;
+        EXPECT_NEAR(massPercent[std::size_t(i)].Summary.Mean, 2.0 * 100 / density, 1e-6);
     }
     // Symmetric default scales reaching past the largest difference.
     EXPECT_EQ(film->TemperatureAxis.Minimum, -film->TemperatureAxis.Maximum);

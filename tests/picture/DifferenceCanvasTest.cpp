@@ -102,8 +102,9 @@ TEST(DifferenceCanvas, CurvesShowTheDifferenceOfEachQuantity) {
         picture->Relayout();
         for (const double v : curve->Values)
             EXPECT_NEAR(v, c.expected, 1e-5);
-        if (!std::isnan(c.boundary))
+        if (!std::isnan(c.boundary)) {
             EXPECT_NEAR(curve->RightBoundary, c.boundary, 1e-5);
+        }
     }
 }
 
