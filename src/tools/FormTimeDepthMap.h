@@ -1,9 +1,12 @@
 #pragma once
 
+#include "film/FilmDifference.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLineEdit;
@@ -13,12 +16,20 @@ namespace kinetra {
 class TProgressSink;
 class TTimeDepthMapView;
 
+// The film a map window reads: a file, or film A minus film B.
+struct TMapFilm {
+    QString Path;  // the file that opens the film (film A of a difference)
+    QString Minus; // film B of a difference; empty for a film of its own
+    TDifferenceOptions Pairing;
+};
+
 // The time-depth map window of one film: the quantity, the period (empty: the whole film) and the
 // contour values to draw with, the map, and its export as PNG, SVG or PDF. The film is read through
-// a source of its own, so the film shown in the document window keeps its step.
+// a source of its own, so the film shown in the document window keeps its step. A difference of
+// two films also offers its vapour pressure and dewpoint.
 class TFormTimeDepthMap : public QWidget {
 public:
-    TFormTimeDepthMap(QWidget* parent, QString filmPath, bool absoluteYears, bool siUnits,
+    TFormTimeDepthMap(QWidget* parent, TMapFilm film, bool absoluteYears, bool siUnits,
                       TProgressSink& progress);
 
     // Reads the film and draws the map at the view's size with the window's choices.
@@ -44,8 +55,10 @@ private:
     double parseDate(const QLineEdit& edit, double fallback) const;
     void showPoint(double date, double depth, double value);
     void fail(const QString& text);
+    // A source of its own; throws std::runtime_error naming the film when it cannot be read.
+    std::unique_ptr<TFilmDataSource> openFilm(TFilmOwner& owner) const;
 
-    QString m_filmPath;
+    TMapFilm m_film;
     bool m_absoluteYears;
     bool m_siUnits;
     TProgressSink& m_progress;
