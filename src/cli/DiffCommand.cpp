@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <optional>
 
+#include <unistd.h>
+
 namespace kinetra {
 
 namespace {
@@ -69,6 +71,13 @@ bool takeOption(const QStringList& arguments, qsizetype& i, DiffRequest& request
         chooseOutput(request, DiffOutput::Json);
     } else if (word == u"--csv") {
         chooseOutput(request, DiffOutput::Csv);
+    } else if (word == u"--format") {
+        const QString format = TakeOptionValue(arguments, i);
+        if (format != u"json" && format != u"jsonl" && format != u"csv")
+            throw UsageError(
+                QStringLiteral("--format %1: expected json, jsonl or csv").arg(format));
+        // One record: as JSON it is one line either way.
+        chooseOutput(request, format == u"csv" ? DiffOutput::Csv : DiffOutput::Json);
     } else if (word == u"--map") {
         chooseOutput(request, DiffOutput::Map);
         request.map.Quantity = parseQuantity(TakeOptionValue(arguments, i));
@@ -309,7 +318,9 @@ int runDiff(const QStringList& arguments) {
     requireDates(request, difference);
     TStderrProgress loud(kCommand);
     TSilentProgress silent;
-    TProgressSink& progress = request.quiet ? static_cast<TProgressSink&>(silent) : loud;
+    // Progress is for a person watching a terminal, not for a log.
+    const bool shown = !request.quiet && ::isatty(STDERR_FILENO);
+    TProgressSink& progress = shown ? static_cast<TProgressSink&>(loud) : silent;
     try {
         if (*request.output == DiffOutput::Map)
             writeMap(request, difference, progress);
@@ -323,9 +334,10 @@ int runDiff(const QStringList& arguments) {
 
 const CliCommandRegistration kRegistration{
     {kCommand,
-     QStringLiteral("A B [--align inside|outside] [--absolute-years] [--from YYYY-MM-DDThh:mm] "
-                    "[--to YYYY-MM-DDThh:mm] [-q] (--json | --csv | --map QUANTITY [--size WxH] "
-                    "[--ip] -o OUT.png|OUT.svg|OUT.pdf)"),
+     QStringLiteral(
+         "A B [--align inside|outside] [--absolute-years] [--from YYYY-MM-DDThh:mm] "
+         "[--to YYYY-MM-DDThh:mm] [-q] (--json | --csv | --format json|jsonl|csv | --map "
+         "QUANTITY [--size WxH] [--ip] -o OUT.png|OUT.svg|OUT.pdf)"),
      runDiff,
      QStringLiteral("Film A minus film B, step by step at the dates both films cover (B's step "
                     "in effect at each of A's steps) and element by element at the depths both "
@@ -352,7 +364,8 @@ const CliCommandRegistration kRegistration{
          {QStringLiteral("--to YYYY-MM-DDThh:mm"),
           QStringLiteral("the end of the period (the first step at or after it); default: the "
                          "last date both films cover")},
-         {QStringLiteral("-q"), QStringLiteral("no progress on stderr")},
+         {QStringLiteral("-q"),
+          QStringLiteral("no progress on stderr (shown only when stderr is a terminal)")},
          {QStringLiteral("--json"),
           QStringLiteral("one JSON object: the inputs (A, B, Align, AbsoluteYears), From and To "
                          "(ISO dates, and in days since 1899-12-30 as FromDays and ToDays), Steps, "
@@ -361,6 +374,8 @@ const CliCommandRegistration kRegistration{
          {QStringLiteral("--csv"),
           QStringLiteral("one line per element (or side) and quantity: the inputs, Position, "
                          "Centre, Quantity, Unit and the statistics")},
+         {QStringLiteral("--format json|jsonl|csv"),
+          QStringLiteral("the same as --json (one line either way) or --csv")},
          {QStringLiteral("--map QUANTITY"),
           QStringLiteral("the time-depth map of the difference of temperature, humidity, "
                          "vapourpressure, dewpoint or watercontent, in a diverging colour map "

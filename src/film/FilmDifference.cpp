@@ -4,7 +4,6 @@
 #include "film/FilmDataSourceFactory.h"
 #include "film/FilmHumidity.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -330,9 +329,11 @@ void TFilmDifference::describeGeometry() {
     Location = a.Location;
     // No file holds the difference: a name beside A's file says what it is, and gives exports a
     // folder and a name to start from.
+    // A's folder as A's path spells it.
     const QFileInfo fileA(a.FileName);
-    FileName = fileA.dir().filePath(QStringLiteral("%1 − %2").arg(
-        fileA.completeBaseName(), QFileInfo(m_b->FileName).completeBaseName()));
+    FileName = a.FileName.left(a.FileName.size() - fileA.fileName().size()) +
+               QStringLiteral("%1 − %2").arg(fileA.completeBaseName(),
+                                             QFileInfo(m_b->FileName).completeBaseName());
     HeatFluxScale = a.HeatFluxScale;
     MoistureFluxScale = a.MoistureFluxScale;
     m_derivedSlot = int(Values.size());

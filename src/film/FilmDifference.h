@@ -59,8 +59,6 @@ public:
     const TElementPairing& Pairing() const { return *m_pairing; }
     // A's index of the difference's first step.
     int FirstStepOfMinuend() const { return m_firstStepOfA; }
-    // Hours on A's clock at which B's hour 0 lies.
-    double SubtrahendOffsetHours() const { return m_offsetB; }
 
     // Values of each element that follow the usual layout: its dewpoint and vapour pressure.
     static constexpr int kDerivedPerElement = 2;

@@ -82,9 +82,11 @@ TEST(DiffCommand, KnownOffsetGivesConstantStatisticsWithInputsEchoed) {
     EXPECT_NEAR(inside[u"AirTemperature"].toObject()[u"Mean"].toDouble(), 1.5, 1e-6);
     EXPECT_NEAR(inside[u"RelativeHumidity"].toObject()[u"Maximum"].toDouble(), 5, 1e-6);
 
+    // Without -q too, no progress reaches a stderr that is no terminal.
     const CliRun csv = RunKinetraCli(
-        {QStringLiteral("diff"), a, b, QStringLiteral("--csv"), QStringLiteral("-q")});
+        {QStringLiteral("diff"), a, b, QStringLiteral("--format"), QStringLiteral("csv")});
     ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+    EXPECT_TRUE(csv.err.isEmpty()) << csv.err.toStdString();
     const QStringList lines = QString::fromUtf8(csv.out).trimmed().split(u'\n');
     // A header, six quantities of 17 elements and three of each side's air.
     ASSERT_EQ(lines.size(), 1 + 6 * 17 + 6);
