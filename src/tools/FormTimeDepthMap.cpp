@@ -3,6 +3,8 @@
 #include "common/FilmCalendar.h"
 #include "common/FilmDisplay.h"
 #include "common/NumberFormat.h"
+#include "common/ProgressSink.h"
+#include "common/PropTrans.h"
 #include "common/TAVOTranslator.h"
 #include "export/ExportProvenance.h"
 #include "export/MapExport.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -93,7 +96,17 @@ TFormTimeDepthMap::TFormTimeDepthMap(QWidget* parent, QString filmPath, bool abs
         if (OnJump)
             OnJump(date);
     };
+    // Playback draws on the GUI thread between its frames; the line catches up within a fifth
+    // of a second.
+    auto* follow = new QTimer(this);
+    connect(follow, &QTimer::timeout, this, &TFormTimeDepthMap::FollowCurrentDate);
+    follow->start(200);
     (new TTAVOTranslator(this))->ownerCreated();
+}
+
+void TFormTimeDepthMap::FollowCurrentDate() {
+    if (CurrentDate)
+        m_view->SetCurrentDate(CurrentDate());
 }
 
 double TFormTimeDepthMap::parseDate(const QLineEdit& edit, double fallback) const {
@@ -102,9 +115,10 @@ double TFormTimeDepthMap::parseDate(const QLineEdit& edit, double fallback) cons
         return fallback;
     const QDateTime moment = QDateTime::fromString(text, kDateFormat);
     if (!moment.isValid())
-        throw std::runtime_error(QStringLiteral("\"%1\" is no date of the form YYYY-MM-DDThh:mm")
-                                     .arg(text)
-                                     .toStdString());
+        throw std::runtime_error(
+            TranslateText(QStringLiteral("\"%1\" is no date of the form YYYY-MM-DDThh:mm"))
+                .arg(text)
+                .toStdString());
     DateParts parts;
     parts.year = moment.date().year();
     parts.month = moment.date().month();
@@ -127,15 +141,18 @@ void TFormTimeDepthMap::Draw() {
             bool ok = false;
             const double v = part.trimmed().toDouble(&ok);
             if (!ok || !std::isfinite(v))
-                throw std::runtime_error(
-                    QStringLiteral("\"%1\" is no contour value").arg(part.trimmed()).toStdString());
+                throw std::runtime_error(TranslateText(QStringLiteral("\"%1\" is no contour value"))
+                                             .arg(part.trimmed())
+                                             .toStdString());
             request.Contours.push_back(v);
         }
         THeadlessFilmOwner owner(m_absoluteYears, m_siUnits);
         const std::unique_ptr<TFilmDataSource> source = CreateFilmDataSource(&owner, m_filmPath);
         if (!source || !source->Valid)
-            throw std::runtime_error(
-                QStringLiteral("%1: the film cannot be read").arg(m_filmPath).toStdString());
+            throw std::runtime_error(TranslateText(QStringLiteral("%1: the film cannot be read"))
+                                         .arg(m_filmPath)
+                                         .toStdString());
+        m_progress.SetTask(windowTitle());
         m_view->SetMap(TTimeDepthMap::Build(*source, request, m_progress));
     } catch (const std::exception& e) {
         fail(QString::fromUtf8(e.what()));
