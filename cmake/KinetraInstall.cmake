@@ -3,7 +3,8 @@
 #   P/bin/kinetra, P/bin/kinetra-cli           the viewer and the command-line tool
 #   P/lib/kinetra/lib*.so                      the two run-time libraries (../lib/kinetra from bin,
 #                                              src/film/ProgramLibraryFolders.h)
-#   P/share/kinetra/help/                      the help pages (../share/kinetra/help from bin)
+#   P/share/kinetra/help/                      the help pages (../share/kinetra/help from bin;
+#                                              the build tree has them at the same place)
 #   P/share/applications/kinetra.desktop       the menu entry, opening FID and FEX films
 #   P/share/icons/hicolor/*/apps/kinetra.*     the icon, SVG and PNG sizes
 #   P/share/mime/packages/kinetra.xml          the film and settings file types
@@ -15,6 +16,13 @@ foreach(program kinetra kinetra-cli)
 endforeach()
 install(TARGETS RER_Filmparameter ExtDataImport LIBRARY DESTINATION lib/kinetra)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/help/ DESTINATION share/kinetra/help)
+# The build tree keeps the help pages where an installation does, so that a viewer run from any
+# build folder finds them the same way.
+file(GLOB KINETRA_HELP_PAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/help/*)
+foreach(page ${KINETRA_HELP_PAGES})
+    get_filename_component(name ${page} NAME)
+    configure_file(${page} ${PROJECT_BINARY_DIR}/share/kinetra/help/${name} COPYONLY)
+endforeach()
 
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/kinetra.desktop DESTINATION share/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/kinetra-mime.xml DESTINATION share/mime/packages

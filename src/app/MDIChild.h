@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace kinetra {
@@ -30,8 +31,22 @@ public:
     TDocumentFilm& Canvas() const { return *m_film; }
     TFilmView* View() const { return m_view; }
 
-    // The data source's file name, or the film's title for a ".tmp" film.
+    // The film's file name (without its folder), or the film's title for a ".tmp" film.
     QString CaptionText() const;
+    // A mark after the film's name in the title, under its own key ("extent" for a film that
+    // ends early, say), so that each concern sets and clears its own; empty clears it.
+    void SetTitleMark(const QString& key, const QString& mark);
+    // The window's number among the windows of the same film (1 for the first); from 2 on the
+    // title says it ("wall.fid:2").
+    void SetFilmNumber(int number);
+    // The mark of a film file that ends before its last hour, translated: "holds 642 of
+    // 17,520 h" (whole hours in the locale's digits).
+    static QString HoldsMark(double heldHours, double totalHours);
+    // HoldsMark of the film when its file ends early, else empty.
+    QString ExtentMark() const;
+    // Sets or clears the "extent" mark from what the film holds; true when it ends early.
+    bool MarkExtent();
+    int FilmNumber() const { return m_filmNumber; }
     // Client area 600 px high and 600 / 0.7 wide, as far as the frame allows.
     void ApplyDefaultClientSize();
     // While a film plays the window keeps its size.
@@ -52,6 +67,7 @@ protected:
 
 private:
     void resizeClient(QSize client);
+    void updateTitle();
 
     TFilmMaster& m_master;
     std::unique_ptr<TDocumentFilm> m_film;
@@ -60,6 +76,8 @@ private:
     QSize m_maximum;
     bool m_locked = false;
     QSize m_normalClientSize; // applied when a maximised window is restored; empty: none
+    std::map<QString, QString> m_titleMarks; // by key, in key order
+    int m_filmNumber = 1;
 };
 
 } // namespace kinetra
