@@ -2,9 +2,13 @@
 # to their own folder, so the prefix can be anywhere:
 #   P/bin/kinetra, P/bin/kinetra-cli           the viewer and the command-line tool
 #   P/lib/kinetra/lib*.so                      the two run-time libraries (../lib/kinetra from bin,
-#                                              src/film/ProgramLibraryFolders.h)
+#                                              src/film/ProgramLibraryFolders.h) and the modules of
+#                                              kinetra-cli (src/cli/launcher)
 #   P/share/kinetra/help/                      the help pages (../share/kinetra/help from bin;
 #                                              the build tree has them at the same place)
+#   P/share/man/man1/kinetra.1, kinetra-cli.1  the manual pages (written by kinetra-cli-docs)
+#   P/share/bash-completion/completions/       bash completion of kinetra-cli and kinetra
+#   P/share/zsh/site-functions/_kinetra-cli    zsh completion of both
 #   P/share/applications/kinetra.desktop       the menu entry, opening FID and FEX films
 #   P/share/icons/hicolor/*/apps/kinetra.*     the icon, SVG and PNG sizes
 #   P/share/mime/packages/kinetra.xml          the film and settings file types
@@ -15,6 +19,17 @@ foreach(program kinetra kinetra-cli)
     endif()
 endforeach()
 install(TARGETS RER_Filmparameter ExtDataImport LIBRARY DESTINATION lib/kinetra)
+if(TARGET kinetra-cli)
+    install(TARGETS kinetra-cli-core kinetra-cli-draw kinetra-cli-video
+            LIBRARY DESTINATION lib/kinetra)
+    install(FILES ${KINETRA_DOCS_DIR}/man1/kinetra.1 ${KINETRA_DOCS_DIR}/man1/kinetra-cli.1
+            DESTINATION share/man/man1)
+    install(FILES ${KINETRA_DOCS_DIR}/kinetra-cli.bash
+            DESTINATION share/bash-completion/completions RENAME kinetra-cli)
+    install(FILES ${KINETRA_DOCS_DIR}/kinetra-cli.bash
+            DESTINATION share/bash-completion/completions RENAME kinetra)
+    install(FILES ${KINETRA_DOCS_DIR}/_kinetra-cli DESTINATION share/zsh/site-functions)
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/help/ DESTINATION share/kinetra/help)
 # The build tree keeps the help pages where an installation does, so that a viewer run from any
 # build folder finds them the same way.

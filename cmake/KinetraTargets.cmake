@@ -37,6 +37,25 @@ function(kinetra_add_executable name folder)
     endif()
 endfunction()
 
+# kinetra_add_cli_module(NAME FOLDER LINKS ...): a part of kinetra-cli, a shared library in
+# lib/kinetra (beside the others, found through $ORIGIN) that the program loads when a command
+# needs it. The archives it links contribute only what it uses that an earlier module in LINKS
+# does not hold already, and only the shared libraries it calls become its dependencies.
+function(kinetra_add_cli_module name folder)
+    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
+    add_library(${name} SHARED ${sources})
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+    # Every symbol resolved when linking, not when a user's command first loads the module; its
+    # own functions bound inside it, which spares the loader most of its look-ups at start.
+    target_link_options(${name} PRIVATE "LINKER:--as-needed" "LINKER:-z,defs"
+                        "LINKER:-Bsymbolic-functions")
+    set_target_properties(${name} PROPERTIES
+        LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib/kinetra
+        BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
+    set(KINETRA_HEADLESS_TARGETS ${KINETRA_HEADLESS_TARGETS} ${name} CACHE INTERNAL "")
+endfunction()
+
 # kinetra_add_plugin(NAME FOLDER LINKS ...): a run-time library loaded with QLibrary.
 function(kinetra_add_plugin name folder)
     cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})

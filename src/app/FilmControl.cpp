@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 
 namespace kinetra {
 
@@ -52,28 +53,48 @@ int minutesBetween(double date, double start) {
     return int(std::lround(FilmHoursBetween(date, start) * 60.0));
 }
 
-// Two film strips, side by side on one time line: "Synchronise by Date".
-QIcon syncGlyph() {
+// A glyph drawn on a 16 × 16 grid in the panel's ink, at twice that in pixels.
+QIcon glyph(const std::function<void(QPainter&, const QColor& ink)>& draw) {
     const int size = 32;
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(size / 16.0, size / 16.0);
-    const QColor ink(0x20, 0x40, 0x80);
-    painter.setPen(QPen(ink, 1.2));
-    painter.setBrush(Qt::NoBrush);
-    // A clock face ...
-    painter.drawEllipse(QRectF(1.5, 1.5, 9, 9));
-    painter.drawLine(QPointF(6, 6), QPointF(6, 3.2));
-    painter.drawLine(QPointF(6, 6), QPointF(8.2, 6));
-    // ... over two films starting at different places, joined by the clock's line.
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ink);
-    painter.drawRect(QRectF(2, 12, 6, 2.5));
-    painter.drawRect(QRectF(8.5, 12, 6, 2.5));
-    painter.drawRect(QRectF(11.5, 7.5, 1.5, 8));
+    draw(painter, QColor(0x20, 0x40, 0x80));
+    painter.end();
     return QIcon(pixmap);
+}
+
+// Two film strips, side by side on one time line: "Synchronise by Date".
+QIcon syncGlyph() {
+    return glyph([](QPainter& painter, const QColor& ink) {
+        painter.setPen(QPen(ink, 1.2));
+        painter.setBrush(Qt::NoBrush);
+        // A clock face ...
+        painter.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+        painter.drawLine(QPointF(6, 6), QPointF(6, 3.2));
+        painter.drawLine(QPointF(6, 6), QPointF(8.2, 6));
+        // ... over two films starting at different places, joined by the clock's line.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ink);
+        painter.drawRect(QRectF(2, 12, 6, 2.5));
+        painter.drawRect(QRectF(8.5, 12, 6, 2.5));
+        painter.drawRect(QRectF(11.5, 7.5, 1.5, 8));
+    });
+}
+
+QIcon followGlyph() {
+    return glyph([](QPainter& painter, const QColor& ink) {
+        // A film growing to the right, and the play mark riding on its end.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ink);
+        painter.drawRect(QRectF(1, 11, 9, 2.5));
+        painter.setBrush(QColor(ink.red(), ink.green(), ink.blue(), 0x60));
+        painter.drawRect(QRectF(10, 11, 5, 2.5));
+        painter.setBrush(ink);
+        painter.drawPolygon(QPolygonF({QPointF(6, 2), QPointF(12, 5.5), QPointF(6, 9)}));
+    });
 }
 
 QString hintOf(int tag) {
@@ -313,6 +334,17 @@ void TFilmControl::buildTimeBar() {
     spbSync->setDefaultAction(m_syncAction);
     spbSync->setCursor(Qt::ArrowCursor);
     spbSync->setFocusPolicy(Qt::NoFocus);
+    m_followAction = new QAction(QStringLiteral("Follow"), this);
+    m_followAction->setObjectName(QStringLiteral("actFollow"));
+    m_followAction->setCheckable(true);
+    m_followAction->setEnabled(false);
+    m_followAction->setIcon(followGlyph());
+    m_followAction->setToolTip(QStringLiteral("Follow: show each new step while the film grows"));
+    spbFollow = new QToolButton(m_timeBar);
+    spbFollow->setObjectName(QStringLiteral("spbFollow"));
+    spbFollow->setDefaultAction(m_followAction);
+    spbFollow->setCursor(Qt::ArrowCursor);
+    spbFollow->setFocusPolicy(Qt::NoFocus);
     trbTime = new QSlider(Qt::Horizontal, m_timeBar);
     trbTime->setObjectName(QStringLiteral("trbTime"));
     trbTime->setPageStep(kMinutesPerDay);
@@ -355,7 +387,8 @@ void TFilmControl::arrangeTimeBar(int layout, int v) {
     QSize bar;
     if (vertical) {
         const int width = std::max(2 * v, wordWidth + 4);
-        spbSync->setGeometry(0, 0, width, v);
+        spbSync->setGeometry(0, 0, width / 2, v);
+        spbFollow->setGeometry(width / 2, 0, width - width / 2, v);
         const int lines =
             metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, longest).height();
         lblTime->setGeometry(0, v + 2, width, lines + metrics.height() / 2);
@@ -363,17 +396,20 @@ void TFilmControl::arrangeTimeBar(int layout, int v) {
         bar = QSize(width, trbTime->geometry().bottom() + 1);
     } else if (layout == kFloating) {
         spbSync->setGeometry(0, 0, v, v);
-        lblTime->setGeometry(v + 4, 0, textWidth, v);
-        const int width = v + 4 + textWidth;
+        spbFollow->setGeometry(v, 0, v, v);
+        lblTime->setGeometry(2 * v + 4, 0, textWidth, v);
+        const int width = 2 * v + 4 + textWidth;
         trbTime->setGeometry(0, v, width, v);
         bar = QSize(width, 2 * v);
     } else {
         spbSync->setGeometry(0, 0, v, v);
-        trbTime->setGeometry(v + 4, 0, kTimeSliderButtons * v, v);
+        spbFollow->setGeometry(v, 0, v, v);
+        trbTime->setGeometry(2 * v + 4, 0, kTimeSliderButtons * v, v);
         lblTime->setGeometry(trbTime->geometry().right() + 5, 0, textWidth, v);
         bar = QSize(lblTime->geometry().right() + 1, v);
     }
     spbSync->setIconSize(QSize(v - 8, v - 8));
+    spbFollow->setIconSize(QSize(v - 8, v - 8));
     // Fixed sizes: a new text never lays out the panel again.
     lblTime->setFixedSize(lblTime->size());
     m_timeBar->setFixedSize(bar);
@@ -403,7 +439,8 @@ TFilmControl::TimeSpan TFilmControl::timeSpan() const {
         return span;
     span.valid = true;
     span.start = source->ShownStartDate();
-    span.end = source->EndDate();
+    // A film still being written spans what it holds: the slider grows with it.
+    span.end = AddFilmHours(std::min(canvas->HeldHours, source->TotalHours), span.start);
     span.current = source->CurrentDate();
     span.stepHours = source->TimeStep;
     return span;

@@ -39,6 +39,8 @@ public:
     // The time bar: the "Synchronise by Date" toggle, the time slider (film minutes from the
     // start of what it spans) and the date and time the films show.
     QToolButton* spbSync = nullptr;
+    // "Follow": the active film shows each new step while a simulation writes it.
+    QToolButton* spbFollow = nullptr;
     QSlider* trbTime = nullptr;
     QLabel* lblTime = nullptr;
 
@@ -48,6 +50,9 @@ public:
     // The checkable "Synchronise by Date" command (the toggle's and the Window menu's); toggling
     // it switches the master.
     QAction* SyncAction() const { return m_syncAction; }
+    // The checkable "Follow" command of the active film (the toggle's and the film's pop-up
+    // menu's); whoever knows the films acts on its toggling.
+    QAction* FollowAction() const { return m_followAction; }
 
     // Hints and the speed label from the film texts.
     void Translate();
@@ -96,6 +101,7 @@ private:
     QWidget* m_panel = nullptr;
     QWidget* m_timeBar = nullptr;
     QAction* m_syncAction = nullptr;
+    QAction* m_followAction = nullptr;
     double m_timeOrigin = 0; // the date of the slider's minimum
     QElapsedTimer m_textClock;
 };

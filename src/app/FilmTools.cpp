@@ -3,6 +3,7 @@
 #include "app/ToolGlyphs.h"
 
 #include "app/DocumentFilm.h"
+#include "app/FilmControl.h"
 #include "app/FilmView.h"
 #include "app/MDIChild.h"
 #include "app/MainWindow.h"
@@ -177,6 +178,7 @@ void TFilmTools::AttachPopupMenu(TMDIChild& child) {
         m_popupMenu->setObjectName(u"ppmFilm"_s);
         m_popupMenu->addAction(command(u"actCreateCourse"));
         m_popupMenu->addSeparator();
+        m_popupMenu->addAction(m_window.FilmControl()->FollowAction());
         for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actStatsTo", u"actDelHist",
                                      u"actResetZoom", u"actTimeDepthMap"})
             m_popupMenu->addAction(command(name));

@@ -77,14 +77,6 @@ QString TMDIChild::CaptionText() const {
     return file.fileName();
 }
 
-void TMDIChild::SetTitleMark(const QString& key, const QString& mark) {
-    if (mark.isEmpty())
-        m_titleMarks.erase(key);
-    else
-        m_titleMarks[key] = mark;
-    updateTitle();
-}
-
 void TMDIChild::SetFilmNumber(int number) {
     m_filmNumber = std::max(number, 1);
     updateTitle();
@@ -104,21 +96,25 @@ QString TMDIChild::ExtentMark() const {
 }
 
 bool TMDIChild::MarkExtent() {
-    const QString mark = ExtentMark();
-    SetTitleMark(u"extent"_s, mark);
-    return !mark.isEmpty();
+    m_extentNote = ExtentMark();
+    updateTitle();
+    return !m_extentNote.isEmpty();
 }
 
 void TMDIChild::updateTitle() {
     QString title = CaptionText();
     if (m_filmNumber > 1)
         title += u':' + QString::number(m_filmNumber);
-    QStringList marks;
-    for (const auto& [key, mark] : m_titleMarks)
-        marks << mark;
-    if (!marks.isEmpty())
-        title += QStringLiteral(" (") + marks.join(QStringLiteral("; ")) + u')';
+    // A running film holds less than its total too: its note says more.
+    const QString& note = m_runningNote.isEmpty() ? m_extentNote : m_runningNote;
+    if (!note.isEmpty())
+        title += QStringLiteral(" — ") + note;
     setWindowTitle(title);
+}
+
+void TMDIChild::SetTitleNote(const QString& note) {
+    m_runningNote = note;
+    updateTitle();
 }
 
 void TMDIChild::ApplyDefaultClientSize() {

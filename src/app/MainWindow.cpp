@@ -3,12 +3,14 @@
 #include "app/AboutBox.h"
 #include "app/DocumentFilm.h"
 #include "app/FilmControl.h"
+#include "app/FilmFollower.h"
 #include "app/FilmTools.h"
 #include "app/HelpMenu.h"
 #include "app/Instruction.h"
 #include "app/MDIChild.h"
 #include "app/ReOpenList.h"
 #include "app/ResultAnalysisMenu.h"
+#include "app/RunningFilms.h"
 #include "app/StatusWidths.h"
 #include "app/ToolGlyphs.h"
 #include "app/UiText.h"
@@ -151,6 +153,7 @@ TFormMainKinetra::TFormMainKinetra(TFilmMaster& master, FilmFactory factory, QSt
     buildCommands();
     buildMenus();
     buildStatusBar();
+    m_runningFilms = new TRunningFilms(*this, *m_filmControl->FollowAction());
     new TResultAnalysisMenu(*this, PostProcs(), m_toolBar, m_windowMenu->menuAction());
 
     // Another application becoming active stops a play.
@@ -440,12 +443,14 @@ void TFormMainKinetra::OpenFilm(const QString& fileName, const QString& caseID) 
     placeInsideArea(*child);
     if (maximised && !child->isMaximized())
         child->showMaximized();
-    if (child->MarkExtent())
-        statusBar()->showMessage(
-            FormatUiText(TranslateUiText(u"%s ends early (cut, or still being written): it %s."_s),
-                         {child->CaptionText(), child->ExtentMark()}));
     // Synchronised by date, the film joins the clock with the dates its settings show.
     m_master.FollowClock();
+    m_runningFilms->Attach(*child);
+    // A film being written says so in its own way; a cut one says it once here.
+    const TFilmFollower* follower = TFilmFollower::Of(child);
+    if (child->MarkExtent() && !(follower && follower->Running()))
+        statusBar()->showMessage(FormatUiText(TranslateUiText(u"%s ends early: it %s."_s),
+                                              {child->CaptionText(), child->ExtentMark()}));
     m_master.Notify(kIdle);
     // Temporary films are gone once their writer is done with them.
     if (m_reOpenList && QFileInfo(fileName).suffix().toUpper() != u"TMP")
@@ -496,6 +501,10 @@ void TFormMainKinetra::CloseFilm(const QString&, const QString& caseID) {
         child->close();
 }
 
+void TFormMainKinetra::RefreshFilm(const QString& fileName, const QString& caseID) {
+    m_runningFilms->NewData(fileName, caseID);
+}
+
 void TFormMainKinetra::HandleForwardedCommandLine(const QString& text) {
     const TInstruction instruction = ParseForwardedCommandLine(text);
     switch (instruction.Action) {
@@ -503,6 +512,8 @@ void TFormMainKinetra::HandleForwardedCommandLine(const QString& text) {
         OpenFilm(instruction.FileName, instruction.CaseID);
         break;
     case TInstruction::NewData:
+        RefreshFilm(instruction.FileName, instruction.CaseID);
+        break;
     case TInstruction::Closed:
         CloseFilm(instruction.FileName, instruction.CaseID);
         break;
@@ -537,6 +548,8 @@ void TFormMainKinetra::StateChanged(int positionState, int activity) {
     const TMDIChild* active = ActiveChild();
     const TFilmCanvas* canvas = active ? active->Canvas().FilmCanvas() : nullptr;
     updateStatusWidths(!canvas || canvas->SIUnits());
+    if (m_runningFilms)
+        m_runningFilms->StateChanged();
 }
 
 void TFormMainKinetra::updateFileItems() {

@@ -23,6 +23,7 @@ class TFilmMaster;
 class TFilmTools;
 class TMDIChild;
 class TReOpenList;
+class TRunningFilms;
 
 // The main window: an MDI frame holding one document window per film, with the menus, the tool
 // bar, the five-panel status bar, the film control panel and the commands acting on the active
@@ -41,6 +42,9 @@ public:
 
     void OpenFilm(const QString& fileName, const QString& caseID);
     void CloseFilm(const QString& fileName, const QString& caseID);
+    // A simulation's "newdata": the film of the case (without a case, every film of the file)
+    // takes in what was written, in place; a film written anew opens again from its start.
+    void RefreshFilm(const QString& fileName, const QString& caseID);
     TMDIChild* FindFilmWindow(const QString& caseID) const;
     // The film for a file, or null after the message that it cannot be opened.
     std::unique_ptr<TDocumentFilm> CreateFilmCanvas(const QString& fileName);
@@ -138,6 +142,7 @@ private:
     QMenu* m_reopenMenu = nullptr;
     std::unique_ptr<TReOpenList> m_reOpenList;
     TFilmTools* m_filmTools = nullptr;
+    TRunningFilms* m_runningFilms = nullptr;
 };
 
 } // namespace kinetra

@@ -14,7 +14,7 @@ std::optional<TTCPCommand> ParseTCPCommand(const QString& line) {
     if (line.size() <= 2 || line[0] != u'#' || line[2] != u':')
         return std::nullopt;
     const char16_t digit = line[1].unicode();
-    if (digit < u'0' || digit > u'2')
+    if (digit < u'0' || digit > u'3')
         return std::nullopt;
     TTCPCommand command;
     command.Number = TTCPCommand::Kind(digit - u'0');
@@ -37,6 +37,10 @@ TTCPServer::CommandHandler MainWindowCommands(TFormMainKinetra& window) {
             break;
         case TTCPCommand::Quit:
             window.close();
+            break;
+        case TTCPCommand::NewData:
+            window.RefreshFilm(command->Path, {});
+            reply = QStringLiteral("OK");
             break;
         }
     };

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 
 namespace kinetra {
 
@@ -133,7 +134,18 @@ public:
                     canvas.OnPointInfo(canvas, title, date, value);
             },
             parent);
+        // A film still being written: its new steps join the course while the window is open.
+        TCourseData grown = course;
+        canvas.OnGrown = [&canvas, &grown, &form] {
+            try {
+                if (grown.Extend(canvas))
+                    form.AppendSteps(grown);
+            } catch (const std::exception&) {
+                // A step that cannot be read yet joins with the next growth.
+            }
+        };
         form.exec();
+        canvas.OnGrown = nullptr;
     }
     TAviOptions AskAviOptions(QWidget* parent, double filmStart, double filmEnd, double current,
                               bool absoluteYears) override {

@@ -1,14 +1,8 @@
 #include "cli/CliApp.h"
 #include "cli/CliCourse.h"
-#include "cli/StderrProgress.h"
+#include "cli/CliOutput.h"
 
 #include "assessment/AssessmentFiles.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include <cstdio>
 
 namespace kinetra {
 
@@ -19,116 +13,151 @@ const QString kCommand = QStringLiteral("assess");
 struct AssessRequest {
     CourseJobOptions course;
     MouldSettings settings;
-    QString output;
+    CliOutputOptions output;
+    QString ascFile; // -o OUT.asc without a format
+    bool steps = false;
 };
 
-MouldSensitivity parseClass(const QString& option, const QString& name) {
-    const std::optional<MouldSensitivity> sensitivity = MouldSensitivityFromName(name);
+MouldSensitivity parseClass(const TCliArguments& arguments, const QString& option,
+                            MouldSensitivity fallback) {
+    const std::optional<QString> name = arguments.Value(option);
+    if (!name)
+        return fallback;
+    const std::optional<MouldSensitivity> sensitivity = MouldSensitivityFromName(*name);
     if (!sensitivity)
-        throw UsageError(QStringLiteral("%1: %2 \"%3\" is none of very-sensitive, sensitive, "
+        throw UsageError(QStringLiteral("%1 \"%2\" is none of very-sensitive, sensitive, "
                                         "medium-resistant, resistant")
-                             .arg(kCommand, option, name));
+                             .arg(option, *name));
     return *sensitivity;
 }
 
-AssessRequest parseArguments(const QStringList& arguments) {
+AssessRequest parseArguments(const TCliArguments& arguments) {
     AssessRequest request;
-    std::optional<MouldSensitivity> speed, maximum;
-    std::optional<double> decline;
-    request.course =
-        ParseCourseOptions(kCommand, arguments, true, [&](const QStringList& words, qsizetype& i) {
-            const QString& word = words[i];
-            if (word == u"--speed-class") {
-                speed = parseClass(word, TakeCourseValue(kCommand, words, i));
-            } else if (word == u"--max-class") {
-                maximum = parseClass(word, TakeCourseValue(kCommand, words, i));
-            } else if (word == u"--decline") {
-                decline = ParseCourseNumber(kCommand, word, TakeCourseValue(kCommand, words, i));
-                if (*decline < 0)
-                    throw UsageError(
-                        QStringLiteral("%1: --decline must not be negative").arg(kCommand));
-            } else if (word == u"-o") {
-                request.output = TakeCourseValue(kCommand, words, i);
-            } else {
-                return false;
-            }
-            return true;
-        });
-    if (request.course.json == !request.output.isEmpty())
-        throw UsageError(QStringLiteral("%1: give either --json or -o OUT.asc").arg(kCommand));
-    if (!request.output.isEmpty() && !request.output.endsWith(u".asc", Qt::CaseInsensitive))
-        throw UsageError(QStringLiteral("%1: %2 is no .asc file").arg(kCommand, request.output));
+    request.course = ParseCourseOptions(arguments, true);
+    request.output = ParseOutputOptions(arguments);
+    request.steps = arguments.Has(QStringLiteral("--steps"));
+    if (!request.output.Machine()) {
+        request.ascFile = arguments.Value(QStringLiteral("-o")).value_or(QString());
+        if (request.ascFile.isEmpty())
+            request.output.format = CliFormat::Json; // the summary, as JSON, is the default
+        else if (!request.ascFile.endsWith(u".asc", Qt::CaseInsensitive))
+            throw UsageError(QStringLiteral("%1 is no .asc file").arg(request.ascFile));
+        else if (CliFilms(arguments).size() > 1)
+            throw UsageError(QStringLiteral("-o OUT.asc takes one film; give --format for "
+                                            "several"));
+        else
+            RequireOutputFolder(request.ascFile);
+    }
+    AscBytes(arguments, {}); // a wrong --encoding is said before any work
+    const std::optional<double> decline = CourseNumber(arguments, QStringLiteral("--decline"));
+    if (decline && *decline < 0)
+        throw UsageError(QStringLiteral("--decline must not be negative"));
     // Unnamed choices follow the growth-speed class: Mmax of the same class, its usual Cmat.
-    request.settings.SpeedClass = speed.value_or(MouldSensitivity::Sensitive);
-    request.settings.MaximumClass = maximum.value_or(request.settings.SpeedClass);
+    request.settings.SpeedClass =
+        parseClass(arguments, QStringLiteral("--speed-class"), MouldSensitivity::Sensitive);
+    request.settings.MaximumClass =
+        parseClass(arguments, QStringLiteral("--max-class"), request.settings.SpeedClass);
     request.settings.DeclineFactor =
         decline.value_or(DefaultDeclineFactor(request.settings.SpeedClass));
     return request;
 }
 
-QJsonObject assessmentJson(const TElementCourse& course, const MouldAssessment& result) {
-    QJsonArray steps;
-    for (size_t k = 0; k < course.Steps().size(); ++k) {
+TCliList stepRows(const TElementCourse& course, const MouldAssessment& result) {
+    TCliList steps;
+    steps.reserve(course.Steps().size());
+    for (std::size_t k = 0; k < course.Steps().size(); ++k) {
         const CourseStep& step = course.Steps()[k];
-        steps.append(
-            QJsonObject{{QStringLiteral("Date"), JsonDouble(step.Date)},
-                        {QStringLiteral("Temperature"), JsonFloat(step.Temperature)},
-                        {QStringLiteral("RelativeHumidity"), JsonFloat(step.RelativeHumidity)},
-                        {QStringLiteral("MouldIndex"), JsonDouble(result.Index[k])}});
+        steps.push_back(
+            TCliRecord()
+                .SetDate(QStringLiteral("Date"), step.Date)
+                .Set(QStringLiteral("Temperature"), TCliValue::Single(step.Temperature))
+                .Set(QStringLiteral("RelativeHumidity"), TCliValue::Single(step.RelativeHumidity))
+                .Set(QStringLiteral("MouldIndex"), result.Index[k]));
     }
-    return {{QStringLiteral("MaximumIndex"), JsonDouble(result.MaximumIndex)},
-            {QStringLiteral("MaximumDate"), JsonDouble(result.MaximumDate)},
-            {QStringLiteral("Passed"), result.Passed},
-            {QStringLiteral("Ashrae160Hours"), JsonDouble(result.Ashrae.Hours)},
-            {QStringLiteral("Steps"), steps}};
+    return steps;
 }
 
-int runAssess(const QStringList& arguments) {
+TCliRecord assessmentRecord(const QString& path, const TElementCourse& course,
+                            const AssessRequest& request, const MouldAssessment& result) {
+    TCliRecord record = CourseRecord(path, course, request.course);
+    record.Set(QStringLiteral("SpeedClass"), MouldSensitivityName(request.settings.SpeedClass))
+        .Set(QStringLiteral("MaximumClass"), MouldSensitivityName(request.settings.MaximumClass))
+        .Set(QStringLiteral("DeclineFactor"), request.settings.DeclineFactor)
+        .Set(QStringLiteral("MaximumIndex"), result.MaximumIndex)
+        .SetDate(QStringLiteral("MaximumDate"), result.MaximumDate)
+        .Set(QStringLiteral("Passed"), result.Passed)
+        .Set(QStringLiteral("Ashrae160Hours"), result.Ashrae.Hours)
+        .Set(QStringLiteral("Units"),
+             TCliRecord()
+                 .Set(QStringLiteral("Temperature"), QStringLiteral("°C"))
+                 .Set(QStringLiteral("RelativeHumidity"), QStringLiteral("%"))
+                 .Set(QStringLiteral("Hours"), QStringLiteral("h")));
+    if (request.steps)
+        record.SetRows(QStringLiteral("Steps"), stepRows(course, result));
+    return record;
+}
+
+int runAssess(const TCliArguments& arguments) {
     const AssessRequest request = parseArguments(arguments);
-    const CliFilm film = OpenCliFilm(request.course.film);
-    TStderrProgress progress(kCommand);
-    const TElementCourse course = CollectCliCourse(film, request.course, &progress);
-    const MouldAssessment result = MouldAssessment::Evaluate(course.Steps(), request.settings);
-    if (!request.output.isEmpty()) {
-        WriteExportFile(request.output,
-                        AssessmentFileBytes(course, request.settings, result, film.owner->SIUnits(),
-                                            film.owner->AbsoluteYears()));
-        return 0;
-    }
-    const QByteArray out =
-        QJsonDocument(assessmentJson(course, result)).toJson(QJsonDocument::Compact) + '\n';
-    std::fwrite(out.constData(), 1, out.size(), stdout);
-    return 0;
+    return RunForEachFilm(arguments, request.output, [&](const QString& path) {
+        const auto [film, course] = ReadCliCourse(arguments, path, request.course);
+        const MouldAssessment result = MouldAssessment::Evaluate(course.Steps(), request.settings);
+        CliFilmResult done;
+        if (!request.ascFile.isEmpty())
+            WriteCliOutput(request.ascFile,
+                           AscBytes(arguments, AssessmentFileBytes(course, request.settings, result,
+                                                                   film.owner->SIUnits(),
+                                                                   film.owner->AbsoluteYears())));
+        else
+            done.record = assessmentRecord(path, course, request, result);
+        return done;
+    });
+}
+
+std::vector<CliOption> assessOptions() {
+    std::vector<CliOption> options = CourseJobHelp(
+        {
+            {QStringLiteral("--speed-class CLASS"),
+             QStringLiteral("sensitivity class for the growth speed: very-sensitive, sensitive "
+                            "(default), medium-resistant or resistant"),
+             {QStringLiteral("very-sensitive"), QStringLiteral("sensitive"),
+              QStringLiteral("medium-resistant"), QStringLiteral("resistant")}},
+            {QStringLiteral("--max-class CLASS"),
+             QStringLiteral(
+                 "sensitivity class for the highest index Mmax; default: the speed class"),
+             {QStringLiteral("very-sensitive"), QStringLiteral("sensitive"),
+              QStringLiteral("medium-resistant"), QStringLiteral("resistant")}},
+            {QStringLiteral("--decline C"),
+             QStringLiteral(
+                 "decline factor Cmat (1 as the original model, 0.5, 0.25, 0.1); default: "
+                 "0.5, 0.25, 0.1, 0.1 by the speed class")},
+            AbsoluteYearsHelp(),
+            {QStringLiteral("--steps"),
+             QStringLiteral("add the series of the steps (Date, Temperature, RelativeHumidity, "
+                            "MouldIndex) to the record: \"Steps\", one CSV line each")},
+            EncodingHelp(),
+        },
+        true);
+    return WithOutputOptions(
+        std::move(options),
+        QStringLiteral("write the assessment file of one film instead (OUT.asc): per step "
+                       "date, T, RH, M and the 30-day means"));
 }
 
 const CliCommandRegistration registration({
     kCommand,
-    QStringLiteral("FILM (--element I | --depth CM) [--speed-class CLASS] [--max-class CLASS] "
-                   "[--decline C] [--from D --to D] (--json | -o OUT.asc)"),
+    QStringLiteral("FILM... (--element I | --depth CM) [--speed-class CLASS] [--max-class CLASS] "
+                   "[--decline C] [--from D] [--to D] [--absolute-years] [--steps] "
+                   "[--encoding windows-1252|utf-8] ") +
+        OutputUsage(),
     runAssess,
     QStringLiteral("Assesses the mould risk at one element: the VTT mould index over the film "
                    "(or a period) with its maximum and the verdict M <= 3, and the hours of the "
-                   "ASHRAE 160-2009 criterion (30-day means of RH >= 80 % at 5 to 40 °C); "
-                   "progress goes to stderr."),
-    CourseJobHelp({
-        {QStringLiteral("--speed-class CLASS"),
-         QStringLiteral("sensitivity class for the growth speed: very-sensitive, sensitive "
-                        "(default), medium-resistant or resistant")},
-        {QStringLiteral("--max-class CLASS"),
-         QStringLiteral("sensitivity class for the highest index Mmax; default: the speed class")},
-        {QStringLiteral("--decline C"),
-         QStringLiteral("decline factor Cmat (1 as the original model, 0.5, 0.25, 0.1); default: "
-                        "0.5, 0.25, 0.1, 0.1 by the speed class")},
-        {QStringLiteral("--from D"), QStringLiteral("start of the period, YYYY-MM-DDThh:mm as the "
-                                                    "film shows it")},
-        {QStringLiteral("--to D"), QStringLiteral("end of the period")},
-        {QStringLiteral("--json"),
-         QStringLiteral("one JSON object: MaximumIndex, MaximumDate (days since 1899-12-30), "
-                        "Passed, Ashrae160Hours and Steps (Date, Temperature, RelativeHumidity, "
-                        "MouldIndex)")},
-        {QStringLiteral("-o OUT.asc"),
-         QStringLiteral("write the assessment file: per step date, T, RH, M and the 30-day means")},
-    }),
+                   "ASHRAE 160-2009 criterion (30-day means of RH >= 80 % at 5 to 40 °C). The "
+                   "record (JSON unless a format or -o OUT.asc is given): Film, Element, Layer, "
+                   "Centre, From, To, the classes, MaximumIndex, MaximumDate, Passed, "
+                   "Ashrae160Hours, Units."),
+    assessOptions(),
 });
 
 } // namespace

@@ -4,17 +4,34 @@
 #include "common/FilmCalendar.h"
 #include "film/FIDFile.h"
 #include "film/FilmDataSourceFactory.h"
+#include "film/FilmParameterLibrary.h"
+#include "platform/SettingsStore.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QTime>
 
-#include <charconv>
 #include <cmath>
 #include <exception>
 
 namespace kinetra {
 
+namespace {
+
+// The film-parameter library reads FEX films only: loaded when one is opened, not for every job.
+void loadFilmParametersFor(const QString& path) {
+    static bool tried = false;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (tried || (suffix != u"fex" && !(suffix == u"tmp" && IsFexIdentification(path))))
+        return;
+    tried = true;
+    LoadFilmParameterLibrary(SettingsStore());
+}
+
+} // namespace
+
 CliFilm OpenCliFilm(const QString& path, bool absoluteYears) {
+    loadFilmParametersFor(path);
     CliFilm film;
     film.owner = std::make_unique<THeadlessFilmOwner>(absoluteYears, true);
     try {
@@ -78,21 +95,6 @@ int CliFilmStep(const TFilmDataSource& source) {
     if (const auto* fid = dynamic_cast<const TFIDFile*>(&source))
         return fid->CurrentStep();
     return -1;
-}
-
-QJsonValue JsonFloat(float value) {
-    if (!std::isfinite(value))
-        return QJsonValue(QJsonValue::Null);
-    // Through the shortest text of the single, so that 0.1f shows as 0.1.
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof(text), value).ptr;
-    double wide = value;
-    std::from_chars(text, end, wide);
-    return wide;
-}
-
-QJsonValue JsonDouble(double value) {
-    return std::isfinite(value) ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
 }
 
 QString CliNumber(double value) {

@@ -3,8 +3,6 @@
 #include "film/FilmDataSource.h"
 #include "film/HeadlessFilmOwner.h"
 
-#include <QJsonValue>
-
 #include <memory>
 
 namespace kinetra {
@@ -36,11 +34,6 @@ void SeekCliDate(TFilmDataSource& source, double date, const QString& path);
 
 // Index of the step in Values, -1 when the reader cannot tell.
 int CliFilmStep(const TFilmDataSource& source);
-
-// A film value for JSON: the shortest decimal that reads back to the same single; null when the
-// value is not finite.
-QJsonValue JsonFloat(float value);
-QJsonValue JsonDouble(double value);
 
 // A number as text for readable output, independent of the locale.
 QString CliNumber(double value);

@@ -3,6 +3,7 @@
 // (orientation 0°, inclination 90°), every record of the file from 1 January.
 
 #include "cli/CliApp.h"
+#include "cli/CliRecord.h"
 
 #include "climate/ClimateReader.h"
 #include "climate/OpenClimateFile.h"
@@ -22,44 +23,34 @@ struct ClimateOptions {
     double orientation = 0; // degrees, 0 south, positive west
     double inclination = 90;
     bool csv = false;
+    bool json = false;
 };
 
-double numberArgument(const QStringList& arguments, qsizetype& i) {
-    const QString option = arguments[i];
-    if (++i >= arguments.size())
-        throw UsageError(QStringLiteral("%1 needs a value").arg(option));
-    const std::optional<double> value = ParseNumber(arguments[i]);
+double numberArgument(const TCliArguments& arguments, const QString& option, double fallback) {
+    const std::optional<QString> text = arguments.Value(option);
+    if (!text)
+        return fallback;
+    const std::optional<double> value = ParseNumber(*text);
     if (!value || !std::isfinite(*value))
-        throw UsageError(QStringLiteral("%1: \"%2\" is not a number").arg(option, arguments[i]));
+        throw UsageError(QStringLiteral("%1: \"%2\" is not a number").arg(option, *text));
     return *value;
 }
 
-ClimateOptions parseArguments(const QStringList& arguments) {
+ClimateOptions parseArguments(const TCliArguments& arguments) {
     ClimateOptions o;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& a = arguments[i];
-        if (a == u"--records") {
-            bool ok = false;
-            if (++i >= arguments.size())
-                throw UsageError(QStringLiteral("--records needs a value"));
-            o.records = arguments[i].toLongLong(&ok);
-            if (!ok || o.records < 0)
-                throw UsageError(
-                    QStringLiteral("--records: \"%1\" is not a count").arg(arguments[i]));
-        } else if (a == u"--orientation") {
-            o.orientation = numberArgument(arguments, i);
-        } else if (a == u"--inclination") {
-            o.inclination = numberArgument(arguments, i);
-        } else if (a == u"--csv") {
-            o.csv = true;
-        } else if (a.startsWith(u"--") || !o.file.isEmpty()) {
-            throw UsageError(QStringLiteral("unexpected argument \"%1\"").arg(a));
-        } else {
-            o.file = a;
-        }
+    o.file = arguments.Single(QStringLiteral("climate file"));
+    if (const std::optional<QString> records = arguments.Value(QStringLiteral("--records"))) {
+        bool ok = false;
+        o.records = records->toLongLong(&ok);
+        if (!ok || o.records < 0)
+            throw UsageError(QStringLiteral("--records: \"%1\" is not a count").arg(*records));
     }
-    if (o.file.isEmpty())
-        throw UsageError(QStringLiteral("climate needs a climate file"));
+    o.orientation = numberArgument(arguments, QStringLiteral("--orientation"), 0);
+    o.inclination = numberArgument(arguments, QStringLiteral("--inclination"), 90);
+    o.csv = arguments.Has(QStringLiteral("--csv"));
+    o.json = arguments.Has(QStringLiteral("--json"));
+    if (o.csv && o.json)
+        throw UsageError(QStringLiteral("give either --csv or --json"));
     return o;
 }
 
@@ -89,7 +80,7 @@ QString row(const QStringList& fields, bool csv) {
     return line + u'\n';
 }
 
-int runClimate(const QStringList& arguments) {
+int runClimate(const TCliArguments& arguments) {
     const ClimateOptions o = parseArguments(arguments);
     constexpr double kDeg = std::numbers::pi / 180;
     // Typical surroundings of a wall: grass-like ground and an average sky.
@@ -103,12 +94,14 @@ int runClimate(const QStringList& arguments) {
     settings.RainCoefficient1 = 0;
     settings.RainCoefficient2 = 0.2;
     QString out;
+    TCliList hours;
     try {
         const std::shared_ptr<IClimateSource> source = OpenClimateFile(o.file, settings);
         QStringList header;
         for (const char* name : kColumns)
             header << QString::fromLatin1(name);
-        std::fputs(row(header, o.csv).toUtf8().constData(), stdout);
+        if (!o.json)
+            std::fputs(row(header, o.csv).toUtf8().constData(), stdout);
         auto number = [](double v) { return FormatGeneral(v, 6, u'.'); };
         for (long long n = 0; o.records < 0 ? !source->AtEnd() : n < o.records; ++n) {
             source->Next();
@@ -127,6 +120,14 @@ int runClimate(const QStringList& arguments) {
                                         number(source->TerrestrialRadiation()),
                                         number(source->DrivingRain()),
                                         number(source->HeatTransferCoefficient())};
+            if (o.json) {
+                TCliRecord hour;
+                hour.Set(header[0], fields[0]);
+                for (qsizetype k = 1; k < fields.size(); ++k)
+                    hour.Set(header[k], TCliValue::Single(fields[k].toDouble()));
+                hours.push_back(std::move(hour));
+                continue;
+            }
             out += row(fields, o.csv);
             if (out.size() > 1 << 16) {
                 std::fputs(out.toUtf8().constData(), stdout);
@@ -143,13 +144,21 @@ int runClimate(const QStringList& arguments) {
             text = o.file + QStringLiteral(": ") + text;
         throw CliError(text.simplified());
     }
+    if (o.json)
+        out = QString::fromUtf8(TCliRecord()
+                                    .Set(QStringLiteral("File"), o.file)
+                                    .Set(QStringLiteral("Orientation"), o.orientation)
+                                    .Set(QStringLiteral("Inclination"), o.inclination)
+                                    .Set(QStringLiteral("Hours"), std::move(hours))
+                                    .Json() +
+                                '\n');
     std::fputs(out.toUtf8().constData(), stdout);
     return 0;
 }
 
 const CliCommandRegistration kRegistration({
     QStringLiteral("climate"),
-    QStringLiteral("FILE [--records N] [--orientation DEG] [--inclination DEG] [--csv]"),
+    QStringLiteral("FILE [--records N] [--orientation DEG] [--inclination DEG] [--csv | --json]"),
     runClimate,
     QStringLiteral("Prints every hour of a climate file on one building surface, from 1 January: "
                    "the outdoor climate and the radiation, driving rain and heat transfer on the "
@@ -166,6 +175,9 @@ const CliCommandRegistration kRegistration({
          QStringLiteral("the surface's tilt in degrees from horizontal (default 90: a wall)")},
         {QStringLiteral("--csv"),
          QStringLiteral("comma-separated columns instead of aligned ones")},
+        {QStringLiteral("--json"),
+         QStringLiteral("one JSON object: File, Orientation, Inclination and Hours (each with the "
+                        "columns' names)")},
     },
 });
 

@@ -1,14 +1,9 @@
 #include "cli/CliApp.h"
 #include "cli/CliCourse.h"
+#include "cli/CliOutput.h"
 
 #include "assessment/ThresholdEvents.h"
 #include "common/FilmDisplay.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include <cstdio>
 
 namespace kinetra {
 
@@ -19,6 +14,7 @@ const QString kCommand = QStringLiteral("events");
 struct EventsRequest {
     CourseJobOptions course;
     ThresholdRule rule;
+    CliOutputOptions output;
 };
 
 CourseQuantity parseQuantity(const QString& name) {
@@ -29,53 +25,60 @@ CourseQuantity parseQuantity(const QString& name) {
     if (name == u"watercontent")
         return CourseQuantity::WaterContent;
     throw UsageError(
-        QStringLiteral("%1: quantity \"%2\" is none of temperature, humidity, watercontent")
-            .arg(kCommand, name));
+        QStringLiteral("quantity \"%1\" is none of temperature, humidity, watercontent").arg(name));
 }
 
-EventsRequest parseArguments(const QStringList& arguments) {
+EventsRequest parseArguments(const TCliArguments& arguments) {
     EventsRequest request;
-    bool hasQuantity = false;
-    int thresholds = 0;
-    request.course =
-        ParseCourseOptions(kCommand, arguments, false, [&](const QStringList& words, qsizetype& i) {
-            const QString& word = words[i];
-            if (word == u"--quantity") {
-                request.rule.Quantity = parseQuantity(TakeCourseValue(kCommand, words, i));
-                hasQuantity = true;
-            } else if (word == u"--above" || word == u"--below") {
-                request.rule.Above = word == u"--above";
-                request.rule.Threshold =
-                    ParseCourseNumber(kCommand, word, TakeCourseValue(kCommand, words, i));
-                ++thresholds;
-            } else if (word == u"--min-hours") {
-                request.rule.MinimumHours =
-                    ParseCourseNumber(kCommand, word, TakeCourseValue(kCommand, words, i));
-                if (request.rule.MinimumHours < 0)
-                    throw UsageError(
-                        QStringLiteral("%1: --min-hours must not be negative").arg(kCommand));
-            } else {
-                return false;
-            }
-            return true;
-        });
-    if (!hasQuantity)
-        throw UsageError(QStringLiteral("%1: no --quantity given").arg(kCommand));
-    if (thresholds != 1)
-        throw UsageError(QStringLiteral("%1: give either --above or --below").arg(kCommand));
+    request.course = ParseCourseOptions(arguments, true);
+    request.output = ParseOutputOptions(arguments);
+    const std::optional<QString> quantity = arguments.Value(QStringLiteral("--quantity"));
+    if (!quantity)
+        throw UsageError(QStringLiteral("no --quantity given"));
+    request.rule.Quantity = parseQuantity(*quantity);
+    const std::optional<double> above = CourseNumber(arguments, QStringLiteral("--above"));
+    const std::optional<double> below = CourseNumber(arguments, QStringLiteral("--below"));
+    if (above.has_value() == below.has_value())
+        throw UsageError(QStringLiteral("give either --above or --below"));
+    request.rule.Above = above.has_value();
+    request.rule.Threshold = above.value_or(below.value_or(0));
+    request.rule.MinimumHours = CourseNumber(arguments, QStringLiteral("--min-hours")).value_or(0);
+    if (request.rule.MinimumHours < 0)
+        throw UsageError(QStringLiteral("--min-hours must not be negative"));
     return request;
 }
 
-QJsonObject eventsJson(const ThresholdEvents& found) {
-    QJsonArray events;
+const char* quantityWord(CourseQuantity quantity) {
+    switch (quantity) {
+    case CourseQuantity::Temperature:
+        return "temperature";
+    case CourseQuantity::RelativeHumidity:
+        return "humidity";
+    case CourseQuantity::WaterContent:
+        return "watercontent";
+    }
+    return "";
+}
+
+TCliRecord eventsRecord(const QString& path, const TElementCourse& course,
+                        const EventsRequest& request, const ThresholdEvents& found) {
+    TCliList events;
     for (const ThresholdEvent& event : found.Events)
-        events.append(QJsonObject{{QStringLiteral("Start"), JsonDouble(event.Start)},
-                                  {QStringLiteral("End"), JsonDouble(event.End)},
-                                  {QStringLiteral("Hours"), JsonDouble(event.Hours)},
-                                  // A film value: its shortest text as a single.
-                                  {QStringLiteral("Extreme"), JsonFloat(float(event.Extreme))}});
-    return {{QStringLiteral("Events"), events},
-            {QStringLiteral("TotalHours"), JsonDouble(found.TotalHours)}};
+        events.push_back(TCliRecord()
+                             .SetDate(QStringLiteral("Start"), event.Start)
+                             .SetDate(QStringLiteral("End"), event.End)
+                             .Set(QStringLiteral("Hours"), event.Hours)
+                             // A film value: its shortest text as a single.
+                             .Set(QStringLiteral("Extreme"), TCliValue::Single(event.Extreme)));
+    TCliRecord record = CourseRecord(path, course, request.course);
+    record.Set(QStringLiteral("Quantity"), QString::fromLatin1(quantityWord(request.rule.Quantity)))
+        .Set(request.rule.Above ? QStringLiteral("Above") : QStringLiteral("Below"),
+             request.rule.Threshold)
+        .Set(QStringLiteral("MinimumHours"), request.rule.MinimumHours)
+        .Set(QStringLiteral("Unit"), CourseQuantityUnit(request.rule.Quantity))
+        .Set(QStringLiteral("TotalHours"), found.TotalHours)
+        .SetRows(QStringLiteral("Events"), std::move(events));
+    return record;
 }
 
 QString eventsText(const ThresholdEvents& found, const ThresholdRule& rule) {
@@ -91,40 +94,53 @@ QString eventsText(const ThresholdEvents& found, const ThresholdRule& rule) {
     return text;
 }
 
-int runEvents(const QStringList& arguments) {
+int runEvents(const TCliArguments& arguments) {
     const EventsRequest request = parseArguments(arguments);
-    const CliFilm film = OpenCliFilm(request.course.film);
-    const TElementCourse course = CollectCliCourse(film, request.course);
-    const ThresholdEvents found = ThresholdEvents::Find(course.Steps(), request.rule);
-    const QByteArray out =
-        request.course.json ? QJsonDocument(eventsJson(found)).toJson(QJsonDocument::Compact) + '\n'
-                            : eventsText(found, request.rule).toUtf8();
-    std::fwrite(out.constData(), 1, out.size(), stdout);
-    return 0;
+    return RunForEachFilm(arguments, request.output, [&](const QString& path) {
+        const TElementCourse course = ReadCliCourse(arguments, path, request.course).course;
+        const ThresholdEvents found = ThresholdEvents::Find(course.Steps(), request.rule);
+        CliFilmResult result;
+        if (request.output.Machine())
+            result.record = eventsRecord(path, course, request, found);
+        else
+            result.text = eventsText(found, request.rule).toUtf8();
+        return result;
+    });
+}
+
+std::vector<CliOption> eventsOptions() {
+    std::vector<CliOption> options = CourseJobHelp(
+        {
+            {QStringLiteral("--quantity Q"),
+             QStringLiteral("temperature (°C), humidity (relative, %) or watercontent (kg/m³)"),
+             {QStringLiteral("temperature"), QStringLiteral("humidity"),
+              QStringLiteral("watercontent")}},
+            {QStringLiteral("--above X"),
+             QStringLiteral("periods with values above X; a value equal to X ends a period")},
+            {QStringLiteral("--below X"),
+             QStringLiteral("periods with values below X; a value equal to X ends a period")},
+            {QStringLiteral("--min-hours H"),
+             QStringLiteral("drop periods shorter than H hours (default 0: keep every one)")},
+            AbsoluteYearsHelp(),
+        },
+        true);
+    return WithOutputOptions(std::move(options));
 }
 
 const CliCommandRegistration registration({
     kCommand,
-    QStringLiteral("FILM (--element I | --depth CM) --quantity temperature|humidity|watercontent "
-                   "(--above X | --below X) [--min-hours H] [--json]"),
+    QStringLiteral(
+        "FILM... (--element I | --depth CM) --quantity temperature|humidity|watercontent "
+        "(--above X | --below X) [--min-hours H] [--from D] [--to D] "
+        "[--absolute-years] ") +
+        OutputUsage(),
     runEvents,
     QStringLiteral("Lists the periods in which a quantity at one element stays above (or below) "
                    "a threshold for at least a number of hours: start, end, hours and the "
                    "extreme value, then the total hours. Each stored step lasts until the next "
-                   "one; the last one a time step."),
-    CourseJobHelp({
-        {QStringLiteral("--quantity Q"),
-         QStringLiteral("temperature (°C), humidity (relative, %) or watercontent (kg/m³)")},
-        {QStringLiteral("--above X"),
-         QStringLiteral("periods with values above X; a value equal to X ends a period")},
-        {QStringLiteral("--below X"),
-         QStringLiteral("periods with values below X; a value equal to X ends a period")},
-        {QStringLiteral("--min-hours H"),
-         QStringLiteral("drop periods shorter than H hours (default 0: keep every one)")},
-        {QStringLiteral("--json"),
-         QStringLiteral("one JSON object: Events (each Start, End in days since 1899-12-30, "
-                        "Hours, Extreme) and TotalHours")},
-    }),
+                   "one; the last one a time step. The record: the inputs, TotalHours and "
+                   "Events (Start, End, Hours, Extreme; one CSV line each)."),
+    eventsOptions(),
 });
 
 } // namespace

@@ -1,74 +1,96 @@
 #include "cli/CliApp.h"
 #include "cli/CliFilm.h"
+#include "cli/CliOutput.h"
+#include "cli/CliWatch.h"
 
 #include "common/FilmDisplay.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace kinetra {
 
 namespace {
 
-QJsonArray floatArray(const std::vector<float>& values) {
-    QJsonArray array;
+TCliList singles(const std::vector<float>& values) {
+    TCliList list;
     for (float v : values)
-        array.append(JsonFloat(v));
-    return array;
+        list.push_back(TCliValue::Single(v));
+    return list;
 }
 
-QJsonObject axisObject(const TAxis& axis) {
-    return {{QStringLiteral("Minimum"), JsonDouble(axis.Minimum)},
-            {QStringLiteral("Maximum"), JsonDouble(axis.Maximum)},
-            {QStringLiteral("Increment"), JsonDouble(axis.Increment)}};
+TCliRecord axisRecord(const TAxis& axis) {
+    return TCliRecord()
+        .Set(QStringLiteral("Minimum"), axis.Minimum)
+        .Set(QStringLiteral("Maximum"), axis.Maximum)
+        .Set(QStringLiteral("Increment"), axis.Increment);
 }
 
 struct NamedAxis {
     const char* name;
     const TAxis& axis;
+    const char16_t* unit;
 };
 
 std::vector<NamedAxis> axesOf(const TFilmDataSource& film) {
-    return {{"Position", film.PositionAxis},
-            {"Temperature", film.TemperatureAxis},
-            {"WaterContent", film.WaterContentAxis},
-            {"RelativeHumidity", film.HumidityAxis},
-            {"VapourPressure", film.VapourPressureAxis}};
+    return {{"Position", film.PositionAxis, u"cm"},
+            {"Temperature", film.TemperatureAxis, u"°C"},
+            {"WaterContent", film.WaterContentAxis, u"kg/m³"},
+            {"RelativeHumidity", film.HumidityAxis, u"%"},
+            {"VapourPressure", film.VapourPressureAxis, u"hPa"}};
 }
 
-QJsonObject infoJson(const TFilmDataSource& film, const QString& title, double heldHours) {
-    QJsonArray layers;
-    for (const TFilmLayer& layer : film.Layers)
-        layers.append(QJsonObject{{QStringLiteral("Name"), layer.Name},
-                                  {QStringLiteral("Thickness"), JsonDouble(layer.Thickness)},
-                                  {QStringLiteral("BulkDensity"), JsonDouble(layer.BulkDensity)},
-                                  {QStringLiteral("ElementCount"), layer.ElementCount},
-                                  {QStringLiteral("Color"), qint64(layer.Color)}});
-    QJsonObject axes;
+TCliRecord unitsRecord(const TFilmDataSource& film) {
+    TCliRecord units;
     for (const NamedAxis& a : axesOf(film))
-        axes.insert(QLatin1StringView(a.name), axisObject(a.axis));
-    return {{QStringLiteral("FileName"), film.FileName},
-            {QStringLiteral("Title"), title},
-            {QStringLiteral("Location"), film.Location},
-            {QStringLiteral("Valid"), film.Valid},
-            {QStringLiteral("HasLayerData"), film.HasLayerData},
-            {QStringLiteral("ElementCount"), film.ElementCount},
-            {QStringLiteral("LayerCount"), film.LayerCount},
-            {QStringLiteral("LastStep"), film.LastStep},
-            {QStringLiteral("HeatFluxScale"), JsonDouble(film.HeatFluxScale)},
-            {QStringLiteral("MoistureFluxScale"), JsonDouble(film.MoistureFluxScale)},
-            {QStringLiteral("StartDate"), JsonDouble(film.StartDate)},
-            {QStringLiteral("TotalHours"), JsonDouble(film.TotalHours)},
-            {QStringLiteral("HeldHours"), JsonDouble(heldHours)},
-            {QStringLiteral("TimeStep"), JsonFloat(film.TimeStep)},
-            {QStringLiteral("Centres"), floatArray(film.Centres)},
-            {QStringLiteral("Boundaries"), floatArray(film.Boundaries)},
-            {QStringLiteral("ElementDensity"), floatArray(film.ElementDensity)},
-            {QStringLiteral("Layers"), layers},
-            {QStringLiteral("Axes"), axes}};
+        units.Set(QLatin1StringView(a.name), QString::fromUtf16(a.unit));
+    return units.Set(QStringLiteral("Hours"), QStringLiteral("h"))
+        .Set(QStringLiteral("BulkDensity"), QStringLiteral("kg/m³"))
+        .Set(QStringLiteral("HeatFlux"), QStringLiteral("W/m²"))
+        .Set(QStringLiteral("MoistureFlux"), QStringLiteral("kg/(m²·s)"));
+}
+
+TCliRecord infoRecord(const QString& path, const TFilmDataSource& film, const QString& title,
+                      double heldHours) {
+    TCliList layers;
+    for (const TFilmLayer& layer : film.Layers)
+        layers.push_back(
+            TCliRecord()
+                .Set(QStringLiteral("Name"), layer.Name)
+                .Set(QStringLiteral("Thickness"), TCliValue::Single(layer.Thickness))
+                .Set(QStringLiteral("BulkDensity"), TCliValue::Single(layer.BulkDensity))
+                .Set(QStringLiteral("ElementCount"), layer.ElementCount)
+                .Set(QStringLiteral("Color"), qint64(layer.Color)));
+    TCliRecord axes;
+    for (const NamedAxis& a : axesOf(film))
+        axes.Set(QLatin1StringView(a.name), axisRecord(a.axis));
+    const auto [first, last] = film.DateRange();
+    TCliRecord record;
+    record.Set(QStringLiteral("Film"), path)
+        .Set(QStringLiteral("FileName"), film.FileName)
+        .Set(QStringLiteral("Title"), title)
+        .Set(QStringLiteral("Location"), film.Location)
+        .Set(QStringLiteral("Valid"), film.Valid)
+        .Set(QStringLiteral("HasLayerData"), film.HasLayerData)
+        .Set(QStringLiteral("ElementCount"), film.ElementCount)
+        .Set(QStringLiteral("LayerCount"), film.LayerCount)
+        .Set(QStringLiteral("LastStep"), film.LastStep)
+        .Set(QStringLiteral("HeatFluxScale"), film.HeatFluxScale)
+        .Set(QStringLiteral("MoistureFluxScale"), film.MoistureFluxScale)
+        .SetDate(QStringLiteral("StartDate"), film.StartDate)
+        .SetDate(QStringLiteral("FirstDate"), first)
+        .SetDate(QStringLiteral("LastDate"), last)
+        .Set(QStringLiteral("TotalHours"), film.TotalHours)
+        .Set(QStringLiteral("HeldHours"), heldHours)
+        .Set(QStringLiteral("TimeStep"), TCliValue::Single(film.TimeStep))
+        .Set(QStringLiteral("Centres"), singles(film.Centres))
+        .Set(QStringLiteral("Boundaries"), singles(film.Boundaries))
+        .Set(QStringLiteral("ElementDensity"), singles(film.ElementDensity))
+        .Set(QStringLiteral("Layers"), std::move(layers))
+        .Set(QStringLiteral("Axes"), std::move(axes))
+        .Set(QStringLiteral("Units"), unitsRecord(film));
+    return record;
 }
 
 QString infoText(const TFilmDataSource& film, const QString& title, double heldHours) {
@@ -124,46 +146,76 @@ QString infoText(const TFilmDataSource& film, const QString& title, double heldH
     return text;
 }
 
-int runInfo(const QStringList& arguments) {
-    QString path;
-    bool json = false;
-    bool absoluteYears = false;
-    for (const QString& argument : arguments) {
-        if (argument == u"--json")
-            json = true;
-        else if (argument == u"--absolute-years")
-            absoluteYears = true;
-        else if (argument.startsWith(u"--") || !path.isEmpty())
-            throw UsageError(QStringLiteral("info: unexpected argument \"%1\"").arg(argument));
+double waitSeconds(const QString& text) {
+    bool ok = false;
+    const double seconds = text.toDouble(&ok);
+    if (!ok || seconds < 0)
+        throw UsageError(QStringLiteral("--idle \"%1\" is no number of seconds").arg(text));
+    return seconds;
+}
+
+// A film that states its end is complete when it holds it (waiting for ever unless given an idle
+// time); one that states none once it stopped growing.
+void waitUntilComplete(CliFilm& film, const QString& path, bool absoluteYears,
+                       std::optional<double> idleSeconds) {
+    const bool statesEnd = film.source->StatesItsEnd();
+    const double idle = idleSeconds.value_or(statesEnd ? -1 : kDefaultIdleSeconds);
+    if (WatchCliFilm(film, path, absoluteYears, idle, {}) == CliWatchEnd::Complete || !statesEnd)
+        return;
+    TFilmDataSource& source = *film.source;
+    throw CliError(QStringLiteral("%1: not complete, no new step for %2 s (holds %3 of %4 hours)")
+                       .arg(path, CliNumber(idle),
+                            CliNumber(std::min(source.LastStepHours(), source.TotalHours)),
+                            CliNumber(source.TotalHours)));
+}
+
+int runInfo(const TCliArguments& arguments) {
+    const CliOutputOptions output = ParseOutputOptions(arguments);
+    const bool absoluteYears = arguments.Has(QStringLiteral("--absolute-years"));
+    const bool wait = arguments.Has(QStringLiteral("--wait"));
+    std::optional<double> idleSeconds;
+    if (const std::optional<QString> idle = arguments.Value(QStringLiteral("--idle")))
+        idleSeconds = waitSeconds(*idle);
+    if (idleSeconds && !wait)
+        throw UsageError(QStringLiteral("--idle goes with --wait"));
+    return RunForEachFilm(arguments, output, [&](const QString& path) {
+        CliFilm film = OpenCliFilm(path, absoluteYears);
+        if (wait)
+            waitUntilComplete(film, path, absoluteYears, idleSeconds);
+        const QString title = film.owner->Title();
+        const double held = film.source->HeldHours();
+        CliFilmResult result;
+        if (output.Machine())
+            result.record = infoRecord(path, *film.source, title, held);
         else
-            path = argument;
-    }
-    if (path.isEmpty())
-        throw UsageError(QStringLiteral("info: no film given"));
-    const CliFilm film = OpenCliFilm(path, absoluteYears);
-    const QString title = film.owner->Title();
-    const double held = film.source->HeldHours();
-    const QByteArray out =
-        json ? QJsonDocument(infoJson(*film.source, title, held)).toJson(QJsonDocument::Compact) +
-                   '\n'
-             : infoText(*film.source, title, held).toUtf8();
-    std::fwrite(out.constData(), 1, out.size(), stdout);
-    return 0;
+            result.text = infoText(*film.source, title, held).toUtf8();
+        return result;
+    });
+}
+
+std::vector<CliOption> infoOptions() {
+    std::vector<CliOption> options{
+        FilmsArgumentHelp(),
+        AbsoluteYearsHelp(),
+        {QStringLiteral("--wait"),
+         QStringLiteral("a film a simulation still writes: wait until it holds the hours it "
+                        "states (a film that states none: until it stops growing), then print")},
+        {QStringLiteral("--idle S"),
+         QStringLiteral("with --wait: S seconds without a new step end the wait; a film that "
+                        "states its hours and does not hold them then fails (exit code 1). "
+                        "Default: no limit for such a film, 300 for the others")},
+    };
+    return WithOutputOptions(std::move(options));
 }
 
 const CliCommandRegistration registration({
     QStringLiteral("info"),
-    QStringLiteral("FILM [--absolute-years] [--json]"),
+    QStringLiteral("FILM... [--absolute-years] [--wait [--idle S]] ") + OutputUsage(),
     runInfo,
     QStringLiteral("Prints what a film holds: title, location, steps, dates, layers, grid "
-                   "elements and the film's default scales."),
-    {
-        FilmArgumentHelp(),
-        {QStringLiteral("--absolute-years"),
-         QStringLiteral("dates in the film's own years instead of the year 2001 the viewer shows")},
-        {QStringLiteral("--json"),
-         QStringLiteral("one JSON object whose keys are the model's field names")},
-    },
+                   "elements and the film's default scales. The record's keys are the model's "
+                   "field names, with FirstDate and LastDate as --date takes them."),
+    infoOptions(),
 });
 
 } // namespace

@@ -1,12 +1,25 @@
 #include "cli/StderrProgress.h"
 
+#include "cli/CliApp.h"
+
 #include <algorithm>
-#include <cstdio>
+
+#include <unistd.h>
 
 namespace kinetra {
 
 TStderrProgress::TStderrProgress(QString label)
-    : m_label(std::move(label)) {}
+    : TStderrProgress(std::move(label), stderr,
+                      CurrentCliVerbosity() != CliVerbosity::Quiet && ::isatty(STDERR_FILENO)) {}
+
+TStderrProgress::TStderrProgress(QString label, std::FILE* stream, bool terminal)
+    : m_label(label.toUtf8())
+    , m_stream(stream)
+    , m_enabled(terminal) {}
+
+TStderrProgress::~TStderrProgress() {
+    CloseProgress();
+}
 
 void TStderrProgress::ShowProgress(double maximum, double minimum) {
     if (m_shown)
@@ -19,7 +32,7 @@ void TStderrProgress::ShowProgress(double maximum, double minimum) {
 }
 
 void TStderrProgress::SetProgress(double value) {
-    if (!m_shown)
+    if (!m_shown || !m_enabled)
         return;
     const double span = m_maximum - m_minimum;
     const double share = span > 0 ? (value - m_minimum) / span : 1.0;
@@ -27,11 +40,16 @@ void TStderrProgress::SetProgress(double value) {
     if (percent == m_percent)
         return;
     m_percent = percent;
-    std::fprintf(stderr, "%s: %d %%\n", m_label.toLocal8Bit().constData(), percent);
-    std::fflush(stderr);
+    m_width = std::fprintf(m_stream, "\r%s: %d %%", m_label.constData(), percent) - 1;
+    std::fflush(m_stream);
 }
 
 void TStderrProgress::CloseProgress() {
+    if (m_shown && m_enabled && m_width > 0) {
+        std::fprintf(m_stream, "\r%*s\r", m_width, "");
+        std::fflush(m_stream);
+    }
+    m_width = 0;
     m_shown = false;
 }
 

@@ -1,12 +1,9 @@
 #include "cli/CliApp.h"
 #include "cli/CliFilm.h"
+#include "cli/CliOutput.h"
 
 #include "common/FilmCalendar.h"
 #include "common/FilmDisplay.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <cstdio>
 #include <optional>
@@ -35,45 +32,27 @@ const char* const kHeaderSlotNames[kFilmHeaderSlots] = {
 };
 
 struct ValuesRequest {
-    QString path;
     std::optional<int> step;
     std::optional<double> date; // days since 1899-12-30, as shown
     bool absoluteYears = false;
-    bool json = false;
+    CliOutputOptions output;
 };
 
-ValuesRequest parseArguments(const QStringList& arguments) {
+ValuesRequest parseArguments(const TCliArguments& arguments) {
     ValuesRequest request;
-    for (qsizetype k = 0; k < arguments.size(); ++k) {
-        const QString& argument = arguments[k];
-        const auto value = [&]() -> QString {
-            if (k + 1 >= arguments.size())
-                throw UsageError(QStringLiteral("values: %1 needs a value").arg(argument));
-            return arguments[++k];
-        };
-        if (argument == u"--json") {
-            request.json = true;
-        } else if (argument == u"--absolute-years") {
-            request.absoluteYears = true;
-        } else if (argument == u"--step") {
-            bool ok = false;
-            const QString text = value();
-            const int step = text.toInt(&ok);
-            if (!ok || step < 0)
-                throw UsageError(QStringLiteral("values: step \"%1\" is no step number").arg(text));
-            request.step = step;
-        } else if (argument == u"--date") {
-            request.date = ParseCliDate(QStringLiteral("--date"), value());
-        } else if (argument.startsWith(u"--") || !request.path.isEmpty()) {
-            throw UsageError(QStringLiteral("values: unexpected argument \"%1\"").arg(argument));
-        } else {
-            request.path = argument;
-        }
+    request.absoluteYears = arguments.Has(QStringLiteral("--absolute-years"));
+    if (const std::optional<QString> text = arguments.Value(QStringLiteral("--step"))) {
+        bool ok = false;
+        const int step = text->toInt(&ok);
+        if (!ok || step < 0)
+            throw UsageError(QStringLiteral("step \"%1\" is no step number").arg(*text));
+        request.step = step;
     }
-    if (request.path.isEmpty())
-        throw UsageError(QStringLiteral("values: no film given"));
+    if (const std::optional<QString> text = arguments.Value(QStringLiteral("--date")))
+        request.date = ParseCliDate(QStringLiteral("--date"), *text);
     if (request.step.has_value() == request.date.has_value())
-        throw UsageError(QStringLiteral("values: give either --step or --date"));
+        throw UsageError(QStringLiteral("give either --step or --date"));
+    request.output = ParseOutputOptions(arguments);
     return request;
 }
 
@@ -107,52 +86,60 @@ QString valuesText(const TFilmDataSource& film, int step, bool absoluteYears) {
     return text;
 }
 
-int runValues(const QStringList& arguments) {
-    const ValuesRequest request = parseArguments(arguments);
-    const CliFilm film = OpenCliFilm(request.path, request.absoluteYears);
+CliFilmResult valuesOf(const QString& path, const ValuesRequest& request) {
+    const CliFilm film = OpenCliFilm(path, request.absoluteYears);
     TFilmDataSource& source = *film.source;
     int step = 0;
     if (request.step) {
         step = source.GoToStep(*request.step);
     } else {
-        SeekCliDate(source, *request.date, request.path);
+        SeekCliDate(source, *request.date, path);
         step = CliFilmStep(source);
     }
-    QByteArray out;
-    if (request.json) {
-        QJsonArray values;
-        for (float v : source.Values)
-            values.append(JsonFloat(v));
-        const QJsonObject object{
-            {QStringLiteral("Step"), step >= 0 ? QJsonValue(step) : QJsonValue(QJsonValue::Null)},
-            {QStringLiteral("CurrentDate"), JsonDouble(source.CurrentDate())},
-            {QStringLiteral("Values"), values}};
-        out = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
-    } else {
-        out = valuesText(source, step, request.absoluteYears).toUtf8();
+    CliFilmResult result;
+    if (!request.output.Machine()) {
+        result.text = valuesText(source, step, request.absoluteYears).toUtf8();
+        return result;
     }
-    std::fwrite(out.constData(), 1, out.size(), stdout);
-    return 0;
+    TCliList values;
+    for (float v : source.Values)
+        values.push_back(TCliValue::Single(v));
+    result.record.Set(QStringLiteral("Film"), path)
+        .Set(QStringLiteral("Step"), step >= 0 ? TCliValue(step) : TCliValue())
+        .SetDate(QStringLiteral("CurrentDate"), source.CurrentDate())
+        .Set(QStringLiteral("Hours"), TCliValue::Single(source.Values[kSlotTime]))
+        .Set(QStringLiteral("Values"), std::move(values));
+    return result;
+}
+
+int runValues(const TCliArguments& arguments) {
+    const ValuesRequest request = parseArguments(arguments);
+    return RunForEachFilm(arguments, request.output,
+                          [&](const QString& path) { return valuesOf(path, request); });
+}
+
+std::vector<CliOption> valuesOptions() {
+    std::vector<CliOption> options{
+        FilmsArgumentHelp(),
+        {QStringLiteral("--step K"), QStringLiteral("the step K steps after the first")},
+        {QStringLiteral("--date YYYY-MM-DDThh:mm"),
+         QStringLiteral("the step shown at that date and time")},
+        AbsoluteYearsHelp(),
+    };
+    return WithOutputOptions(std::move(options));
 }
 
 const CliCommandRegistration registration({
     QStringLiteral("values"),
-    QStringLiteral("FILM (--step K | --date YYYY-MM-DDThh:mm) [--absolute-years] [--json]"),
+    QStringLiteral("FILM... (--step K | --date YYYY-MM-DDThh:mm) [--absolute-years] ") +
+        OutputUsage(),
     runValues,
     QStringLiteral("Prints the values of one time step: the step's climate and solver figures, "
                    "temperature, water content and humidity of every element, heat and moisture "
-                   "flux at every layer interface."),
-    {
-        FilmArgumentHelp(),
-        {QStringLiteral("--step K"), QStringLiteral("the step K steps after the first")},
-        {QStringLiteral("--date YYYY-MM-DDThh:mm"),
-         QStringLiteral("the step shown at that date and time")},
-        {QStringLiteral("--absolute-years"),
-         QStringLiteral("dates in the film's own years; without it a film's dates are shown "
-                        "from the year 2001 on, as the viewer shows them")},
-        {QStringLiteral("--json"),
-         QStringLiteral("one JSON object: Step, CurrentDate (days since 1899-12-30) and Values")},
-    },
+                   "flux at every layer interface. The record: Film, Step, CurrentDate, Hours "
+                   "and Values (16 header slots, then temperature, water content and humidity "
+                   "per element, then heat and moisture flux per interface)."),
+    valuesOptions(),
 });
 
 } // namespace

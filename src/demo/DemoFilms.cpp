@@ -1,5 +1,6 @@
 #include "demo/DemoFilms.h"
 
+#include "demo/DemoClimateFile.h"
 #include "demo/DemoWallModel.h"
 #include "writers/DATFolderBuilder.h"
 #include "writers/FEXWriter.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -351,6 +353,35 @@ std::vector<DemoFilm> writeExportFilms(const QString& folder) {
 
 } // namespace
 
+DemoFilm WriteDemoWallVariant(const QString& path, const DemoWallVariant& variant) {
+    std::vector<DemoLayer> layers = DemoWallModel::InteriorInsulatedWall();
+    for (DemoLayer& layer : layers)
+        if (layer.interiorRetarderSd > 0) // the insulation, behind its vapour retarder
+            layer.thicknessCm = variant.insulationCm;
+    const int hours = int(std::lround(variant.months * 8760.0 / 12));
+    struct Run {
+        DemoClimate climate;
+        DemoWallModel model;
+    };
+    auto run = std::make_shared<Run>(Run{DemoClimate(wallStart(), hours), DemoWallModel(layers)});
+    const double humidityShift = variant.indoorHumidity - 50;
+    FIDFilm film = describeFilm(run->model,
+                                QStringLiteral("Interior insulation %1 cm, indoor RH %2 %")
+                                    .arg(variant.insulationCm)
+                                    .arg(variant.indoorHumidity),
+                                wallStart(), hours);
+    film.GeneratedSteps = hours + 1;
+    film.StepGenerator = [run, humidityShift](int step, std::vector<float>& values) {
+        DemoWeather weather = run->climate.at(step);
+        weather.interiorHumidity = std::clamp(weather.interiorHumidity + humidityShift, 0.0, 100.0);
+        if (step > 0)
+            run->model.advance(weather);
+        values = run->model.values(step, weather);
+    };
+    writeChecked(path, [&](const QString& file) { WriteFIDFile(file, film); });
+    return {path, film.Title};
+}
+
 QStringList DemoFilmNames() {
     return {kWallFilm,
             kConvergenceFilm,
@@ -361,7 +392,8 @@ QStringList DemoFilmNames() {
             QStringLiteral("Demo Wall.fed"),
             QStringLiteral("Demo Export.fed"),
             kWallSettings,
-            kConvergenceSettings};
+            kConvergenceSettings,
+            DemoClimateFileName()};
 }
 
 std::vector<DemoFilm> WriteDemoFilms(const QString& folder) {
@@ -382,6 +414,7 @@ std::vector<DemoFilm> WriteDemoFilms(const QString& folder) {
     written.push_back(writeRoofFolder(folder));
     for (DemoFilm& film : writeExportFilms(folder))
         written.push_back(std::move(film));
+    written.push_back(WriteDemoClimateFile(folder));
     return written;
 }
 

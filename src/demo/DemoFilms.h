@@ -26,4 +26,17 @@ QStringList DemoFilmNames();
 // text that names the file when something cannot be written.
 std::vector<DemoFilm> WriteDemoFilms(const QString& folder);
 
+// A variant of the demo wall for a parameter study: the insulation's thickness (cm, 8 in the
+// demo), the mean indoor relative humidity (%, 50 in the demo; the seasonal swing stays) and
+// the months of hourly steps from 1 October 2001.
+struct DemoWallVariant {
+    double insulationCm = 8;
+    double indoorHumidity = 50;
+    int months = 24;
+};
+
+// Writes the variant as a FID film at `path`. Throws std::runtime_error with a text that names
+// the file when it cannot be written.
+DemoFilm WriteDemoWallVariant(const QString& path, const DemoWallVariant& variant);
+
 } // namespace kinetra

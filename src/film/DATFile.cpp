@@ -5,6 +5,7 @@
 #include "film/DATErrors.h"
 #include "film/FilmOwner.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -113,6 +114,7 @@ TDATFile::TDATFile(TFilmOwner* owner, const QString& fileName)
     m_exterior = std::make_unique<TDATBCFile>(tablePath(m_folder, kDATExteriorClimateFile));
     m_interior = std::make_unique<TDATBCFile>(tablePath(m_folder, kDATInteriorClimateFile));
 
+    m_construction = constructionBytes();
     // One line per hour.
     LastStep = m_temperature->LineCount() - 1;
     TotalHours = LastStep > 0 ? double(LastStep) : 1.0;
@@ -277,7 +279,48 @@ template <typename Move> void TDATFile::moveAndRead(Move move) {
 }
 
 bool TDATFile::AtLimit(bool backward) {
-    return !m_temperature || m_temperature->AtLimit(backward);
+    if (!m_temperature)
+        return true;
+    // Forward, the tables of a growing folder end at the hours all of them hold.
+    return backward ? m_temperature->AtLimit(true) : m_temperature->CurrentLine() >= LastStep;
+}
+
+QByteArray TDATFile::constructionBytes() const {
+    QFile file(tablePath(m_folder, kDATConstructionFile));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TFilmGrowth TDATFile::Refresh() {
+    if (!Valid)
+        return TFilmGrowth::Unchanged;
+    const QByteArray construction = constructionBytes();
+    if (!construction.isEmpty() && construction != m_construction)
+        return TFilmGrowth::Replaced;
+    bool grown = false;
+    int steps = INT_MAX;
+    for (TDATResFile* table : {m_temperature.get(), m_humidity.get(), m_moisture.get(),
+                               m_condensate.get(), m_heatFlux.get()}) {
+        const TFilmGrowth growth = table->Grow();
+        if (growth == TFilmGrowth::Replaced)
+            return growth;
+        grown = grown || growth == TFilmGrowth::Grown;
+        steps = std::min(steps, table->LineCount());
+    }
+    if (!grown)
+        return TFilmGrowth::Unchanged;
+    // A table ahead of the others holds no whole step yet; a last line counted without its end
+    // when the folder was opened counts no more once the tables grow.
+    const int before = LastStep;
+    LastStep = std::max(steps - 1, 0);
+    TotalHours = LastStep > 0 ? double(LastStep) : 1.0;
+    if (m_temperature->CurrentLine() > LastStep) {
+        try {
+            moveTo(LastStep);
+        } catch (const EDATError&) {
+            // The step shown stays; the reader's error comes with the next move.
+        }
+    }
+    return LastStep > before ? TFilmGrowth::Grown : TFilmGrowth::Unchanged;
 }
 
 void TDATFile::First() {
@@ -313,9 +356,13 @@ bool TDATFile::SeekDate(double date) {
     const double start = ShownStartDate();
     const double clamped = std::clamp(date, start, std::max(start, EndDate()));
     const double hours = std::floor(FilmHoursBetween(clamped, start) + kWholeHourTolerance);
-    if (!(hours >= 0 && hours < double(m_temperature->LineCount())))
+    if (!(hours >= 0 && hours <= double(LastStep)))
         return false;
-    const int k = int(hours);
+    moveTo(int(hours));
+    return true;
+}
+
+void TDATFile::moveTo(int k) {
     moveAndRead([this, k] {
         // A shorter table stands beyond its end, where loading the step fails with its name.
         for (TDATResFile* table : {m_temperature.get(), m_humidity.get(), m_moisture.get(),
@@ -324,7 +371,6 @@ bool TDATFile::SeekDate(double date) {
         m_exterior->SeekStep(k);
         m_interior->SeekStep(k);
     });
-    return true;
 }
 
 } // namespace kinetra

@@ -42,6 +42,11 @@ public:
     void First() override;
     void Next() override;
     void Previous() override;
+    // The result tables grow line by line while the calculation runs: the film holds the hours
+    // every table has whole. Replaced when a table was cut or begins anew, or the construction
+    // changed.
+    TFilmGrowth Refresh() override;
+    double LastStepHours() override { return TotalHours; }
 
     QStringList SourceFiles() const override { return TableFiles(m_folder); }
     // The tables of the result folder `folder`: the temperature table first (it opens the film),
@@ -59,9 +64,13 @@ private:
     // Moves every table with `move`, then loads the step; on an error every table returns to
     // where it stood and the error propagates.
     template <typename Move> void moveAndRead(Move move);
+    // Every table at step k, loaded.
+    void moveTo(int k);
+    QByteArray constructionBytes() const;
 
     QString m_folder;
-    double m_totalDepth = 0; // cm
+    double m_totalDepth = 0;   // cm
+    QByteArray m_construction; // the construction file as opened
     std::unique_ptr<TDATResFile> m_temperature;
     std::unique_ptr<TDATResFile> m_humidity;
     std::unique_ptr<TDATResFile> m_moisture;

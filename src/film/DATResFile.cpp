@@ -3,8 +3,11 @@
 #include "common/InputFile.h"
 #include "common/TextCodec.h"
 #include "film/DATErrors.h"
+
+#include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 
 namespace kinetra {
@@ -17,10 +20,16 @@ TDATResFile::TDATResFile(const QString& path, char separator)
     if (!table)
         throw EDATFileRead(path, error);
     m_data = std::move(*table);
+    splitLines(0);
+}
+
+void TDATResFile::splitLines(std::int64_t begin) {
     const char* data = m_data.constData();
     const std::int64_t size = m_data.size();
-    std::int64_t begin = 0;
-    for (std::int64_t i = 0; i < size; ++i) {
+    // A line feed right after the carriage return that ended the lines before belongs to it.
+    if (begin > 0 && begin < size && data[begin - 1] == '\r' && data[begin] == '\n')
+        ++begin;
+    for (std::int64_t i = begin; i < size; ++i) {
         if (data[i] != '\n' && data[i] != '\r')
             continue;
         m_lines.push_back({begin, i - begin});
@@ -28,8 +37,46 @@ TDATResFile::TDATResFile(const QString& path, char separator)
             ++i;
         begin = i + 1;
     }
-    if (begin < size)
+    m_wholeBytes = begin;
+    m_tailCounted = begin < size && m_countsTail;
+    if (m_tailCounted)
         m_lines.push_back({begin, size - begin});
+}
+
+TFilmGrowth TDATResFile::Grow() {
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return TFilmGrowth::Unchanged; // being replaced: looked at again later
+    const qint64 size = file.size();
+    // The first line tells a new run from this one.
+    constexpr qint64 kComparedBytes = 256;
+    const qint64 compared = std::min<qint64>(m_wholeBytes, kComparedBytes);
+    if (size < m_wholeBytes || file.read(compared) != m_data.left(compared))
+        return TFilmGrowth::Replaced;
+    // A new run that already wrote as much again differs at the last line held.
+    const std::size_t whole = m_lines.size() - (m_tailCounted ? 1 : 0);
+    const qint64 lastLine = whole > 0 ? m_lines[whole - 1].begin : 0;
+    if (!file.seek(lastLine) ||
+        file.read(m_wholeBytes - lastLine) != m_data.mid(lastLine, m_wholeBytes - lastLine))
+        return TFilmGrowth::Replaced;
+    if (size > kMaxTableBytes || !file.seek(m_wholeBytes))
+        return TFilmGrowth::Unchanged;
+    const QByteArray after = file.read(size - m_wholeBytes);
+    const QByteArray tail = m_data.mid(m_wholeBytes);
+    if (!after.startsWith(tail))
+        return TFilmGrowth::Replaced;
+    if (after.size() == tail.size())
+        return TFilmGrowth::Unchanged;
+    const std::size_t before = whole;
+    if (m_tailCounted)
+        m_lines.pop_back();
+    m_countsTail = false;
+    m_data.truncate(m_wholeBytes);
+    m_data.append(after);
+    splitLines(m_wholeBytes);
+    // Fields of the current line point into the bytes just moved.
+    setLine(m_line);
+    return m_lines.size() > before ? TFilmGrowth::Grown : TFilmGrowth::Unchanged;
 }
 
 TDATResFile::~TDATResFile() = default;

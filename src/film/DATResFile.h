@@ -1,5 +1,7 @@
 #pragma once
 
+#include "film/FilmDataSource.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -43,6 +45,13 @@ public:
     void MoveTo(int index) { setLine(index); }
     const QString& FileName() const { return m_fileName; }
 
+    // Reads what was appended to the file since (a calculation writes its tables line by line).
+    // A line without its line end counts as a line until the table grows; from then on only
+    // lines whose end was written count. Replaced when the file is shorter than the lines held
+    // or its beginning changed; Unchanged while no new whole line was added or the file cannot
+    // be read for the moment.
+    TFilmGrowth Grow();
+
     // The bytes of line `index`; empty beyond the table.
     std::string_view LineBytes(int index) const;
     // The fields of the current line.
@@ -72,6 +81,8 @@ protected:
     void setLine(int line);
     // Drops the first `count` lines (header lines of the climate tables).
     void dropFirstLines(int count);
+    // Cuts the bytes from `begin` on into lines, after those already cut.
+    void splitLines(std::int64_t begin);
 
     QString m_fileName;
     int m_line = 0;
@@ -83,6 +94,9 @@ private:
     };
     QByteArray m_data;
     std::vector<Span> m_lines;
+    std::int64_t m_wholeBytes = 0; // bytes up to the end of the last line whose end was read
+    bool m_tailCounted = false;    // the last of m_lines has no line end yet
+    bool m_countsTail = true;      // until the table grows
     char m_separator;
     bool m_split = false;
     std::vector<std::string_view> m_fields;

@@ -72,13 +72,16 @@ bool TElementCourse::Collect(TFilmDataSource& source, int element, const Progres
 
 bool TElementCourse::readSteps(TFilmDataSource& source, const Progress& progress, double from,
                                double to) {
-    const int total = source.LastStep + 1;
+    const int total = source.LastStep + 1 - FirstStep;
     double nextHours = -1; // time of the step after the period, when one was read
     bool complete = true;
     bool stop = false;
     int done = 0;
     m_steps.reserve(size_t(std::max(total, 0)));
-    source.First();
+    if (FirstStep > 0)
+        source.GoToStep(FirstStep);
+    else
+        source.First();
     if (source.Values.empty())
         return true;
     const std::size_t width = source.Values.size();

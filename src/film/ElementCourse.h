@@ -46,6 +46,9 @@ public:
     StepSink OnSteps;
     // False: the steps go only to OnSteps, and Steps stays empty.
     bool KeepSteps = true;
+    // The collection starts at this step (0: the first), e.g. to add the steps a film took in
+    // while it grows.
+    int FirstStep = 0;
 
     const std::vector<CourseStep>& Steps() const { return m_steps; }
     int Element() const { return m_element; }

@@ -43,7 +43,8 @@ TFEXFile::TFEXFile(TFilmOwner* owner, const QString& fileName)
     : TFEXFile(owner, fileName, TFilmParameterLibrary::Instance()) {}
 
 TFEXFile::TFEXFile(TFilmOwner* owner, const QString& fileName, TFilmParameterLibrary& library)
-    : TFilmDataSource(owner) {
+    : TFilmDataSource(owner)
+    , m_library(&library) {
     FileName = fileName;
     m_file.setFileName(fileName);
     Valid = false;
@@ -57,6 +58,8 @@ TFEXFile::TFEXFile(TFilmOwner* owner, const QString& fileName, TFilmParameterLib
     for (const TFilmLayer& layer : Layers)
         for (int e = 0; e < layer.ElementCount && element < ElementCount; ++e)
             ElementDensity[element++] = float(layer.BulkDensity);
+    m_firstRecordBytes = recordBytes(m_file, 0);
+    m_lastRecordBytes = recordBytes(m_file, LastStep);
     FinishOpening();
 }
 
@@ -273,6 +276,65 @@ float TFEXFile::timeOfRecord(std::int64_t index) {
     if (!m_file.seek(kDataStart + index * m_recordSize) || m_file.read(raw, 4) != 4)
         fail(QStringLiteral("time step %1 cannot be read").arg(index));
     return qFromLittleEndian<float>(raw);
+}
+
+QByteArray TFEXFile::recordBytes(QFile& file, std::int64_t index) const {
+    if (!file.seek(kDataStart + index * m_recordSize))
+        return {};
+    return file.read(m_recordSize);
+}
+
+std::optional<std::int32_t> TFEXFile::parameterOffsetOfRewrite(QFile& file) const {
+    char raw[4];
+    if (!file.seek(kParameterOffsetPosition) || file.read(raw, 4) != 4)
+        return std::nullopt;
+    const std::int32_t offset = qFromLittleEndian<qint32>(raw);
+    // Records run up to the parameter block: an offset beyond the end is a file still written.
+    if (offset < kDataStart + m_recordSize || offset > file.size() || !file.seek(offset) ||
+        m_library->FPLoad(&readFromFile, &file) != 0)
+        return std::nullopt;
+    if (m_library->FPGetLayerCount() != LayerCount || m_library->FPGetInt(27) != ElementCount ||
+        m_library->FPGetDouble(38) != StartDate)
+        return std::nullopt;
+    return offset;
+}
+
+TFilmGrowth TFEXFile::Refresh() {
+    if (!Valid || !m_library || !m_library->IsLoaded())
+        return TFilmGrowth::Unchanged;
+    QFile again;
+    QString error;
+    if (!InputFile::open(again, FileName, error))
+        return TFilmGrowth::Unchanged;
+    const std::optional<std::int32_t> offset = parameterOffsetOfRewrite(again);
+    if (!offset)
+        return TFilmGrowth::Unchanged;
+    const int lastStep = (*offset - kDataStart) / m_recordSize - 1;
+    if (lastStep < LastStep || recordBytes(again, 0) != m_firstRecordBytes ||
+        recordBytes(again, LastStep) != m_lastRecordBytes)
+        return TFilmGrowth::Replaced;
+    if (lastStep == LastStep)
+        return TFilmGrowth::Unchanged;
+    // The grown film is read from now on; the cursor keeps its offset.
+    m_records.reset();
+    m_file.close();
+    Valid = false;
+    OpenFile();
+    if (!Valid)
+        return TFilmGrowth::Unchanged;
+    const QByteArray lastRecord = recordBytes(m_file, lastStep);
+    if (lastRecord.size() != m_recordSize)
+        return TFilmGrowth::Unchanged; // written anew once more meanwhile: the next look tells
+    m_parameterOffset = *offset;
+    LastStep = lastStep;
+    m_lastRecordBytes = lastRecord;
+    const float lastTime = qFromLittleEndian<float>(lastRecord.constData());
+    TotalHours = lastTime > 0 ? lastTime : 1.0;
+    return TFilmGrowth::Grown;
+}
+
+double TFEXFile::LastStepHours() {
+    return TotalHours; // the time of the last record
 }
 
 void TFEXFile::ReadStep() {

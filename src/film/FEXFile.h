@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kinetra {
@@ -35,6 +36,11 @@ public:
     void Next() override;
     void Previous() override;
     int GoToStep(int step) override;
+    // An export is written anew as a whole, in place or by renaming a new file over it: the new
+    // file continues this film when its layout, its first step and the last step held are the
+    // same. While its step records or parameter block are incomplete nothing changes.
+    TFilmGrowth Refresh() override;
+    double LastStepHours() override;
 
     std::int32_t RecordSize() const { return m_recordSize; }
     std::int32_t ParameterOffset() const { return m_parameterOffset; }
@@ -49,10 +55,15 @@ private:
     void setAxes(TFilmParameterLibrary& library, bool ip);
     void reconstructBoundaries();
     float timeOfRecord(std::int64_t index);
+    QByteArray recordBytes(QFile& file, std::int64_t index) const;
+    // The parameter offset of the film now at FileName, when its records and parameter block are
+    // whole and its layout and start are this film's; nullopt otherwise.
+    std::optional<std::int32_t> parameterOffsetOfRewrite(QFile& file) const;
     [[noreturn]] void fail(const QString& reason) const;
 
     static constexpr std::int32_t kDataStart = 30;
     static constexpr std::int32_t kValueSize = 4;
+    TFilmParameterLibrary* m_library = nullptr;
     std::int32_t m_recordSize = 0;
     std::int32_t m_parameterOffset = 0;
     QFile m_file;
@@ -60,6 +71,8 @@ private:
 
     std::int64_t m_position = 0; // of the next record to read
     std::vector<float> m_record;
+    QByteArray m_firstRecordBytes; // what a rewrite must still begin with
+    QByteArray m_lastRecordBytes;  // and still hold at the last step held
 };
 
 } // namespace kinetra

@@ -29,17 +29,13 @@ TFIDFile::TFIDFile(TFilmOwner* owner, const QString& fileName)
         return;
     }
     const TFIDHeader& header = m_reader->Header();
-    Location = header.Location;
     LastStep = int(std::min<std::int64_t>(m_reader->RecordCount(), INT32_MAX) - 1);
     FileName = fileName;
     HasLayerData = true;
-    if (Owner)
-        Owner->SetTitle(header.Title);
+    takeHeaderTexts();
     ElementCount = m_reader->ElementCount();
     LayerCount = m_reader->LayerCount();
     AllocateArrays();
-    StartDate = header.StartDate;
-    TotalHours = header.TotalHours == 0 ? 1.0 : header.TotalHours;
     for (int j = 0; j < LayerCount; ++j) {
         const TFIDMaterial& material = header.Materials[j];
         Layers[j].Name = material.Name;
@@ -57,6 +53,37 @@ TFIDFile::TFIDFile(TFilmOwner* owner, const QString& fileName)
     } catch (const std::exception& e) {
         Valid = false;
         m_openError = QString::fromStdString(e.what());
+    }
+}
+
+void TFIDFile::takeHeaderTexts() {
+    const TFIDHeader& header = m_reader->Header();
+    Location = header.Location;
+    if (Owner)
+        Owner->SetTitle(header.Title);
+    StartDate = header.StartDate;
+    TotalHours = header.TotalHours == 0 ? 1.0 : header.TotalHours;
+}
+
+TFilmGrowth TFIDFile::Refresh() {
+    if (!Valid || !m_reader)
+        return TFilmGrowth::Unchanged;
+    const TFilmGrowth growth = m_reader->Grow();
+    if (growth == TFilmGrowth::Grown) {
+        // A header written again during the run may carry new dates or a new total.
+        takeHeaderTexts();
+        LastStep = int(std::min<std::int64_t>(m_reader->RecordCount(), INT32_MAX) - 1);
+    }
+    return growth;
+}
+
+double TFIDFile::LastStepHours() {
+    if (!Valid || !m_reader)
+        return TotalHours;
+    try {
+        return m_reader->RecordTime(m_reader->RecordCount() - 1);
+    } catch (const std::exception&) {
+        return TotalHours; // cut short meanwhile: Refresh tells
     }
 }
 

@@ -24,6 +24,9 @@ public:
     void Previous() override;
     int GoToStep(int step) override;
     void ScanForward(const RecordRun& visit) override;
+    TFilmGrowth Refresh() override;
+    double LastStepHours() override;
+    bool StatesItsEnd() const override { return true; }
 
     // The reader's text.
     QString OpenError() const override { return m_openError; }
@@ -34,6 +37,8 @@ public:
 
 private:
     void describeGeometry();
+    // The header's dates, title and location.
+    void takeHeaderTexts();
 
     std::unique_ptr<TReader1D> m_reader;
     QString m_openError;

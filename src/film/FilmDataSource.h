@@ -30,6 +30,14 @@ enum FilmValueSlot {
 
 inline constexpr int kFilmHeaderSlots = 16;
 
+// What looking at a film's files again found (TFilmDataSource::Refresh).
+enum class TFilmGrowth {
+    Unchanged, // nothing new, or a change that is not complete yet (a half record, a header
+               // being written)
+    Grown,     // new whole steps, or a header written again with the same layout
+    Replaced,  // the files now hold another film: replaced, shortened or written anew
+};
+
 // A film as the rest of the program sees it, whatever file it came from: geometry, layers, the
 // default scales, and a cursor on one time step whose values are in `Values`. Movement only
 // through First, Next, Previous and SeekDate. Readers raise errors with texts; they never show UI.
@@ -102,6 +110,17 @@ public:
     // records read ahead in large blocks on a second thread, so a pass over a film costs about
     // what reading the file costs.
     virtual void ScanForward(const RecordRun& visit);
+
+    // Looks at the files again while a simulation may still write them, and takes in the whole
+    // steps added since (LastStep grows; a header written again is read again). The cursor and
+    // Values stay where they were. After Replaced the film must be opened again: this source
+    // keeps what it held. Read errors count as Unchanged: a writer may be half-way.
+    virtual TFilmGrowth Refresh() { return TFilmGrowth::Unchanged; }
+    // Hours of the last whole step the files hold (LastStep), read without moving the cursor.
+    virtual double LastStepHours() { return TotalHours; }
+    // The film states the hours its run will reach before they are written (TotalHours), so a
+    // film still being written holds fewer. Films that do not end where they are written.
+    virtual bool StatesItsEnd() const { return false; }
 
     // The files the film is read from, in a fixed order, the first being the one that opens it
     // again (see FilmSourceFiles).

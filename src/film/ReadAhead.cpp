@@ -23,6 +23,12 @@ void TReadAhead::Clear() {
     m_lastOffset = -1;
 }
 
+void TReadAhead::SetEnd(std::int64_t end) {
+    if (end < m_blockStart + m_blockLength)
+        Clear();
+    m_end = end;
+}
+
 bool TReadAhead::fill(std::int64_t start, std::int64_t length) {
     if (std::int64_t(m_block.size()) < length)
         m_block.resize(length);

@@ -20,6 +20,8 @@ public:
     const char* Read(std::int64_t offset, std::int64_t bytes);
     // Forgets the buffered bytes, as when the file was closed.
     void Clear();
+    // Moves the end that is never read past, e.g. to the last whole record of a film that grew.
+    void SetEnd(std::int64_t end);
 
 private:
     bool fill(std::int64_t start, std::int64_t length);

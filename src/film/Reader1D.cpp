@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
+
+#include <sys/stat.h>
 
 namespace kinetra {
 
@@ -252,7 +255,71 @@ void TReader1D::readHeader() {
     m_recordSize = kRecordHeaderBytes + 12 * n + 8 * (layerCount + 1);
     if (RecordCount() < 1)
         throw EFilmFile(QStringLiteral("File %1 holds no complete time step.").arg(m_fileName));
+    // A record still being written is no part of the film until it is whole.
+    m_knownSize = m_firstRecord + RecordCount() * m_recordSize;
+    keepComparisonBytes();
     Rewind();
+}
+
+QByteArray TReader1D::bytesAt(std::int64_t offset, std::int64_t count) {
+    if (!m_file.seek(offset))
+        return {};
+    return m_file.read(count);
+}
+
+void TReader1D::keepComparisonBytes() {
+    m_headerBytes = bytesAt(0, m_firstRecord);
+    m_firstRecordBytes = recordBytes(0);
+    m_lastRecordBytes = recordBytes(RecordCount() - 1);
+}
+
+bool TReader1D::sameLayout(const TReader1D& other) const {
+    return other.m_firstRecord == m_firstRecord && other.m_recordSize == m_recordSize &&
+           other.m_header.Boundaries == m_header.Boundaries &&
+           other.m_header.ElementLayers == m_header.ElementLayers &&
+           other.m_header.Materials.size() == m_header.Materials.size();
+}
+
+TFilmGrowth TReader1D::Grow() {
+    struct stat named {};
+    struct stat held {};
+    // A name that leads nowhere for a moment (a new run starting) is waited for.
+    if (::stat(QFile::encodeName(m_fileName).constData(), &named) != 0 ||
+        ::fstat(m_file.handle(), &held) != 0)
+        return TFilmGrowth::Unchanged;
+    if (named.st_ino != held.st_ino || named.st_dev != held.st_dev)
+        return TFilmGrowth::Replaced;
+    const std::int64_t size = held.st_size;
+    if (size < m_knownSize)
+        return TFilmGrowth::Replaced;
+    bool changed = false;
+    if (bytesAt(0, m_firstRecord) != m_headerBytes) {
+        std::unique_ptr<TReader1D> again;
+        try {
+            again = std::make_unique<TReader1D>(m_fileName);
+        } catch (const std::exception&) {
+            return TFilmGrowth::Unchanged; // being written: read it at the next look
+        }
+        if (!sameLayout(*again))
+            return TFilmGrowth::Replaced;
+        m_header = std::move(again->m_header);
+        m_headerBytes = std::move(again->m_headerBytes);
+        changed = true;
+    }
+    // A new run of the same case may start with the same step: the last one held tells.
+    if (recordBytes(0) != m_firstRecordBytes || recordBytes(RecordCount() - 1) != m_lastRecordBytes)
+        return TFilmGrowth::Replaced;
+    const std::int64_t whole = m_firstRecord + (size - m_firstRecord) / m_recordSize * m_recordSize;
+    if (whole > m_knownSize) {
+        m_knownSize = whole;
+        if (m_records)
+            m_records->SetEnd(whole);
+        m_lastRecordBytes = recordBytes(RecordCount() - 1);
+        m_startShift.reset();
+        m_timeSpan.reset();
+        changed = true;
+    }
+    return changed ? TFilmGrowth::Grown : TFilmGrowth::Unchanged;
 }
 
 void TReader1D::seek(std::int64_t offset) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "film/FilmDataSource.h"
 #include "film/ReadAhead.h"
 #include "film/RecordStream.h"
 
@@ -90,6 +91,12 @@ public:
     std::int64_t RecordCount();
     // Layer record i, 1 <= i <= L.
     std::optional<TFIDMaterial> GetLayer(int i) const;
+    // Looks at the file again while a simulation may still write it. Grown: whole records were
+    // added (a half one stays unseen until it is whole), or the header was written again with
+    // the same layout and is read again (Header()). Replaced: the name now leads to another
+    // file, the file is shorter than the records held, or the header's layout or a record held
+    // changed. A header that cannot be read yet (being written) counts as Unchanged.
+    TFilmGrowth Grow();
 
 protected:
     // True when the version just read is supported.
@@ -101,6 +108,14 @@ private:
     void seek(std::int64_t offset);
     std::int64_t fileSize();
     double startShift();
+    // `count` bytes at `offset` of the open file; fewer when it ends before.
+    QByteArray bytesAt(std::int64_t offset, std::int64_t count);
+    QByteArray recordBytes(std::int64_t k) {
+        return bytesAt(m_firstRecord + k * m_recordSize, m_recordSize);
+    }
+    // Remembers what Grow compares: the header's bytes and the first and last record held.
+    void keepComparisonBytes();
+    bool sameLayout(const TReader1D& other) const;
 
     QFile m_file;
     QString m_fileName;
@@ -111,7 +126,10 @@ private:
     std::int64_t m_firstRecord = 0;
     std::int64_t m_recordSize = 0;
     std::int64_t m_offset = 0;
-    std::int64_t m_knownSize = 0; // at opening: the film as it was when opened
+    std::int64_t m_knownSize = 0; // end of the last whole record held
+    QByteArray m_headerBytes;     // identification and header, up to the first record
+    QByteArray m_firstRecordBytes;
+    QByteArray m_lastRecordBytes;
     TFIDHeader m_header;
     std::unique_ptr<TReadAhead> m_records;
     const char* m_lastRecord = nullptr; // in the read-ahead block, until the next read

@@ -79,15 +79,46 @@ void TCourseData::describe(const TFilmCanvas& canvas, int element) {
 
 bool TCourseData::Collect(TFilmCanvas& canvas, int element, TProgressSink& progress) {
     describe(canvas, element);
+    for (std::vector<double>* values :
+         {&Times, &Temperature, &Dewpoint, &Humidity, &WaterContent, &LayerMeanWaterContent})
+        values->clear();
+    progress.ClearCancel();
+    progress.ShowProgress(double(std::max(canvas.Source->LastStep, 0) + 1), 0);
+    bool complete = false;
+    try {
+        complete = collectFrom(canvas, 0, &progress);
+    } catch (...) {
+        progress.CloseProgress();
+        throw;
+    }
+    collectMeasured(canvas);
+    progress.CloseProgress();
+    return complete;
+}
+
+bool TCourseData::Extend(TFilmCanvas& canvas) {
+    const int held = int(Times.size());
+    if (Element < 0 || canvas.Source->LastStep < held)
+        return false;
+    const TCourseData before = *this;
+    try {
+        collectFrom(canvas, held, nullptr);
+    } catch (...) {
+        *this = before;
+        throw;
+    }
+    return true;
+}
+
+bool TCourseData::collectFrom(TFilmCanvas& canvas, int first, TProgressSink* progress) {
     TFilmDataSource& source = *canvas.Source;
+    const int element = Element;
     const size_t n = size_t(std::max(source.LastStep, 0)) + 1;
     const std::array<std::vector<double>*, 6> series{
         &Times, &Temperature, &Dewpoint, &Humidity, &WaterContent, &LayerMeanWaterContent};
     // Filled as the steps come, so the memory is first touched while the film is read.
-    for (std::vector<double>* values : series) {
-        values->clear();
+    for (std::vector<double>* values : series)
         values->reserve(n);
-    }
     const TFilmKurve& temperature = *canvas.HeatGraph->FirstCurve;
     const TFilmKurve& dewpoint = *canvas.HeatGraph->SecondCurve;
     const TFilmKurve& water = *canvas.MoistureGraph->FirstCurve;
@@ -97,6 +128,7 @@ bool TCourseData::Collect(TFilmCanvas& canvas, int element, TProgressSink& progr
     // The curves' own conversions on the step records, without loading or drawing the curves.
     TElementCourse course;
     course.KeepSteps = false;
+    course.FirstStep = first;
     course.OnSteps = [&](const float* records, const double* dates, std::size_t count) {
         count = std::min(count, n - Times.size());
         for (std::size_t s = 0; s < count; ++s) {
@@ -110,22 +142,15 @@ bool TCourseData::Collect(TFilmCanvas& canvas, int element, TProgressSink& progr
         LayerMeanWaterContent.resize(Times.size());
         layerMean(records, count, width, LayerMeanWaterContent.data() + Times.size() - count);
     };
-    progress.ClearCancel();
-    progress.ShowProgress(double(n), 0);
-    bool complete = false;
-    try {
-        complete = course.Collect(source, element, [&](int done, int) {
-            progress.SetProgress(done);
-            return !progress.CancelRequested();
-        });
-    } catch (...) {
-        progress.CloseProgress();
-        throw;
-    }
+    const bool complete = course.Collect(source, element, [&](int done, int) {
+        if (!progress)
+            return true;
+        progress->SetProgress(first + done);
+        return !progress->CancelRequested();
+    });
+    // Slots that no step reached keep the time 0 and the values 0.
     for (std::vector<double>* values : series)
         values->resize(n, 0.0);
-    collectMeasured(canvas);
-    progress.CloseProgress();
     return complete;
 }
 

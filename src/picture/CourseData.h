@@ -29,6 +29,10 @@ public:
     // and the measured data near it. The film ends at the step it showed, not redrawn. False
     // when `progress` was cancelled; a reader error propagates with the film back at its step.
     bool Collect(TFilmCanvas& canvas, int element, TProgressSink& progress);
+    // Adds the steps the film took in since the course was collected (a film still being
+    // written); the film ends at the step it showed. False when there were none. A reader error
+    // propagates with the course as it was.
+    bool Extend(TFilmCanvas& canvas);
 
     // The course window's title and the export's second line: layer name and position.
     QString Title() const { return LayerName + u' ' + PositionText; }
@@ -65,6 +69,8 @@ public:
 
 private:
     void describe(const TFilmCanvas& canvas, int element);
+    // Reads the steps from `first` on into the slots after the ones there.
+    bool collectFrom(TFilmCanvas& canvas, int first, TProgressSink* progress);
     void collectMeasured(const TFilmCanvas& canvas);
 };
 

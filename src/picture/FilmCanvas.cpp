@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -563,6 +564,21 @@ void TFilmCanvas::ResetToStart() {
         return;
     Source->OpenFile();
     // A film that grows holds more after its file was opened again.
+    measureHeldHours();
+    Relayout();
+}
+
+void TFilmCanvas::TakeGrowth() {
+    HeldHours = std::min(Source->LastStepHours(), Source->TotalHours);
+    if (OnGrown)
+        OnGrown();
+}
+
+void TFilmCanvas::ReplaceSource(std::unique_ptr<TFilmDataSource> source) {
+    if (!source)
+        throw std::invalid_argument("film canvas without a data source");
+    Source = std::move(source);
+    Source->Owner = this;
     measureHeldHours();
     Relayout();
 }

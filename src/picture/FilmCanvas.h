@@ -127,6 +127,9 @@ public:
     std::function<void(const QString&, QPoint)> OnHint;
     // Whether playback runs (ResetToStart does nothing then); unassigned: never.
     std::function<bool()> IsPlaying;
+    // Called when the film took in new steps (TakeGrowth), e.g. by the course window that shows
+    // it; one listener at a time.
+    std::function<void()> OnGrown;
 
     QString HintText;
     TCanvasCursor Cursor = TCanvasCursor::Cross;
@@ -186,6 +189,12 @@ public:
     void ShowStep(bool draw, TStepMove move);
     // Back to the first step and a full redraw, unless playback runs.
     void ResetToStart();
+    // The film took in new steps while it is open (TFilmDataSource::Refresh): what it holds is
+    // measured again without moving it. Nothing is drawn.
+    void TakeGrowth();
+    // The film's file opened again (a new run of the same case): `source` replaces the film, the
+    // display settings stay, and the picture shows the new film's first step.
+    void ReplaceSource(std::unique_ptr<TFilmDataSource> source);
     // The film's default scales in the current unit system on the x axis and on the graph's
     // axes (both graphs when null); both boundaries shown.
     void RestoreDefaultScales(TFilmGraph* graph = nullptr);

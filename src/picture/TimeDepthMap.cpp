@@ -61,32 +61,26 @@ struct ProgressGuard {
 
 // Time-weighted sums per pixel column: each step's values hold from its time to the next
 // step's, and a column takes every step's share of its span. Steps are added as they are read,
-// so the film is read once and nothing grows with its length.
+// so the film is read once and nothing grows with its length. The sums live in the map, which
+// adds the steps of a film that grows to them.
 struct ColumnSums {
     int columns = 0;
     int elements = 0;
-    double first = 0;            // hours at the left edge
-    double width = 0;            // hours per column
-    std::vector<double> sums;    // [column * elements + element], film units
-    std::vector<double> weights; // hours per column
+    double first = 0;             // hours at the left edge
+    double width = 0;             // hours per column
+    std::vector<double>& sums;    // [column * elements + element], film units
+    std::vector<double>& weights; // hours per column
 
-    ColumnSums(int columnCount, int elementCount, double firstHours, double endHours)
-        : columns(columnCount)
-        , elements(elementCount)
-        , first(firstHours)
-        , width((endHours - firstHours) / columnCount)
-        , sums(std::size_t(columnCount) * elementCount, 0.0)
-        , weights(std::size_t(columnCount), 0.0) {}
-
-    // `values` (every third float from the element's first) hold from hour `a` to hour `b`.
-    void Add(double a, double b, const float* values) {
+    // `values` (every third float from the element's first) hold from hour `a` to hour `b`;
+    // a `sign` of -1 takes them out again.
+    void Add(double a, double b, const float* values, double sign = 1) {
         int c = std::clamp(int(std::floor((a - first) / width)), 0, columns - 1);
         for (; c < columns; ++c) {
             const double left = first + c * width;
             if (left >= b)
                 break;
-            const double share = std::min(b, left + width) - std::max(a, left);
-            if (!(share > 0))
+            const double share = sign * (std::min(b, left + width) - std::max(a, left));
+            if (!(sign * share > 0))
                 continue;
             weights[c] += share;
             double* sum = &sums[std::size_t(c) * elements];
@@ -96,45 +90,38 @@ struct ColumnSums {
     }
 };
 
-// Reads the period into `sums` and returns the number of steps read. Each step is added once
-// the next one's time is known; only the last step of a run of records is kept beyond it.
-int readPeriod(TFilmDataSource& source, double target, int slot, ColumnSums& sums,
-               TProgressSink& progress) {
+// Reads the steps from the film's current one on into `sums` while they lie before `target`
+// (hours), and counts them in `read`. Each step is added once the next one's time is known; the
+// last one read stays in `read` with its time, its share not added.
+void readPeriod(TFilmDataSource& source, double target, int slot, ColumnSums& sums,
+                TProgressSink& progress, TTimeDepthMap::LastRead& read) {
     const auto n = std::size_t(source.ElementCount);
-    const double step = source.TimeStep > 0 ? double(source.TimeStep) : 1.0;
     if (source.Values.size() < kFilmHeaderSlots + 3 * n)
         throw std::runtime_error("a step holds fewer values than the film has elements");
     const std::size_t width = source.Values.size();
-    std::vector<float> held(3 * n);
-    double heldFrom = 0;
-    int steps = 0;
+    read.Values.resize(3 * n);
     source.ScanForward([&](const float* records, std::size_t count) {
-        const float* previous = held.data();
+        const float* previous = read.Values.data();
         std::size_t taken = 0;
         for (; taken < count; ++taken) {
             const float* r = records + taken * width;
             const double hours = double(r[kSlotTime]);
-            if (steps > 0) {
+            if (read.Steps > 0) {
                 // A target on a stored step ends there; one between two steps takes the later.
-                if (!(target - 0.000001 > heldFrom))
+                if (!(target - 0.000001 > read.Hours))
                     break;
-                sums.Add(heldFrom, hours, previous);
+                sums.Add(read.Hours, hours, previous);
             }
             previous = r + slot;
-            heldFrom = hours;
-            ++steps;
+            read.Hours = hours;
+            ++read.Steps;
         }
         if (taken > 0)
-            std::copy_n(previous, 3 * n, held.begin());
-        progress.SetProgress(heldFrom);
-        const bool more = target - 0.000001 > heldFrom && !progress.CancelRequested();
+            std::copy_n(previous, 3 * n, read.Values.begin());
+        progress.SetProgress(read.Hours);
+        const bool more = target - 0.000001 > read.Hours && !progress.CancelRequested();
         return TFilmDataSource::RunTaken{taken, more};
     });
-    sums.Add(heldFrom, heldFrom + step, held.data());
-    // The period is read whole even when its last step lies a rounding short of the target.
-    if (!progress.CancelRequested())
-        progress.SetProgress(target);
-    return steps;
 }
 
 // 1, 2 or 5 times a power of ten, so that about `count` steps span `range`.
@@ -204,45 +191,91 @@ TTimeDepthMap TTimeDepthMap::Build(TFilmDataSource& source, const TTimeDepthMapR
     const double first = double(source.Values[kSlotTime]);
     const double last = std::max(first, std::min(target, source.TotalHours));
     const int columns = map.Plot.width();
-    ColumnSums column(columns, n, first, last + step);
+    map.m_sums.assign(std::size_t(columns) * n, 0.0);
+    map.m_weights.assign(std::size_t(columns), 0.0);
+    ColumnSums column{columns,      n, first, (last + step - first) / columns, map.m_sums,
+                      map.m_weights};
     map.FromHours = first;
     map.HoursPerColumn = column.width;
+    map.m_targetHours = target;
+    map.m_timeStep = step;
     progress.ClearCancel();
     progress.ShowProgress(target, first);
     {
         ProgressGuard guard{progress};
-        map.Steps = readPeriod(source, target, kFilmHeaderSlots + slotOffset(request.Quantity),
-                               column, progress);
+        readPeriod(source, target, kFilmHeaderSlots + slotOffset(request.Quantity), column,
+                   progress, map.m_read);
+        // The last step lasts a time step, until the film tells more.
+        column.Add(map.m_read.Hours, map.m_read.Hours + step, map.m_read.Values.data());
+        // The period is read whole even when its last step lies a rounding short of the target.
+        if (!progress.CancelRequested())
+            progress.SetProgress(target);
     }
-    const std::vector<double>& weights = column.weights;
-    // The display units are an affine function of the film's: the mean converts as a value.
-    // The sums become the means where they are.
-    const int type = displayType(request.Quantity);
-    map.Grid = std::move(column.sums);
-    map.Minimum = std::numeric_limits<double>::infinity();
-    map.Maximum = -map.Minimum;
-    for (int c = 0; c < columns; ++c) {
-        double* grid = &map.Grid[std::size_t(c) * n];
-        if (!(weights[c] > 0)) {
-            std::fill_n(grid, n, std::numeric_limits<double>::quiet_NaN());
-            continue;
-        }
-        for (int j = 0; j < n; ++j) {
-            const double v = FilmToDisplay(type, request.SIUnits, false, grid[j] / weights[c]);
-            grid[j] = v;
-            map.Minimum = std::min(map.Minimum, v);
-            map.Maximum = std::max(map.Maximum, v);
-        }
-    }
-    if (request.Quantity == TMapQuantity::Humidity) {
-        map.Minimum = 0;
-        map.Maximum = 100;
-    } else if (!(map.Maximum > map.Minimum)) {
-        map.Minimum = std::isfinite(map.Minimum) ? map.Minimum - 0.5 : 0;
-        map.Maximum = map.Minimum + 1;
-    }
+    map.Steps = map.m_read.Steps;
+    // Only a map of the film from its start knows which step comes next.
+    map.m_growable = request.From <= 0 && !progress.CancelRequested();
+    map.takeSums();
     map.render();
     return map;
+}
+
+bool TTimeDepthMap::Append(TFilmDataSource& source) {
+    if (!m_growable || source.LastStep < Steps || m_read.Values.empty())
+        return false;
+    // A film that states its end was mapped up to it; one that does not ends at its last step.
+    const double end = FromHours + HoursPerColumn * Plot.width();
+    if (!(source.LastStepHours() < end) || !(m_targetHours - 0.000001 > m_read.Hours))
+        return false;
+    const int n = elementCount();
+    ColumnSums column{Plot.width(), n, FromHours, HoursPerColumn, m_sums, m_weights};
+    const std::vector<double> sums = m_sums;
+    const std::vector<double> weights = m_weights;
+    const LastRead read = m_read;
+    try {
+        column.Add(m_read.Hours, m_read.Hours + m_timeStep, m_read.Values.data(), -1);
+        source.GoToStep(Steps);
+        TSilentProgress progress;
+        readPeriod(source, m_targetHours, kFilmHeaderSlots + slotOffset(Quantity), column, progress,
+                   m_read);
+        column.Add(m_read.Hours, m_read.Hours + m_timeStep, m_read.Values.data());
+    } catch (...) {
+        m_sums = sums;
+        m_weights = weights;
+        m_read = read;
+        throw;
+    }
+    Steps = m_read.Steps;
+    takeSums();
+    render();
+    return true;
+}
+
+void TTimeDepthMap::takeSums() {
+    // The display units are an affine function of the film's: the mean converts as a value.
+    const int type = displayType(Quantity);
+    const int n = elementCount();
+    const int columns = int(m_weights.size());
+    Grid.assign(m_sums.size(), std::numeric_limits<double>::quiet_NaN());
+    Minimum = std::numeric_limits<double>::infinity();
+    Maximum = -Minimum;
+    for (int c = 0; c < columns; ++c) {
+        if (!(m_weights[c] > 0))
+            continue;
+        for (int j = 0; j < n; ++j) {
+            const std::size_t at = std::size_t(c) * n + j;
+            const double v = FilmToDisplay(type, SIUnits, false, m_sums[at] / m_weights[c]);
+            Grid[at] = v;
+            Minimum = std::min(Minimum, v);
+            Maximum = std::max(Maximum, v);
+        }
+    }
+    if (Quantity == TMapQuantity::Humidity) {
+        Minimum = 0;
+        Maximum = 100;
+    } else if (!(Maximum > Minimum)) {
+        Minimum = std::isfinite(Minimum) ? Minimum - 0.5 : 0;
+        Maximum = Minimum + 1;
+    }
 }
 
 double TTimeDepthMap::DepthAtY(int y) const {

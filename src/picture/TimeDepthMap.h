@@ -38,6 +38,20 @@ public:
     // or a period without steps, and for a picture too small for its plot.
     static TTimeDepthMap Build(TFilmDataSource& source, const TTimeDepthMapRequest& request,
                                TProgressSink& progress);
+    // Adds the steps that `source` (the film the map was built from) took in since, while a
+    // simulation writes it (TFilmDataSource::Refresh), without reading the steps mapped before;
+    // the colours are laid out anew. False, and the map unchanged, when there is no new step,
+    // when the map shows a period that does not start with the film, or when its time axis ends
+    // before the new steps (a film that does not state its end): only building it again shows
+    // them. Reader errors propagate with the map unchanged.
+    bool Append(TFilmDataSource& source);
+
+    // The last step read and how many were read: a growing film's next step continues there.
+    struct LastRead {
+        std::vector<float> Values; // the quantity's slots of the step, every third float
+        double Hours = 0;
+        int Steps = 0;
+    };
 
     QImage Image; // Format_RGB32, Paint on white
     QRect Plot;   // the map's pixels in Image
@@ -86,6 +100,8 @@ private:
     DepthPlace placeDepth(double depth) const;
     // Column `column`'s value at a place, interpolated between the element centres.
     double valueAt(int column, DepthPlace place) const;
+    // Grid, Minimum and Maximum from the time-weighted sums.
+    void takeSums();
     void render();
     void paintValues();
     // Paints the field's columns [first, end) into the pixels at `bits`.
@@ -96,6 +112,13 @@ private:
     void paintTimeAxis(QPainter& painter) const;
     void paintColourBar(QPainter& painter) const;
     QRgb colourOf(double value) const;
+
+    std::vector<double> m_sums;    // time-weighted, film units, [column * elements + element]
+    std::vector<double> m_weights; // hours per column
+    LastRead m_read;               // its share counted for one time step until the next comes
+    double m_targetHours = 0;
+    double m_timeStep = 1; // hours
+    bool m_growable = false;
 };
 
 } // namespace kinetra

@@ -265,6 +265,54 @@ void TFormCourse::fillSeries() {
     }
 }
 
+void TFormCourse::AppendSteps(const TCourseData& course) {
+    const std::size_t from = m_course.Times.size();
+    const std::pair<const char*, const std::vector<double>*> curves[] = {
+        {"Series1", &course.Temperature},
+        {"Series2", &course.Dewpoint},
+        {"FastLineSeries4", &course.WaterContent},
+        {"FastLineSeries3", &course.Humidity},
+        {"FastLineSeries5", &course.LayerMeanWaterContent}};
+    for (const auto& [name, values] : curves) {
+        QXYSeries* series = Series(QString::fromLatin1(name));
+        const auto dates =
+            std::find_if(m_dates.begin(), m_dates.end(),
+                         [series](const auto& entry) { return entry.first == series; });
+        for (std::size_t i = from; i < course.Times.size() && i < values->size(); ++i) {
+            if (course.Times[i] == 0)
+                continue;
+            series->append(axisTime(course.Times[i]), (*values)[i]);
+            if (dates != m_dates.end())
+                dates->second.push_back(course.Times[i]);
+        }
+    }
+    m_course = course;
+    const QXYSeries* temperature = Series(QStringLiteral("Series1"));
+    if (!temperature || temperature->points().isEmpty())
+        return;
+    const auto* dates =
+        static_cast<QDateTimeAxis*>(m_crtHeat->chart()->axes(Qt::Horizontal).constFirst());
+    const bool whole =
+        !m_fullStart.isValid() || (dates->min() == m_fullStart && dates->max() == m_fullEnd);
+    m_fullStart = QDateTime::fromMSecsSinceEpoch(qint64(temperature->at(0).x()));
+    m_fullEnd = std::max(
+        m_fullStart.addSecs(3600),
+        QDateTime::fromMSecsSinceEpoch(qint64(temperature->at(temperature->count() - 1).x())));
+    if (!whole)
+        return;
+    zoomed(*m_crtHeat, true);
+    for (const TCourseChartView* view : {m_crtHeat, m_crtMois}) {
+        QChart* chart = view->chart();
+        for (QAbstractAxis* axis : chart->axes(Qt::Vertical)) {
+            std::vector<QXYSeries*> attached;
+            for (QAbstractSeries* series : chart->series())
+                if (series->attachedAxes().contains(axis))
+                    attached.push_back(qobject_cast<QXYSeries*>(series));
+            fitAxis(*static_cast<QValueAxis*>(axis), attached);
+        }
+    }
+}
+
 QXYSeries* TFormCourse::Series(const QString& name) const {
     for (const TCourseChartView* view : {m_crtHeat, m_crtMois})
         for (QAbstractSeries* series : view->chart()->series())

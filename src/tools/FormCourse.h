@@ -65,6 +65,9 @@ public:
     void AlignCharts();
     // The status texts for a mouse position over a chart (view pixels).
     void ShowPointInfo(TCourseChartView& view, QPoint at);
+    // The course of a film still being written grew (TCourseData::Extend): the new steps are
+    // added to the curves; charts that showed the whole course show the whole course still.
+    void AppendSteps(const TCourseData& course);
 
 private:
     void createCharts();

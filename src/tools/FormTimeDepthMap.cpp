@@ -9,6 +9,7 @@
 #include "export/ExportProvenance.h"
 #include "export/MapExport.h"
 #include "film/FilmDataSourceFactory.h"
+#include "film/FilmWatcher.h"
 #include "film/HeadlessFilmOwner.h"
 #include "tools/TimeDepthMapView.h"
 
@@ -104,6 +105,8 @@ TFormTimeDepthMap::TFormTimeDepthMap(QWidget* parent, QString filmPath, bool abs
     (new TTAVOTranslator(this))->ownerCreated();
 }
 
+TFormTimeDepthMap::~TFormTimeDepthMap() = default;
+
 void TFormTimeDepthMap::FollowCurrentDate() {
     if (CurrentDate)
         m_view->SetCurrentDate(CurrentDate());
@@ -146,17 +149,45 @@ void TFormTimeDepthMap::Draw() {
                                              .toStdString());
             request.Contours.push_back(v);
         }
-        THeadlessFilmOwner owner(m_absoluteYears, m_siUnits);
-        const std::unique_ptr<TFilmDataSource> source = CreateFilmDataSource(&owner, m_filmPath);
+        auto owner = std::make_unique<THeadlessFilmOwner>(m_absoluteYears, m_siUnits);
+        std::unique_ptr<TFilmDataSource> source = CreateFilmDataSource(owner.get(), m_filmPath);
         if (!source || !source->Valid)
             throw std::runtime_error(TranslateText(QStringLiteral("%1: the film cannot be read"))
                                          .arg(m_filmPath)
                                          .toStdString());
         m_progress.SetTask(windowTitle());
         m_view->SetMap(TTimeDepthMap::Build(*source, request, m_progress));
+        m_watcher.reset();
+        m_source = std::move(source);
+        m_owner = std::move(owner);
+        m_watcher = std::make_unique<TFilmWatcher>(*m_source);
+        // Later: the watcher is still at work when it tells.
+        m_watcher->OnChange = [this](TFilmGrowth growth) {
+            QTimer::singleShot(0, this,
+                               growth == TFilmGrowth::Grown ? &TFormTimeDepthMap::grow
+                                                            : &TFormTimeDepthMap::Draw);
+        };
     } catch (const std::exception& e) {
         fail(QString::fromUtf8(e.what()));
     }
+}
+
+void TFormTimeDepthMap::grow() {
+    if (!m_view->Map() || !m_source)
+        return;
+    TTimeDepthMap map = *m_view->Map();
+    try {
+        if (map.Append(*m_source)) {
+            m_view->SetMap(std::move(map));
+            return;
+        }
+    } catch (const std::exception& e) {
+        fail(QString::fromUtf8(e.what()));
+        return;
+    }
+    // A map of the whole film shows the whole film; a period asked for stays as it is.
+    if (m_from->text().trimmed().isEmpty() && m_to->text().trimmed().isEmpty())
+        Draw();
 }
 
 void TFormTimeDepthMap::Export() {

@@ -4,22 +4,28 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLineEdit;
 
 namespace kinetra {
 
+class TFilmDataSource;
+class TFilmWatcher;
+class THeadlessFilmOwner;
 class TProgressSink;
 class TTimeDepthMapView;
 
 // The time-depth map window of one film: the quantity, the period (empty: the whole film) and the
 // contour values to draw with, the map, and its export as PNG, SVG or PDF. The film is read through
-// a source of its own, so the film shown in the document window keeps its step.
+// a source of its own, so the film shown in the document window keeps its step. While a simulation
+// writes the film, the map takes in its new steps.
 class TFormTimeDepthMap : public QWidget {
 public:
     TFormTimeDepthMap(QWidget* parent, QString filmPath, bool absoluteYears, bool siUnits,
                       TProgressSink& progress);
+    ~TFormTimeDepthMap() override;
 
     // Reads the film and draws the map at the view's size with the window's choices.
     void Draw();
@@ -48,6 +54,9 @@ private:
     double parseDate(const QLineEdit& edit, double fallback) const;
     void showPoint(double date, double depth, double value);
     void fail(const QString& text);
+    // The film took in new steps: they are added to the map, or the map is built again when
+    // they do not fit on it.
+    void grow();
 
     QString m_filmPath;
     bool m_absoluteYears;
@@ -58,6 +67,10 @@ private:
     QLineEdit* m_to = nullptr;
     QLineEdit* m_contours = nullptr;
     TTimeDepthMapView* m_view = nullptr;
+    // The film the map was built from, kept to read the steps it takes in.
+    std::unique_ptr<THeadlessFilmOwner> m_owner;
+    std::unique_ptr<TFilmDataSource> m_source;
+    std::unique_ptr<TFilmWatcher> m_watcher;
 };
 
 } // namespace kinetra

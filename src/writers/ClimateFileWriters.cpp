@@ -79,17 +79,15 @@ bool WriteBytes(const QString& path, const QByteArray& bytes) {
 
 QByteArray EpwText(const std::vector<ClimateHour>& hours, const EpwOptions& o) {
     QByteArray text;
-    text += "LOCATION,Zurich-Kloten,ZH,CHE,IWEC Data,066700," + num(o.latitude, 2) + ',' +
-            num(o.longitude, 2) + ',' + num(o.timeZone) + ',' + num(o.elevation) + "\r\n";
+    text += "LOCATION," + o.location + ',' + num(o.latitude, 2) + ',' + num(o.longitude, 2) + ',' +
+            num(o.timeZone) + ',' + num(o.elevation) + "\r\n";
     text += "DESIGN CONDITIONS,1,Climate Design Data 2009 ASHRAE Handbook,,Heating,1,-11.1,-8.7"
             "\r\n";
     text += "TYPICAL/EXTREME PERIODS,1,Summer - Week Nearest Max Temperature For Period,Extreme,"
             "7/ 6,7/12\r\n";
     text += "GROUND TEMPERATURES,1,.5,,,,2.47,1.82,3.26\r\n";
     text += "HOLIDAYS/DAYLIGHT SAVINGS,No,0,0,0\r\n";
-    // Comment lines of real files carry quoted text with commas and non-ASCII bytes.
-    text += "COMMENTS 1,\"IWEC- WMO#066700 - Europe -- Original Source Data (c) 2001 ASHRAE Inc., "
-            "Atlanta, GA, USA.  Z\xc3\xbcrich \xe9t\xe9 -- 45\xb0\"\r\n";
+    text += "COMMENTS 1," + o.comment + "\r\n";
     text += "COMMENTS 2, -- Ground temps produced with a standard soil diffusivity of "
             "2.3225760E-03 {m**2/day}\r\n";
     text += "DATA PERIODS,1," + o.recordsPerHour + ",Data,Sunday," + o.periodStart + ',' +

@@ -34,6 +34,12 @@ std::vector<ClimateHour> ClimateYear(bool leapYear = false, int hours = -1);
 bool WriteBytes(const QString& path, const QByteArray& bytes);
 
 struct EpwOptions {
+    // The LOCATION line's city, region, country, source and station, and the first comment.
+    QByteArray location = "Zurich-Kloten,ZH,CHE,IWEC Data,066700";
+    // Comment lines of real files carry quoted text with commas and non-ASCII bytes.
+    QByteArray comment =
+        "\"IWEC- WMO#066700 - Europe -- Original Source Data (c) 2001 ASHRAE Inc., "
+        "Atlanta, GA, USA.  Z\xc3\xbcrich \xe9t\xe9 -- 45\xb0\"";
     double latitude = 47.5;
     double longitude = 8.5;
     double timeZone = 1;

@@ -116,19 +116,12 @@ DATFolderBuilder::DATFolderBuilder(const DATFolder& folder) {
     }
     m_files[kDATMaterialsFile.toString()] = {materials, u'\t', {}};
 
-    QStringList temperature, humidity, moisture, condensate, heatFlux;
-    for (const DATStep& s : folder.steps) {
-        temperature << joined(values(s.hours, s.temperature), u' ');
-        humidity << joined(values(s.hours, s.humidity), u' ');
-        moisture << joined(values(s.hours, s.moisture), u' ');
-        condensate << joined(values(s.hours, s.condensate), u' ');
-        heatFlux << joined(values(s.hours, {0, 0, 0, 0, s.heatFlux1, s.heatFlux2}), u' ');
-    }
-    m_files[kDATTemperatureFile.toString()] = {temperature, u' ', {}};
-    m_files[kDATHumidityFile.toString()] = {humidity, u' ', {}};
-    m_files[kDATMoistureFile.toString()] = {moisture, u' ', {}};
-    m_files[kDATCondensateFile.toString()] = {condensate, u' ', {}};
-    m_files[kDATHeatFluxFile.toString()] = {heatFlux, u' ', {}};
+    for (QStringView table : {kDATTemperatureFile, kDATHumidityFile, kDATMoistureFile,
+                              kDATCondensateFile, kDATHeatFluxFile})
+        m_files[table.toString()] = {{}, u' ', {}};
+    for (const DATStep& s : folder.steps)
+        for (const auto& [table, line] : StepLines(s))
+            m_files[table.toString()].lines << line;
 
     QStringList exterior{QStringLiteral("Exterior climate"),
                          QStringLiteral("Hour Temperature RelHum Radiation LongWave")};
@@ -145,6 +138,16 @@ DATFolderBuilder::DATFolderBuilder(const DATFolder& folder) {
     }
     m_files[kDATExteriorClimateFile.toString()] = {exterior, u' ', {}};
     m_files[kDATInteriorClimateFile.toString()] = {interior, u' ', {}};
+}
+
+std::vector<std::pair<QStringView, QString>> DATFolderBuilder::StepLines(const DATStep& s) {
+    return {
+        {kDATTemperatureFile, joined(values(s.hours, s.temperature), u' ')},
+        {kDATHumidityFile, joined(values(s.hours, s.humidity), u' ')},
+        {kDATMoistureFile, joined(values(s.hours, s.moisture), u' ')},
+        {kDATCondensateFile, joined(values(s.hours, s.condensate), u' ')},
+        {kDATHeatFluxFile, joined(values(s.hours, {0, 0, 0, 0, s.heatFlux1, s.heatFlux2}), u' ')},
+    };
 }
 
 DATFolderBuilder::File& DATFolderBuilder::file(QStringView name) {

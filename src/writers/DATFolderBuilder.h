@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace kinetra {
@@ -89,6 +90,8 @@ public:
     DATFolderBuilder& SetLineEnd(const QString& lineEnd);
 
     QStringList Lines(QStringView file) const;
+    // The line `step` adds to each of the five result tables, by the table's name.
+    static std::vector<std::pair<QStringView, QString>> StepLines(const DATStep& step);
     // Writes the files into `dir` (created when missing) as single-byte text; returns the path of
     // the temperature table, by which the folder is opened. Empty when a file cannot be written.
     QString Write(const QString& dir) const;

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QtEndian>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace kinetra {
@@ -106,6 +107,14 @@ QByteArray FEXFileBytes(const FEXFilm& film) {
 
 void WriteFEXFilm(const QString& path, const FEXFilm& film) {
     WriteBytes(path, FEXFileBytes(film));
+}
+
+void RewriteFEXFilm(const QString& path, const FEXFilm& film) {
+    const QString next = path + QStringLiteral(".new");
+    WriteFEXFilm(next, film);
+    // rename(2) replaces the old file in one step; QFile::rename refuses an existing target.
+    if (std::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()) != 0)
+        throw std::runtime_error(QStringLiteral("cannot replace %1").arg(path).toStdString());
 }
 
 void WriteFEDFile(const QString& path, const QString& location, const QStringList& layerLines) {

@@ -64,6 +64,10 @@ QByteArray FEXParameterBlock(const FEXFilm& film);
 QByteArray FEXFileBytes(const FEXFilm& film);
 // Writes the film; throws std::runtime_error naming the path when it cannot be written.
 void WriteFEXFilm(const QString& path, const FEXFilm& film);
+// Writes the film anew as an export that is kept up to date is written: into a new file beside
+// `path`, then renamed over it, so that a reader meets the old film or the new one, never half a
+// file. Throws std::runtime_error naming the path when it cannot be written.
+void RewriteFEXFilm(const QString& path, const FEXFilm& film);
 // Writes a companion ".fed" file: the marker line "//", the location, a spare line, then one line
 // per entry of `layerLines` (usually "colour density").
 void WriteFEDFile(const QString& path, const QString& location, const QStringList& layerLines);

@@ -37,7 +37,20 @@ QByteArray fixed(const QByteArray& text, int size) {
     return area;
 }
 
-QByteArray encodeStep(const FIDFilm& film, const std::vector<float>& values) {
+template <typename Sink> void forEachStep(const FIDFilm& film, Sink&& sink) {
+    for (const std::vector<float>& step : film.Steps)
+        sink(EncodeFIDRecord(film, step));
+    std::vector<float> values;
+    for (int k = 0; k < film.GeneratedSteps; ++k) {
+        values.assign(film.ValueCount(), 0.0f);
+        film.StepGenerator(k, values);
+        sink(EncodeFIDRecord(film, values));
+    }
+}
+
+} // namespace
+
+QByteArray EncodeFIDRecord(const FIDFilm& film, const std::vector<float>& values) {
     if (int(values.size()) != film.ValueCount())
         throw std::runtime_error("FID step with the wrong number of values");
     QByteArray out;
@@ -45,19 +58,6 @@ QByteArray encodeStep(const FIDFilm& film, const std::vector<float>& values) {
     Bytes(out).floats(values);
     return out;
 }
-
-template <typename Sink> void forEachStep(const FIDFilm& film, Sink&& sink) {
-    for (const std::vector<float>& step : film.Steps)
-        sink(encodeStep(film, step));
-    std::vector<float> values;
-    for (int k = 0; k < film.GeneratedSteps; ++k) {
-        values.assign(film.ValueCount(), 0.0f);
-        film.StepGenerator(k, values);
-        sink(encodeStep(film, values));
-    }
-}
-
-} // namespace
 
 void FIDFilm::SetLayers(const std::vector<Layer>& layers) {
     Boundaries.assign(1, 0.0f);

@@ -86,6 +86,8 @@ struct FIDLayout {
 
 // The identification and header, with the layout of the whole file.
 QByteArray EncodeFIDHeader(const FIDFilm& film, FIDLayout* layout = nullptr);
+// One step record; throws std::runtime_error when `values` has the wrong number of values.
+QByteArray EncodeFIDRecord(const FIDFilm& film, const std::vector<float>& values);
 // The whole film in memory (Steps and generated steps).
 QByteArray EncodeFIDFile(const FIDFilm& film, FIDLayout* layout = nullptr);
 // Writes the film, streaming the steps. Throws std::runtime_error when the file cannot be

@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -602,6 +603,9 @@ TEST_F(CanvasFilmFixture, ACutFilmSaysHowMuchItHolds) {
     QFile file(film);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.resize(file.size() / 3));
+    // Cut an hour ago: no simulation writes it any more.
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                 QFileDevice::FileModificationTime));
     file.close();
 
     TMDIChild* cut = open(film);
@@ -610,7 +614,7 @@ TEST_F(CanvasFilmFixture, ACutFilmSaysHowMuchItHolds) {
     ASSERT_LT(canvas->HeldHours, 29);
     const QString mark =
         QStringLiteral("holds %1 of 29 h").arg(QLocale().toString(qint64(canvas->HeldHours)));
-    EXPECT_EQ(cut->windowTitle(), QStringLiteral("cut.fid (") + mark + u')');
+    EXPECT_EQ(cut->windowTitle(), QStringLiteral("cut.fid — ") + mark);
     EXPECT_TRUE(window->statusBar()->currentMessage().contains(mark))
         << window->statusBar()->currentMessage().toStdString();
     EXPECT_TRUE(dialogs->Messages.isEmpty());

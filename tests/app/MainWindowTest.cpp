@@ -134,12 +134,17 @@ TEST_F(MainWindowFixture, CaseIdentifiersFindWindowsAgain) {
     EXPECT_EQ(factoryCalls, 3);
     ASSERT_NE(window->FindFilmWindow(QStringLiteral("Case7")), nullptr);
     EXPECT_EQ(window->FindFilmWindow(QStringLiteral("case7")), nullptr);
-    // A second start's "newdata" closes the case's window; without a case nothing closes.
-    window->HandleForwardedCommandLine(QStringLiteral("\"%1\" /Action=newdata").arg(path));
+    // A second start's "newdata" refreshes the case's window in place (#35); "closed" closes
+    // it; without a case nothing closes.
+    window->HandleForwardedCommandLine(
+        QStringLiteral("\"%1\" /CaseID=Case7 /Action=NEWDATA").arg(path));
+    flushDeletes();
+    EXPECT_EQ(window->Children().size(), 3u);
+    window->HandleForwardedCommandLine(QStringLiteral("\"%1\" /Action=closed").arg(path));
     flushDeletes();
     EXPECT_EQ(window->Children().size(), 3u);
     window->HandleForwardedCommandLine(
-        QStringLiteral("\"%1\" /CaseID=Case7 /Action=NEWDATA").arg(path));
+        QStringLiteral("\"%1\" /CaseID=Case7 /Action=Closed").arg(path));
     flushDeletes();
     EXPECT_EQ(window->Children().size(), 2u);
     EXPECT_EQ(window->FindFilmWindow(QStringLiteral("Case7")), nullptr);
@@ -493,7 +498,8 @@ TEST_F(MainWindowFixture, ListenerCommandsActOnTheWindow) {
     } cases[] = {
         {"#0:" + sent + '\n', "", 1},   // opened as sent, letter case and all
         {"#1:" + sent + '\n', "OK", 1}, // no case identifier: closes nothing
-        {"#3:" + sent + '\n', "", 1},   {"x0:" + sent + '\n', "", 1},
+        {"#3:" + sent + '\n', "OK", 1}, // "newdata" (#35): refreshes in place
+        {"#4:" + sent + '\n', "", 1},   {"x0:" + sent + '\n', "", 1},
         {"#0;" + sent + '\n', "", 1},   {"#0\n", "", 1},
         {"#0:" + sent + '\n', "", 2},
     };

@@ -119,10 +119,15 @@ TEST(ViewerProcess, SecondStartsForwardOrEndSilently) {
     EXPECT_EQ(first.waitForLine(QStringLiteral("WINDOWS")),
               QStringLiteral("WINDOWS 1: 17=") + film);
 
-    // "newdata" closes the case's window; the second start waits until that is done.
+    // "newdata" refreshes the case's window in place (#35); "closed" closes it. The second start
+    // waits until that is done.
     Viewer newData(instance,
                    {film, QStringLiteral("/CaseID=17"), QStringLiteral("/Action=newdata")});
     EXPECT_TRUE(newData.finishes());
+    EXPECT_EQ(first.waitForLine(QStringLiteral("WINDOWS")),
+              QStringLiteral("WINDOWS 1: 17=") + film);
+    Viewer closed(instance, {film, QStringLiteral("/CaseID=17"), QStringLiteral("/Action=closed")});
+    EXPECT_TRUE(closed.finishes());
     EXPECT_EQ(first.waitForLine(QStringLiteral("WINDOWS")), QStringLiteral("WINDOWS 0:"));
 
     // "/NOMUTEX" starts an independent instance with its own window.
@@ -201,4 +206,23 @@ TEST(ViewerProcess, ShowsTheFilmOnAnXServer) {
         if (count > 100)
             ++colourful;
     EXPECT_GE(colourful, 3);
+}
+
+TEST(ViewerProcess, HelpAndVersionNeedNoDisplay) { // #31
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QLatin1StringView(name));
+    for (const QString& word : {QStringLiteral("--help"), QStringLiteral("--version")}) {
+        SCOPED_TRACE(word.toStdString());
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(viewerProgram(), {word});
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        EXPECT_TRUE(word == u"--help" ? out.startsWith(QStringLiteral("usage: kinetra "))
+                                      : out.trimmed() == QStringLiteral(KINETRA_VERSION))
+            << out.toStdString();
+    }
 }

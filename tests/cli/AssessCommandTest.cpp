@@ -52,9 +52,9 @@ protected:
 } // namespace
 
 TEST_F(AssessCommand, JsonGivesTheNumbersOfTheCore) {
-    const QJsonObject result = json(runCli(
-        assess({QStringLiteral("--element"), QStringLiteral("1"), QStringLiteral("--speed-class"),
-                QStringLiteral("very-sensitive"), QStringLiteral("--json")})));
+    const QJsonObject result = json(runCli(assess(
+        {QStringLiteral("--element"), QStringLiteral("1"), QStringLiteral("--speed-class"),
+         QStringLiteral("very-sensitive"), QStringLiteral("--steps"), QStringLiteral("--json")})));
 
     THeadlessFilmOwner owner;
     const auto source = CreateFilmDataSource(&owner, m_path);
@@ -65,13 +65,14 @@ TEST_F(AssessCommand, JsonGivesTheNumbersOfTheCore) {
 
     EXPECT_EQ(result[u"MaximumIndex"].toDouble(), core.MaximumIndex);
     EXPECT_GT(core.MaximumIndex, 3);
-    EXPECT_EQ(result[u"MaximumDate"].toDouble(), EncodeDate({2001, 1, 28, 23, 0, 0, 0}));
+    EXPECT_EQ(result[u"MaximumDateSerial"].toDouble(), EncodeDate({2001, 1, 28, 23, 0, 0, 0}));
+    EXPECT_EQ(result[u"MaximumDate"].toString(), QStringLiteral("2001-01-28T23:00")); // #31
     EXPECT_FALSE(result[u"Passed"].toBool());
     EXPECT_EQ(result[u"Ashrae160Hours"].toDouble(), core.Ashrae.Hours);
     const QJsonArray steps = result[u"Steps"].toArray();
     ASSERT_EQ(steps.size(), 24 * 40);
     const QJsonObject last = steps.last().toObject();
-    EXPECT_EQ(last[u"Date"].toDouble(), course.Steps().back().Date);
+    EXPECT_EQ(last[u"DateSerial"].toDouble(), course.Steps().back().Date);
     EXPECT_EQ(last[u"Temperature"].toDouble(), 20);
     EXPECT_EQ(last[u"RelativeHumidity"].toDouble(), 60);
     EXPECT_EQ(last[u"MouldIndex"].toDouble(), core.Index.back());
@@ -91,9 +92,8 @@ TEST_F(AssessCommand, PeriodAndAssessmentFile) {
                        QStringLiteral("2001-01-02T00:00"), QStringLiteral("--to"),
                        QStringLiteral("2001-01-03T00:00"), QStringLiteral("-o"), out}));
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    // The collection reads the whole film: its progress goes to stderr.
-    EXPECT_TRUE(run.err.startsWith(QStringLiteral("assess: 0 %\n"))) << run.err.toStdString();
-    EXPECT_TRUE(run.err.endsWith(QStringLiteral("assess: 100 %\n"))) << run.err.toStdString();
+    // Progress only on a terminal (#31).
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     QFile file(out);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
@@ -110,8 +110,8 @@ TEST_F(AssessCommand, Events) {
     const QJsonArray events = result[u"Events"].toArray();
     ASSERT_EQ(events.size(), 1);
     const QJsonObject event = events[0].toObject();
-    EXPECT_EQ(event[u"Start"].toDouble(), EncodeDate({2001, 1, 1, 0, 0, 0, 0}));
-    EXPECT_EQ(event[u"End"].toDouble(), EncodeDate({2001, 1, 29, 0, 0, 0, 0}));
+    EXPECT_EQ(event[u"StartSerial"].toDouble(), EncodeDate({2001, 1, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(event[u"End"].toString(), QStringLiteral("2001-01-29T00:00"));
     EXPECT_EQ(event[u"Hours"].toDouble(), 24 * 28);
     EXPECT_EQ(event[u"Extreme"].toDouble(), 97);
     EXPECT_EQ(result[u"TotalHours"].toDouble(), 24 * 28);
@@ -132,13 +132,16 @@ TEST_F(AssessCommand, Errors) {
         const char* text; // in the error line
     } cases[] = {
         {{QStringLiteral("assess"), m_path, QStringLiteral("--json")}, 2, "--element or --depth"},
-        {assess({QStringLiteral("--element"), QStringLiteral("1")}), 2, "--json or -o"},
+        {assess({QStringLiteral("--element"), QStringLiteral("1"), QStringLiteral("-o"),
+                 QStringLiteral("x.txt")}),
+         2, "x.txt is no .asc file"},
         {assess({QStringLiteral("--element"), QStringLiteral("1"), QStringLiteral("--json"),
                  QStringLiteral("--speed-class"), QStringLiteral("mouldy")}),
          2, "mouldy"},
         {assess({QStringLiteral("--element"), QStringLiteral("1"), QStringLiteral("--json"),
-                 QStringLiteral("--from"), QStringLiteral("2001-01-02T00:00")}),
-         2, "--from and --to"},
+                 QStringLiteral("--from"), QStringLiteral("2001-01-02T00:00"),
+                 QStringLiteral("--to"), QStringLiteral("2001-01-01T00:00")}),
+         2, "--from lies after --to"},
         {assess({QStringLiteral("--element"), QStringLiteral("5"), QStringLiteral("--json")}), 1,
          "element 5 does not exist"},
         {assess({QStringLiteral("--depth"), QStringLiteral("7.5"), QStringLiteral("--json")}), 1,
@@ -169,6 +172,9 @@ TEST_F(AssessCommand, Errors) {
         const CliRun run = runCli(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_TRUE(run.err.contains(QLatin1StringView(c.text))) << run.err.toStdString();
-        EXPECT_TRUE(run.out.isEmpty());
+        // A film that fails still has its record, which says why (#31).
+        if (c.exitCode == 2 || !run.out.contains("\"Error\"")) {
+            EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        }
     }
 }

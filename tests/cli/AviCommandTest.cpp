@@ -42,7 +42,7 @@ TEST(AviCommand, RecordsThePeriodAsTheViewerDrawsIt) {
          QStringLiteral("--codec"), QStringLiteral("ffv1"), QStringLiteral("--size"),
          QStringLiteral("201x151"), QStringLiteral("-o"), out});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("avi: 100 %"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString(); // #31: no progress in a pipe
     const test::AviContents avi = test::ReadAvi(out);
     ASSERT_TRUE(avi.Error.isEmpty()) << avi.Error.toStdString();
     EXPECT_EQ(avi.Codec, QStringLiteral("ffv1"));

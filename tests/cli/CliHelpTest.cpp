@@ -58,8 +58,9 @@ QStringList describedWords(const QString& help) {
     QStringList words;
     static const QRegularExpression line(QStringLiteral("^  (\\S+)( \\S+)?\\s{2,}\\S"),
                                          QRegularExpression::MultilineOption);
+    // "FILM..." (one or more films) is the argument FILM.
     for (const QRegularExpressionMatch& m : line.globalMatch(help))
-        words << m.captured(1);
+        words << m.captured(1).remove(QStringLiteral("..."));
     return words;
 }
 
@@ -105,7 +106,8 @@ TEST(CliHelp, EachCommandDescribesEveryOptionOfItsUsage) { // #12
 TEST(CliHelp, UsageErrorsPointToTheHelp) {
     const CliRun run = runCli({QStringLiteral("render")});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("kinetra-cli COMMAND --help")))
-        << run.err.toStdString();
+    // One line that names the command's help (#31).
+    EXPECT_EQ(run.err, QStringLiteral("kinetra-cli: render: no film given; see \"kinetra-cli "
+                                      "render --help\"\n"));
     EXPECT_EQ(runCli({QStringLiteral("nonsense"), QStringLiteral("--help")}).exitCode, 2);
 }

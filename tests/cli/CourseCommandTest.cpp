@@ -77,7 +77,7 @@ TEST_F(CourseCommand, WritesWhatTheViewerExports) {
         const CliRun run = runCli(QStringList{QStringLiteral("course"), m_path} + c.words +
                                   QStringList{QStringLiteral("-o"), out});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(QStringLiteral("course: 100 %"))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString(); // #31: no progress in a pipe
         const QByteArray bytes = written(out);
         EXPECT_EQ(bytes, viewerExport(c.element, c.ip));
         EXPECT_EQ(bytes.count("\r\n"), 4 + 31);

@@ -60,7 +60,10 @@ TEST_F(FilmCommands, InfoJsonHasTheModelFields) {
     EXPECT_EQ(info[u"LastStep"].toInt(), 48);
     EXPECT_EQ(info[u"HeatFluxScale"].toDouble(), 0);
     EXPECT_EQ(info[u"MoistureFluxScale"].toDouble(), 0);
-    EXPECT_EQ(info[u"StartDate"].toDouble(), date(2004, 2, 28));
+    EXPECT_EQ(info[u"StartDateSerial"].toDouble(), date(2004, 2, 28));
+    EXPECT_EQ(info[u"StartDate"].toString(), QStringLiteral("2004-02-28T00:00")); // #31
+    EXPECT_EQ(info[u"FirstDate"].toString(), QStringLiteral("2001-02-28T00:00"));
+    EXPECT_EQ(info[u"LastDate"].toString(), QStringLiteral("2001-03-03T00:00"));
     EXPECT_EQ(info[u"TotalHours"].toDouble(), 72);
     EXPECT_EQ(info[u"TimeStep"].toDouble(), 1.5);
     EXPECT_EQ(info[u"Centres"].toArray(), (QJsonArray{0, 1.5, 3, 5, 7}));
@@ -133,7 +136,7 @@ TEST_F(FilmCommands, ValuesByStepAndDate) {
         ASSERT_EQ(run.exitCode, 0) << c.arguments.join(u' ').toStdString() << run.err.toStdString();
         const QJsonObject values = json(run);
         EXPECT_EQ(values[u"Step"].toInt(), c.step) << c.arguments.join(u' ').toStdString();
-        EXPECT_NEAR(values[u"CurrentDate"].toDouble(), c.currentDate, 1e-6)
+        EXPECT_NEAR(values[u"CurrentDateSerial"].toDouble(), c.currentDate, 1e-6)
             << c.arguments.join(u' ').toStdString();
         const QJsonArray array = values[u"Values"].toArray();
         ASSERT_EQ(array.size(), m_film.ValueCount());
@@ -180,7 +183,9 @@ TEST_F(FilmCommands, ErrorsNameTheFileOrTheUsage) {
          QStringLiteral("%1: Unknown file version: 3.3.5").arg(newerPath)},
         {{QStringLiteral("info"), other}, 1, other},
         {{QStringLiteral("info")}, 2, QStringLiteral("no film")},
-        {{QStringLiteral("info"), m_path, QStringLiteral("--csv")}, 2, QStringLiteral("--csv")},
+        {{QStringLiteral("info"), m_path, QStringLiteral("--cvs")},
+         2,
+         QStringLiteral("unknown option --cvs (did you mean --csv?)")},
         {{QStringLiteral("values"), m_path}, 2, QStringLiteral("--step or --date")},
         {{QStringLiteral("values"), m_path, QStringLiteral("--step"), QStringLiteral("1"),
           QStringLiteral("--date"), QStringLiteral("2001-01-01T00:00")},

@@ -178,7 +178,7 @@ TEST(MeanCommand, MeanProfileWithProgressAndBadPeriods) {
                                QStringLiteral("2001-01-01T01:00"), QStringLiteral("--to"),
                                QStringLiteral("2001-01-01T02:00"), QStringLiteral("-o"), out});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText.toStdString();
-    EXPECT_TRUE(run.stderrText.contains(QStringLiteral("mean: 100 %")));
+    EXPECT_TRUE(run.stderrText.isEmpty()); // #31: no progress in a pipe
     QFile written(out);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     // Steps 1 to 3 (the target lies on step 2, so step 3 is taken too): 12 °C.

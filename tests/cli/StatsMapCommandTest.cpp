@@ -47,16 +47,27 @@ TEST(StatsCommand, JsonTableAndPictureOfAPeriod) {
         json(runCli(QStringList{QStringLiteral("stats")} + period(film) + QStringList{"--json"}));
     EXPECT_EQ(object[u"Steps"].toInt(), 5);
     EXPECT_EQ(object[u"Hours"].toDouble(), 9);
-    EXPECT_EQ(object[u"From"].toDouble(), 36892);
+    EXPECT_EQ(object[u"FromSerial"].toDouble(), 36892);
+    EXPECT_EQ(object[u"From"].toString(), QStringLiteral("2001-01-01T00:00")); // #31
     EXPECT_EQ(object[u"Centres"].toArray().size(), 2);
     const QJsonObject temperature = object[u"Temperature"].toObject();
-    EXPECT_DOUBLE_EQ(temperature[u"Mean"].toArray()[1].toDouble(),
-                     (11 * 1 + 21 * 2 + 6 * 1.5 + 31 * 3.5 + 16 * 1) / 9.0);
+    // With the digits a single holds (#31).
+    EXPECT_FLOAT_EQ(temperature[u"Mean"].toArray()[1].toDouble(),
+                    (11 * 1 + 21 * 2 + 6 * 1.5 + 31 * 3.5 + 16 * 1) / 9.0);
     EXPECT_EQ(temperature[u"Minimum"].toArray()[0].toDouble(), 5);
     EXPECT_EQ(temperature[u"P95"].toArray()[0].toDouble(), 30);
     for (const char* key : {"Dewpoint", "RelativeHumidity", "WaterContent"})
         EXPECT_EQ(object[QLatin1String(key)].toObject()[u"P05"].toArray().size(), 2) << key;
     EXPECT_EQ(object[u"RelativeHumidity"].toObject()[u"Maximum"].toArray()[0].toDouble(), 90);
+
+    // Without --to the period runs to the film's end, without either over the whole film (#31).
+    const QJsonObject info = json(runCli({QStringLiteral("info"), film, "--json"}));
+    const QJsonObject rest =
+        json(runCli({QStringLiteral("stats"), film, "--from", "2001-01-01T01:00", "--json"}));
+    EXPECT_EQ(rest[u"To"], info[u"LastDate"]);
+    const QJsonObject whole = json(runCli({QStringLiteral("stats"), film, "--json"}));
+    EXPECT_EQ(whole[u"From"], info[u"FirstDate"]);
+    EXPECT_EQ(whole[u"Steps"].toInt(), info[u"LastStep"].toInt() + 1);
 
     const QString table = dir.filePath(QStringLiteral("stats.asc"));
     const CliRun asc = runCli(QStringList{QStringLiteral("stats")} + period(film) +
@@ -84,9 +95,7 @@ TEST(StatsCommand, BadWordsAndPeriods) {
         QStringList arguments;
         int exitCode;
     } cases[] = {
-        {period(film), 2},                                    // no output
-        {period(film) + QStringList{"--json", "-o", out}, 2}, // both
-        {{film, "--from", "2001-01-01T00:00", "--json"}, 2},  // no --to
+        {period(film), 2}, // no output
         {{film, "--from", "2001-01-01T04:00", "--to", "2001-01-01T01:00", "--json"}, 2},
         {{film, "--from", "2001-01-01T00:00", "--to", "2001-01-03T00:00", "--json"}, 1},
         {period(film) + QStringList{"-o", dir.filePath(QStringLiteral("x.txt"))}, 2},
@@ -107,7 +116,7 @@ TEST(MapCommand, WritesTheMapAndRefusesBadWords) {
     const CliRun run = runCli({QStringLiteral("map"), film, "--quantity", "humidity", "--size",
                                "400x300", "--contours", "80,95", "-o", out});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("map: 100 %"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString(); // #31: no progress in a pipe
     EXPECT_EQ(QImage(out).size(), QSize(400, 300));
 
     const struct {
@@ -118,7 +127,6 @@ TEST(MapCommand, WritesTheMapAndRefusesBadWords) {
         {{film, "--quantity", "pressure", "-o", out}, 2},
         {{film, "--quantity", "temperature", "--contours", "1,x", "-o", out}, 2},
         {{film, "--quantity", "temperature", "--size", "0x10", "-o", out}, 2},
-        {{film, "--quantity", "temperature", "--from", "2001-01-01T00:00", "-o", out}, 2},
         {{film, "--quantity", "temperature", "-o", dir.filePath(QStringLiteral("m.jpg"))}, 2},
         {{film, "--quantity", "temperature", "--size", "100x100", "-o",
           dir.filePath(QStringLiteral("small.png"))},

@@ -112,6 +112,15 @@ TEST_F(Installed, PutsEveryPartWhereTheProgramsLook) {
         QStringLiteral("share/applications/kinetra.desktop"),
         QStringLiteral("share/mime/packages/kinetra.xml"),
         QStringLiteral("share/icons/hicolor/scalable/apps/kinetra.svg"),
+        // #31: the modules of kinetra-cli, its manual pages and shell completion.
+        QStringLiteral("lib/kinetra/libkinetra-cli-core.so"),
+        QStringLiteral("lib/kinetra/libkinetra-cli-draw.so"),
+        QStringLiteral("lib/kinetra/libkinetra-cli-video.so"),
+        QStringLiteral("share/man/man1/kinetra.1"),
+        QStringLiteral("share/man/man1/kinetra-cli.1"),
+        QStringLiteral("share/bash-completion/completions/kinetra-cli"),
+        QStringLiteral("share/bash-completion/completions/kinetra"),
+        QStringLiteral("share/zsh/site-functions/_kinetra-cli"),
     };
     if (KINETRA_GUI_BUILT)
         expected << QStringLiteral("bin/kinetra");
@@ -266,3 +275,33 @@ TEST_F(Installed, MimeDatabaseKnowsTheFilmsByNameAndByContent) {
     EXPECT_EQ(mime.mimeTypeForName(QStringLiteral("application/x-tavo-film")).comment(),
               QStringLiteral("TAVO film"));
 }
+
+#ifdef KINETRA_PYTHON
+// #33: the installed package imports with the one PYTHONPATH of its site folder and opens a FEX
+// film, which it can only through the film-parameter library it finds beside the programs.
+TEST_F(Installed, PythonModuleImportsAndOpensTheFilmExport) {
+    ASSERT_NO_FATAL_FAILURE(writeDemoFilms());
+    QString site;
+    QDirIterator files(path(u"lib"), {QStringLiteral("__init__.py")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QFileInfo file(files.next());
+        if (file.dir().dirName() == u"kinetra")
+            site = QFileInfo(file.dir().path()).path();
+    }
+    ASSERT_FALSE(site.isEmpty()) << "no kinetra package under " << path(u"lib").toStdString();
+    EXPECT_TRUE(site.endsWith(QStringLiteral("-packages"))) << site.toStdString();
+    QProcessEnvironment environment = cleanEnvironment();
+    environment.insert(QStringLiteral("PYTHONPATH"), site);
+    const ProcessRun python =
+        run(QStringLiteral(KINETRA_PYTHON),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, kinetra\n"
+                            "with kinetra.open(sys.argv[1]) as f:\n"
+                            "    print(len(f), f.values('temperature').shape)"),
+             demoFilm(u"Demo Wall.fex")},
+            environment);
+    EXPECT_EQ(python.exitCode, 0) << python.err.toStdString();
+    EXPECT_EQ(python.out.trimmed(), QStringLiteral("2161 (2161, 120)"));
+}
+#endif

@@ -143,6 +143,38 @@ TEST(TimeDepthMap, ColumnsAreTimeWeightedMeansOfIrregularSteps) {
     EXPECT_EQ(map.Image.pixel(map.Plot.left() + 1, map.Plot.top() + 5), HumidityColour(15));
 }
 
+TEST(TimeDepthMap, AGrowingFilmsNewStepsAreAddedAsBuildingAgainWouldShowThem) { // #35
+    // A film that states 3 h and holds 0 and 1 h so far: the map spans 0..4 h, one hour a column.
+    auto source = std::make_unique<MemoryFilm>();
+    source->SetLayers({{QStringLiteral("Brick"), 10, 2}});
+    source->AddStep(0, 20, 10, 0);
+    source->AddStep(1, 20, 10, 10);
+    source->Open(kStart, 3);
+    TTimeDepthMapRequest request;
+    request.Quantity = TMapQuantity::Humidity;
+    request.Width = kFrameWidth + 4;
+    request.Height = kFrameHeight + 40;
+    TSilentProgress progress;
+    TTimeDepthMap map = TTimeDepthMap::Build(*source, request, progress);
+    EXPECT_FALSE(map.Append(*source)); // nothing new
+    EXPECT_TRUE(std::isnan(map.Grid[4]));
+    source->AddStep(2, 20, 10, 20);
+    source->AddStep(3, 20, 10, 30);
+    source->LastStep = 3;
+    ASSERT_TRUE(map.Append(*source));
+    EXPECT_EQ(map.Steps, 4);
+    const TTimeDepthMap again = TTimeDepthMap::Build(*source, request, progress);
+    EXPECT_EQ(map.Grid, again.Grid);
+    EXPECT_DOUBLE_EQ(map.Grid[4], 20);
+    EXPECT_EQ(map.Image, again.Image);
+    // A map of a period of its own is built again instead.
+    request.From = kStart + 1 / 24.0;
+    TTimeDepthMap period = TTimeDepthMap::Build(*source, request, progress);
+    source->AddStep(3.5, 20, 10, 40);
+    source->LastStep = 4;
+    EXPECT_FALSE(period.Append(*source));
+}
+
 TEST(TimeDepthMap, PeriodAndErrors) {
     auto source = film(48, [](double, double hour) { return Values{hour, 10, 50}; });
     TTimeDepthMapRequest request;

@@ -174,6 +174,46 @@ TEST(FormCourse, ClickWithoutMoveOpensTheMenuAndADragZoomsBothCharts) {
     EXPECT_EQ(dates(mois).max(), fullEnd);
 }
 
+TEST(FormCourse, AGrowingCourseGetsItsNewStepsAppended) { // #35
+    Recorder recorder;
+    const TCourseData first = course();
+    TFormCourse form(first, recorder.dialogs(), recorder.pointInfo());
+    TCourseData grown = first;
+    for (int i = 5; i < 7; ++i) {
+        grown.Times.push_back(kStart + i / 24.0);
+        grown.Temperature.push_back(40 + i); // beyond the heat chart's range so far
+        grown.Dewpoint.push_back(2);
+        grown.Humidity.push_back(50);
+        grown.WaterContent.push_back(20);
+        grown.LayerMeanWaterContent.push_back(15);
+    }
+    form.AppendSteps(grown);
+    QXYSeries& temperature = *form.Series(QStringLiteral("Series1"));
+    ASSERT_EQ(temperature.count(), 6);
+    EXPECT_EQ(temperature.at(5).y(), 46);
+    EXPECT_EQ(form.Series(QStringLiteral("FastLineSeries5"))->count(), 6);
+    // The whole course was shown: the whole grown course is shown, its values within range.
+    const auto lastDate = [&] {
+        return QDateTime::fromMSecsSinceEpoch(qint64(temperature.at(temperature.count() - 1).x()));
+    };
+    EXPECT_EQ(dates(form.HeatView()).max(), lastDate());
+    EXPECT_EQ(dates(form.MoistureView()).max(), lastDate());
+    const auto* heatAxis =
+        static_cast<QValueAxis*>(form.HeatView().chart()->axes(Qt::Vertical).constFirst());
+    EXPECT_GE(heatAxis->max(), 46);
+
+    // A zoomed chart keeps its range.
+    const QDateTime zoomFrom = dates(form.HeatView()).min().addSecs(3600);
+    dates(form.HeatView()).setRange(zoomFrom, zoomFrom.addSecs(3600));
+    grown.Times.push_back(kStart + 7 / 24.0);
+    for (std::vector<double>* v : {&grown.Temperature, &grown.Dewpoint, &grown.Humidity,
+                                   &grown.WaterContent, &grown.LayerMeanWaterContent})
+        v->push_back(1);
+    form.AppendSteps(grown);
+    EXPECT_EQ(temperature.count(), 7);
+    EXPECT_EQ(dates(form.HeatView()).min(), zoomFrom);
+}
+
 TEST(FormCourse, HoverReportsTitleDateAndValue) {
     Recorder recorder;
     TFormCourse form(course(), recorder.dialogs(), recorder.pointInfo());

@@ -9,6 +9,7 @@
 #include "app/UserDialogs.h"
 #include "common/PropTrans.h"
 #include "common/Version.h"
+#include "common/ViewerHelp.h"
 #include "film/ExtDataLibrary.h"
 #include "picture/FilmMaster.h"
 #include "platform/CommonServices.h"
@@ -48,9 +49,27 @@ void printWindows(const TFormMainKinetra& window) {
     std::fflush(stdout);
 }
 
+// --help and --version need no display: answered before any window system is asked for.
+bool answeredWithoutDisplay(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray word(argv[i]);
+        if (word == "--help" || word == "-h") {
+            std::fputs(ViewerHelpText().toUtf8().constData(), stdout);
+            return true;
+        }
+        if (word == "--version") {
+            std::printf("%s\n", VersionText().toLatin1().constData());
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (answeredWithoutDisplay(argc, argv))
+        return 0;
     // The viewer writes no lists of untranslated texts.
     SetLogMissingTexts(false);
     // Our instance socket and Qt's own files need a folder only we can enter.

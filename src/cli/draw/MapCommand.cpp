@@ -1,7 +1,8 @@
 #include "cli/CliApp.h"
-#include "cli/CliCanvas.h"
 #include "cli/CliFilm.h"
+#include "cli/CliOutput.h"
 #include "cli/StderrProgress.h"
+#include "cli/draw/CliCanvas.h"
 #include "export/ExportProvenance.h"
 #include "export/MapExport.h"
 #include "picture/TimeDepthMap.h"
@@ -64,34 +65,22 @@ std::vector<double> parseContours(const QString& value) {
     return contours;
 }
 
-MapRequest parseArguments(const QStringList& arguments) {
+MapRequest parseArguments(const TCliArguments& arguments) {
     MapRequest request;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& word = arguments[i];
-        if (word == u"--quantity") {
-            request.map.Quantity = parseQuantity(TakeOptionValue(arguments, i));
-            request.hasQuantity = true;
-        } else if (word == u"--from" || word == u"--to") {
-            (word == u"--from" ? request.from : request.to) =
-                ParseCliDate(word, TakeOptionValue(arguments, i));
-        } else if (word == u"--size") {
-            parseSize(TakeOptionValue(arguments, i), request.map);
-        } else if (word == u"--contours") {
-            request.map.Contours = parseContours(TakeOptionValue(arguments, i));
-        } else if (word == u"--ip") {
-            request.map.SIUnits = false;
-        } else if (word == u"-o") {
-            request.output = TakeOptionValue(arguments, i);
-        } else if (word.startsWith(u'-')) {
-            throw UsageError(QStringLiteral("unknown option %1").arg(word));
-        } else if (request.film.isEmpty()) {
-            request.film = word;
-        } else {
-            throw UsageError(QStringLiteral("more than one film given"));
-        }
+    request.film = arguments.Single(QStringLiteral("film"));
+    if (const std::optional<QString> quantity = arguments.Value(QStringLiteral("--quantity"))) {
+        request.map.Quantity = parseQuantity(*quantity);
+        request.hasQuantity = true;
     }
-    if (request.film.isEmpty())
-        throw UsageError(QStringLiteral("no film given"));
+    for (const QString& option : {QStringLiteral("--from"), QStringLiteral("--to")})
+        if (const std::optional<QString> text = arguments.Value(option))
+            (option == u"--from" ? request.from : request.to) = ParseCliDate(option, *text);
+    if (const std::optional<QString> size = arguments.Value(QStringLiteral("--size")))
+        parseSize(*size, request.map);
+    if (const std::optional<QString> contours = arguments.Value(QStringLiteral("--contours")))
+        request.map.Contours = parseContours(*contours);
+    request.map.SIUnits = !arguments.Has(QStringLiteral("--ip"));
+    request.output = arguments.Value(QStringLiteral("-o")).value_or(QString());
     if (!request.hasQuantity)
         throw UsageError(QStringLiteral("%1 needs --quantity").arg(kCommand));
     if (request.output.isEmpty())
@@ -100,9 +89,7 @@ MapRequest parseArguments(const QStringList& arguments) {
             QFileInfo(request.output).suffix().toLower()))
         throw UsageError(
             QStringLiteral("%1: the output is written as .png, .svg or .pdf").arg(request.output));
-    if (request.from.has_value() != request.to.has_value())
-        throw UsageError(QStringLiteral("a period needs both --from and --to"));
-    if (request.from && !(*request.to > *request.from))
+    if (request.from && request.to && !(*request.to > *request.from))
         throw UsageError(QStringLiteral("--to must lie after --from"));
     return request;
 }
@@ -114,19 +101,23 @@ void requireDateInFilm(const TFilmDataSource& source, const QString& film, doubl
                            .arg(film, CliDateText(date), CliDateText(first), CliDateText(last)));
 }
 
-int runMap(const QStringList& arguments) {
+int runMap(const TCliArguments& arguments) {
     MapRequest request = parseArguments(arguments);
     // Said before any work, not after a long read.
     if (!QFileInfo(QFileInfo(request.output).absolutePath()).isDir())
         throw CliError(QStringLiteral("%1: the folder does not exist").arg(request.output));
     const CliFilm film = OpenCliFilm(request.film);
-    if (request.from) {
-        requireDateInFilm(*film.source, request.film, *request.from);
-        requireDateInFilm(*film.source, request.film, *request.to);
-        request.map.From = *request.from;
-        request.map.To = *request.to;
+    // A period given by one end runs to the film's other end.
+    const auto [first, last] = film.source->DateRange();
+    if (request.from || request.to) {
+        request.map.From = request.from.value_or(first);
+        request.map.To = request.to.value_or(last);
+        requireDateInFilm(*film.source, request.film, request.map.From);
+        requireDateInFilm(*film.source, request.film, request.map.To);
+        if (!(request.map.To > request.map.From))
+            throw CliError(QStringLiteral("%1: the period holds no time").arg(request.film));
     }
-    TStderrProgress progress(kCommand);
+    TStderrProgress progress(CliProgressLabel(arguments, request.film));
     try {
         const TTimeDepthMap map = TTimeDepthMap::Build(*film.source, request.map, progress);
         const TExportProvenance provenance = TExportProvenance::OfMap(map, request.film, false);
@@ -134,6 +125,17 @@ int runMap(const QStringList& arguments) {
     } catch (const std::exception& e) {
         throw CliError(CliFileError(request.film, QString::fromUtf8(e.what())));
     }
+    const auto [from, to] = request.from || request.to ? std::pair{request.map.From, request.map.To}
+                                                       : film.source->DateRange();
+    PrintWrittenRecord(arguments, TCliRecord()
+                                      .Set(QStringLiteral("Film"), request.film)
+                                      .Set(QStringLiteral("Output"), request.output)
+                                      .Set(QStringLiteral("Quantity"),
+                                           arguments.Value(QStringLiteral("--quantity")).value())
+                                      .SetDate(QStringLiteral("From"), from)
+                                      .SetDate(QStringLiteral("To"), to)
+                                      .Set(QStringLiteral("Width"), request.map.Width)
+                                      .Set(QStringLiteral("Height"), request.map.Height));
     return 0;
 }
 
@@ -141,7 +143,7 @@ const CliCommandRegistration kRegistration{
     {kCommand,
      QStringLiteral("FILM --quantity temperature|humidity|watercontent "
                     "[--from YYYY-MM-DDThh:mm --to YYYY-MM-DDThh:mm] [--size WxH] "
-                    "[--contours V,V,...] [--ip] -o OUT.png|OUT.svg|OUT.pdf"),
+                    "[--contours V,V,...] [--ip] [--json] -o OUT.png|OUT.svg|OUT.pdf"),
      runMap,
      QStringLiteral("Draws a quantity over the whole film (or a period) at once: time along x, "
                     "depth along y with the layers, the value as colour, each pixel column the "
@@ -163,6 +165,7 @@ const CliCommandRegistration kRegistration{
           QStringLiteral("contour lines at these values in the units shown (e.g. 80,95 for "
                          "relative humidity)")},
          {QStringLiteral("--ip"), QStringLiteral("IP units instead of SI")},
+         WrittenRecordHelp(QStringLiteral("Film, Output, Quantity, From, To, Width, Height")),
          {QStringLiteral("-o OUT.png|OUT.svg|OUT.pdf"),
           QStringLiteral("the picture: pixels (.png) or the map as an image within lines and "
                          "texts (.svg, .pdf, one page of the picture's size)")},

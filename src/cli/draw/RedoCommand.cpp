@@ -1,7 +1,8 @@
 #include "cli/CliApp.h"
-#include "cli/CliCanvas.h"
 #include "cli/CliFilm.h"
+#include "cli/CliOutput.h"
 #include "cli/StderrProgress.h"
+#include "cli/draw/CliCanvas.h"
 #include "export/ExportProvenance.h"
 #include "export/MapExport.h"
 #include "export/PaintedPicture.h"
@@ -21,23 +22,10 @@ struct RedoOptions {
     QString output;
 };
 
-RedoOptions parseRedo(const QStringList& arguments) {
+RedoOptions parseRedo(const TCliArguments& arguments) {
     RedoOptions options;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& word = arguments[i];
-        if (word == u"-o")
-            options.output = TakeOptionValue(arguments, i);
-        else if (word.startsWith(u'-'))
-            throw UsageError(QStringLiteral("unknown option %1").arg(word));
-        else if (options.input.isEmpty())
-            options.input = word;
-        else
-            throw UsageError(QStringLiteral("more than one export given"));
-    }
-    if (options.input.isEmpty())
-        throw UsageError(QStringLiteral("no export given"));
-    if (options.output.isEmpty())
-        options.output = options.input;
+    options.input = arguments.Single(QStringLiteral("export"));
+    options.output = arguments.Value(QStringLiteral("-o")).value_or(options.input);
     const QStringList carriers{QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("pdf")};
     if (!carriers.contains(QFileInfo(options.output).suffix().toLower()))
         throw UsageError(
@@ -121,7 +109,7 @@ void redoMap(const TExportProvenance& provenance, const QString& output) {
     }
 }
 
-int runRedo(const QStringList& arguments) {
+int runRedo(const TCliArguments& arguments) {
     const RedoOptions options = parseRedo(arguments);
     const TExportProvenance provenance = readProvenance(options.input);
     if (provenance.Kind != u"picture" && !provenance.IsMap())
@@ -132,16 +120,21 @@ int runRedo(const QStringList& arguments) {
     requireSameFilm(provenance, options.input);
     if (provenance.IsMap()) {
         redoMap(provenance, options.output);
-        return 0;
+    } else {
+        const std::unique_ptr<TFilmCanvas> canvas = redrawnCanvas(provenance, options.input);
+        WriteCanvasPicture(*canvas, options.output, provenance.Scale);
     }
-    const std::unique_ptr<TFilmCanvas> canvas = redrawnCanvas(provenance, options.input);
-    WriteCanvasPicture(*canvas, options.output, provenance.Scale);
+    PrintWrittenRecord(arguments, TCliRecord()
+                                      .Set(QStringLiteral("Export"), options.input)
+                                      .Set(QStringLiteral("Output"), options.output)
+                                      .Set(QStringLiteral("Film"), provenance.Film)
+                                      .Set(QStringLiteral("Kind"), provenance.Kind));
     return 0;
 }
 
 const CliCommandRegistration kRegistration{{
     QStringLiteral("redo"),
-    QStringLiteral("EXPORT [-o OUT]"),
+    QStringLiteral("EXPORT [-o OUT] [--json]"),
     runRedo,
     QStringLiteral("Makes a picture or time-depth map export again from the provenance it "
                    "carries: the same film, step or period, display settings or map request, size "
@@ -153,6 +146,7 @@ const CliCommandRegistration kRegistration{{
         {QStringLiteral("-o OUT"),
          QStringLiteral("where to write the new export, .png, .svg or .pdf (default: over EXPORT "
                         "itself)")},
+        WrittenRecordHelp(QStringLiteral("Export, Output, Film, Kind")),
     },
 }};
 

@@ -1,10 +1,14 @@
-#include "cli/CliCanvas.h"
+#include "cli/draw/CliCanvas.h"
 
 #include "cli/CliApp.h"
 #include "cli/CliFilm.h"
 #include "common/FilmCalendar.h"
+#include "common/FilmDisplay.h"
 #include "export/ExportProvenance.h"
 #include "export/FilmExport.h"
+#include "picture/FilmGraph.h"
+#include "picture/FilmKurve.h"
+#include "picture/FilmLabels.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -68,54 +72,92 @@ QString noMemoryText(const QString& output, int width, int height) {
 
 } // namespace
 
-QString TakeOptionValue(const QStringList& arguments, qsizetype& i) {
-    if (i + 1 >= arguments.size())
-        throw UsageError(QStringLiteral("%1 needs a value").arg(arguments[i]));
-    return arguments[++i];
-}
-
-CanvasJobOptions
-ParseCanvasOptions(const QStringList& arguments, const QStringList& extensions,
-                   const std::function<bool(const QStringList&, qsizetype&)>& extra) {
+CanvasJobOptions ParseCanvasOptions(const TCliArguments& arguments, const QStringList& extensions,
+                                    bool recordsOnly) {
     CanvasJobOptions options;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& word = arguments[i];
-        if (extra && extra(arguments, i))
-            continue;
-        if (word == u"--step") {
-            parseStep(TakeOptionValue(arguments, i), options);
-        } else if (word == u"--date") {
-            options.date = ParseCliDate(word, TakeOptionValue(arguments, i));
-            options.hasDate = true;
-        } else if (word == u"--size") {
-            parseSize(TakeOptionValue(arguments, i), options);
-        } else if (word == u"--kfg") {
-            options.kfg = TakeOptionValue(arguments, i);
-        } else if (word == u"--ip") {
-            options.ip = true;
-        } else if (word == u"--absolute-years") {
-            options.absoluteYears = true;
-        } else if (word == u"-o") {
-            options.output = TakeOptionValue(arguments, i);
-        } else if (word.startsWith(u'-')) {
-            throw UsageError(QStringLiteral("unknown option %1").arg(word));
-        } else if (options.film.isEmpty()) {
-            options.film = word;
-        } else {
-            throw UsageError(QStringLiteral("more than one film given"));
-        }
+    options.film = arguments.Single(QStringLiteral("film"));
+    if (const std::optional<QString> step = arguments.Value(QStringLiteral("--step")))
+        parseStep(*step, options);
+    if (const std::optional<QString> date = arguments.Value(QStringLiteral("--date"))) {
+        options.date = ParseCliDate(QStringLiteral("--date"), *date);
+        options.hasDate = true;
     }
-    const QString written = QStringLiteral(".") + extensions.join(QStringLiteral(" or ."));
-    if (options.film.isEmpty())
-        throw UsageError(QStringLiteral("no film given"));
-    if (options.output.isEmpty())
-        throw UsageError(QStringLiteral("no output file given (-o OUT%1)").arg(written));
+    if (const std::optional<QString> size = arguments.Value(QStringLiteral("--size")))
+        parseSize(*size, options);
+    options.kfg = arguments.Value(QStringLiteral("--kfg")).value_or(QString());
+    options.ip = arguments.Has(QStringLiteral("--ip"));
+    options.absoluteYears = arguments.Has(QStringLiteral("--absolute-years"));
+    options.output = arguments.Value(QStringLiteral("-o")).value_or(QString());
     if (options.hasStep && options.hasDate)
         throw UsageError(QStringLiteral("--step and --date exclude each other"));
+    if (recordsOnly)
+        return options;
+    const QString written = QStringLiteral(".") + extensions.join(QStringLiteral(" or ."));
+    if (options.output.isEmpty())
+        throw UsageError(QStringLiteral("no output file given (-o OUT%1)").arg(written));
     if (!extensions.contains(QFileInfo(options.output).suffix().toLower()))
         throw UsageError(
             QStringLiteral("%1: the output is written as %2").arg(options.output, written));
     return options;
+}
+
+CliOption StepHelp() {
+    return {QStringLiteral("--step K"),
+            QStringLiteral("the step K steps after the first (default 0: the first step)")};
+}
+
+CliOption DateHelp() {
+    return {QStringLiteral("--date YYYY-MM-DDThh:mm"),
+            QStringLiteral("the step at that date and time, which must lie in the film; not "
+                           "together with --step")};
+}
+
+TCliRecord ProfileRecord(const TFilmCanvas& canvas, const QString& film) {
+    const TFilmDataSource& source = *canvas.Source;
+    const TFilmKurve* curves[] = {
+        canvas.HeatGraph->FirstCurve.get(), canvas.HeatGraph->SecondCurve.get(),
+        canvas.MoistureGraph->SecondCurve.get(), canvas.MoistureGraph->FirstCurve.get()};
+    const auto key = [](const TFilmKurve& curve) {
+        switch (curve.Kind) {
+        case kCurveTemperature:
+            return QStringLiteral("Temperature");
+        case kCurveDewpoint:
+            return QStringLiteral("Dewpoint");
+        case kCurveHumidity:
+            return curve.AltQuantity ? QStringLiteral("VapourPressure")
+                                     : QStringLiteral("RelativeHumidity");
+        default:
+            return QStringLiteral("WaterContent");
+        }
+    };
+    const bool si = canvas.SIUnits();
+    TCliRecord units;
+    units.Set(QStringLiteral("Position"), FilmUnitLabel(kUnitRowThicknessCm, si, false));
+    for (const TFilmKurve* curve : curves)
+        units.Set(key(*curve), curve->UnitLabel());
+    TCliList elements;
+    for (int i = 0; i < source.ElementCount; ++i) {
+        TCliRecord element;
+        element.Set(QStringLiteral("Element"), i)
+            .Set(QStringLiteral("Position"),
+                 TCliValue::Single(
+                     FilmToDisplay(kQuantityLengthCm, si, false, source.Centres[std::size_t(i)])));
+        for (const TFilmKurve* curve : curves)
+            element.Set(key(*curve), i < int(curve->Values.size())
+                                         ? TCliValue::Single(curve->Values[std::size_t(i)])
+                                         : TCliValue());
+        elements.push_back(std::move(element));
+    }
+    TCliRecord record;
+    record.Set(QStringLiteral("Film"), film);
+    if (canvas.ShowsPeriod() || canvas.MeanShown)
+        record.SetDate(QStringLiteral("From"), canvas.MeanStart)
+            .SetDate(QStringLiteral("To"), source.CurrentDate());
+    else
+        record.SetDate(QStringLiteral("Date"), source.CurrentDate());
+    record.Set(QStringLiteral("Units"), std::move(units))
+        .SetRows(QStringLiteral("Elements"), std::move(elements));
+    return record;
 }
 
 int ParsePictureScale(const QString& value) {

@@ -1,7 +1,8 @@
 #include "cli/CliApp.h"
-#include "cli/CliCanvas.h"
 #include "cli/CliFilm.h"
+#include "cli/CliOutput.h"
 #include "cli/StderrProgress.h"
+#include "cli/draw/CliCanvas.h"
 #include "export/AviExport.h"
 
 #include <optional>
@@ -34,32 +35,27 @@ struct AviWords {
     std::optional<double> end;
     TAviExportOptions export_;
 
-    bool take(const QStringList& words, qsizetype& i) {
-        const QString word = words[i];
-        if (word == u"--start" || word == u"--end") {
-            (word == u"--start" ? start : end) = ParseCliDate(word, TakeOptionValue(words, i));
-        } else if (word == u"--every") {
-            export_.Step = positiveNumber(word, TakeOptionValue(words, i), 1 << 30);
-        } else if (word == u"--fps") {
+    explicit AviWords(const TCliArguments& arguments) {
+        for (const QString& option : {QStringLiteral("--start"), QStringLiteral("--end")})
+            if (const std::optional<QString> text = arguments.Value(option))
+                (option == u"--start" ? start : end) = ParseCliDate(option, *text);
+        if (const std::optional<QString> every = arguments.Value(QStringLiteral("--every")))
+            export_.Step = positiveNumber(QStringLiteral("--every"), *every, 1 << 30);
+        if (const std::optional<QString> fps = arguments.Value(QStringLiteral("--fps")))
             export_.FramesPerSecond =
-                positiveNumber(word, TakeOptionValue(words, i), kMaxFramesPerSecond);
-        } else if (word == u"--codec") {
-            export_.Encoder = TakeOptionValue(words, i);
+                positiveNumber(QStringLiteral("--fps"), *fps, kMaxFramesPerSecond);
+        if (const std::optional<QString> codec = arguments.Value(QStringLiteral("--codec"))) {
+            export_.Encoder = *codec;
             if (!FindAviEncoder(export_.Encoder))
                 throw UsageError(QStringLiteral("--codec %1: this build offers %2")
                                      .arg(export_.Encoder, encoderNames()));
-        } else {
-            return false;
         }
-        return true;
     }
 };
 
-int runAvi(const QStringList& arguments) {
-    AviWords words;
-    CanvasJobOptions options = ParseCanvasOptions(
-        arguments, {QStringLiteral("avi")},
-        [&](const QStringList& all, qsizetype& i) { return words.take(all, i); });
+int runAvi(const TCliArguments& arguments) {
+    AviWords words(arguments);
+    CanvasJobOptions options = ParseCanvasOptions(arguments, {QStringLiteral("avi")});
     if (options.hasStep || options.hasDate)
         throw UsageError(QStringLiteral("the period is given with --start and --end"));
     if (words.start && words.end && !(*words.end > *words.start))
@@ -75,7 +71,7 @@ int runAvi(const QStringList& arguments) {
     if (!(words.export_.End > words.export_.Start))
         throw CliError(
             QStringLiteral("%1: the film holds no period after the start").arg(options.film));
-    TStderrProgress progress(QStringLiteral("avi"));
+    TStderrProgress progress(CliProgressLabel(arguments, options.film));
     TAviExportResult result;
     try {
         result = ExportAvi(*canvas, options.output, words.export_, progress);
@@ -89,6 +85,13 @@ int runAvi(const QStringList& arguments) {
                 QStringLiteral("; the file holds the %1 frames written before").arg(result.Frames);
         throw CliError(text);
     }
+    PrintWrittenRecord(arguments, TCliRecord()
+                                      .Set(QStringLiteral("Film"), options.film)
+                                      .Set(QStringLiteral("Output"), options.output)
+                                      .SetDate(QStringLiteral("Start"), words.export_.Start)
+                                      .SetDate(QStringLiteral("End"), words.export_.End)
+                                      .Set(QStringLiteral("Frames"), result.Frames)
+                                      .Set(QStringLiteral("Codec"), words.export_.Encoder));
     return 0;
 }
 
@@ -96,7 +99,7 @@ const CliCommandRegistration kRegistration{{
     QStringLiteral("avi"),
     QStringLiteral("FILM [--start YYYY-MM-DDThh:mm] [--end YYYY-MM-DDThh:mm] [--every N] "
                    "[--fps F] [--codec mjpeg|cinepak|ffv1|rawvideo] [--size WxH] [--kfg FILE] "
-                   "[--ip] [--absolute-years] -o OUT.avi"),
+                   "[--ip] [--absolute-years] [--json] -o OUT.avi"),
     runAvi,
     QStringLiteral("Records a period of the film as an AVI video: the start step, every N-th "
                    "following step and the step reached at the end, drawn as the viewer draws "
@@ -122,8 +125,8 @@ const CliCommandRegistration kRegistration{{
          QStringLiteral("display settings (.kfg) to draw with: scales, colours, curves, units, "
                         "picture size")},
         {QStringLiteral("--ip"), QStringLiteral("IP units instead of SI")},
-        {QStringLiteral("--absolute-years"),
-         QStringLiteral("dates in the film's own years instead of the year 2001 the viewer shows")},
+        AbsoluteYearsHelp(),
+        WrittenRecordHelp(QStringLiteral("Film, Output, Start, End, Frames, Codec")),
         {QStringLiteral("-o OUT.avi"),
          QStringLiteral("the video file; an earlier file there is replaced only once the video "
                         "is complete")},

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "cli/CliApp.h"
+#include "cli/CliRecord.h"
 #include "picture/FilmCanvas.h"
 
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 namespace kinetra {
@@ -26,15 +27,20 @@ struct CanvasJobOptions {
     QString kfg;
 };
 
-// The value after the option at `i` (which then points at it); UsageError when there is none.
-QString TakeOptionValue(const QStringList& arguments, qsizetype& i);
+// Reads the common words. UsageError for a missing film or output, for several films and for an
+// output whose extension is not one of `extensions` (lower case, without the dot).
+// With `recordsOnly` (a format was given), -o names the records' file and may be left out.
+CanvasJobOptions ParseCanvasOptions(const TCliArguments& arguments, const QStringList& extensions,
+                                    bool recordsOnly = false);
 
-// Reads the common words; `extra` may take a word (and its value) of the job's own and returns
-// whether it did. UsageError for anything else, for a missing film or output, and for an output
-// whose extension is not one of `extensions` (lower case, without the dot).
-CanvasJobOptions
-ParseCanvasOptions(const QStringList& arguments, const QStringList& extensions,
-                   const std::function<bool(const QStringList&, qsizetype&)>& extra = {});
+// The profiles the canvas shows, in its display units: Film, Date (the step's or the end of the
+// mean's period), Units and Elements (Position, Temperature, Dewpoint, RelativeHumidity or
+// VapourPressure, WaterContent; one CSV line each).
+TCliRecord ProfileRecord(const TFilmCanvas& canvas, const QString& film);
+
+// The help lines of --step and --date of the jobs that draw one step.
+CliOption StepHelp();
+CliOption DateHelp();
 
 // Opens the film, applies the settings file and IP units and moves to the step or date asked
 // for; sizes the canvas as the options and the settings file say, which draws the step.

@@ -1,5 +1,6 @@
 #include "cli/CliApp.h"
-#include "cli/CliCanvas.h"
+#include "cli/CliOutput.h"
+#include "cli/draw/CliCanvas.h"
 #include "export/ExportProvenance.h"
 #include "export/FilmExport.h"
 
@@ -7,28 +8,30 @@ namespace kinetra {
 
 namespace {
 
-int runRender(const QStringList& arguments) {
-    int scale = 1;
+int runRender(const TCliArguments& arguments) {
     const CanvasJobOptions options =
-        ParseCanvasOptions(arguments,
-                           {QStringLiteral("png"), QStringLiteral("bmp"), QStringLiteral("svg"),
-                            QStringLiteral("pdf")},
-                           [&](const QStringList& words, qsizetype& i) {
-                               if (words[i] != u"--scale")
-                                   return false;
-                               scale = ParsePictureScale(TakeOptionValue(words, i));
-                               return true;
-                           });
+        ParseCanvasOptions(arguments, {QStringLiteral("png"), QStringLiteral("bmp"),
+                                       QStringLiteral("svg"), QStringLiteral("pdf")});
+    const std::optional<QString> scaleText = arguments.Value(QStringLiteral("--scale"));
+    const int scale = scaleText ? ParsePictureScale(*scaleText) : 1;
     RequirePictureSize(options, scale);
     const std::unique_ptr<TFilmCanvas> canvas = OpenJobCanvas(options);
     WriteCanvasPicture(*canvas, options.output, scale);
+    PrintWrittenRecord(arguments,
+                       TCliRecord()
+                           .Set(QStringLiteral("Film"), options.film)
+                           .Set(QStringLiteral("Output"), options.output)
+                           .SetDate(QStringLiteral("Date"), canvas->Source->CurrentDate())
+                           .Set(QStringLiteral("Width"), canvas->Bitmap.width() * scale)
+                           .Set(QStringLiteral("Height"), canvas->Bitmap.height() * scale)
+                           .Set(QStringLiteral("Scale"), scale));
     return 0;
 }
 
 const CliCommandRegistration kRegistration{{
     QStringLiteral("render"),
     QStringLiteral("FILM [--step K | --date YYYY-MM-DDThh:mm [--absolute-years]] [--size WxH] "
-                   "[--kfg FILE] [--ip] [--scale N] -o OUT.png|OUT.bmp|OUT.svg|OUT.pdf"),
+                   "[--kfg FILE] [--ip] [--scale N] [--json] -o OUT.png|OUT.bmp|OUT.svg|OUT.pdf"),
     runRender,
     QStringLiteral("Draws the film picture of one time step exactly as the viewer does: the "
                    "cross-section with its profiles, fluxes, climate bars, calendar and measured "
@@ -36,13 +39,9 @@ const CliCommandRegistration kRegistration{{
                    "settings) for redo."),
     {
         FilmArgumentHelp(),
-        {QStringLiteral("--step K"),
-         QStringLiteral("the step K steps after the first (default 0: the first step)")},
-        {QStringLiteral("--date YYYY-MM-DDThh:mm"),
-         QStringLiteral("the step at that date and time, which must lie in the film; not "
-                        "together with --step")},
-        {QStringLiteral("--absolute-years"),
-         QStringLiteral("dates in the film's own years instead of the year 2001 the viewer shows")},
+        StepHelp(),
+        DateHelp(),
+        AbsoluteYearsHelp(),
         {QStringLiteral("--size WxH"),
          QStringLiteral("the picture's width and height in pixels, 1 to 16384 (default: the size "
                         "stored in the --kfg file, else 857x600)")},
@@ -55,6 +54,7 @@ const CliCommandRegistration kRegistration{{
         {QStringLiteral("--scale N"),
          QStringLiteral("draws the same layout at N times the pixel density, 1 to 4 (default 1; "
                         "pixel pictures only)")},
+        WrittenRecordHelp(QStringLiteral("Film, Output, Date, Width, Height, Scale")),
         {QStringLiteral("-o OUT.png|OUT.bmp|OUT.svg|OUT.pdf"),
          QStringLiteral("the picture file; its extension chooses the format: pixels (.png, "
                         ".bmp) or lines and texts (.svg, .pdf, one page of the picture's size)")},
