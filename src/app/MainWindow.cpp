@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutBox.h"
+#include "app/CanvasFilm.h"
 #include "app/DocumentFilm.h"
 #include "app/FilmControl.h"
 #include "app/FilmFollower.h"
@@ -422,21 +423,7 @@ void TFormMainKinetra::OpenFilm(const QString& fileName, const QString& caseID) 
     // Beside a maximised window a new one opens maximised too, whatever its settings say.
     const TMDIChild* previous = ActiveChild();
     const bool maximised = previous && previous->isMaximized();
-    auto* child = new TMDIChild(m_master, std::move(film), fileName, caseID);
-    child->SetFilmNumber(nextFilmNumber(*child));
-    child->OnHelp = [this](int request) { HelpRequest(request); };
-    child->Canvas().OnPointInfo = [this](const QString& caption, const QString& position,
-                                         const QString& value) {
-        m_statusPanels[0]->setText(caption);
-        m_statusPanels[2]->setText(position);
-        m_statusPanels[4]->setText(value);
-    };
-    m_filmTools->AttachPopupMenu(*child);
-    m_mdiArea->addSubWindow(child);
-    child->show();
-    child->ApplyDefaultClientSize();
-    placeInsideArea(*child);
-    m_mdiArea->setActiveSubWindow(child);
+    TMDIChild* child = addFilmWindow(std::move(film), fileName, caseID);
     m_lastFolder = QFileInfo(fileName).absolutePath();
     loadDisplayProperties(*child);
     // Settings may have restored it to a size that no longer fits where it stands.
@@ -456,6 +443,45 @@ void TFormMainKinetra::OpenFilm(const QString& fileName, const QString& caseID) 
     if (m_reOpenList && QFileInfo(fileName).suffix().toUpper() != u"TMP")
         m_reOpenList->Add(fileName);
     bringToFront();
+}
+
+void TFormMainKinetra::OpenDifference(const QString& a, const QString& b,
+                                      const TDifferenceOptions& options) {
+    m_master.Stop();
+    std::unique_ptr<TDocumentFilm> film;
+    try {
+        film = CreateDifferenceFilm(a, b, options);
+    } catch (const std::exception& e) {
+        UserDialogs().ShowWarning(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    // No settings file belongs to a difference: the scales of either film's would not centre
+    // on zero.
+    const QString name = film->FilmSource()->FileName;
+    addFilmWindow(std::move(film), name, {});
+    m_master.FollowClock();
+    m_master.Notify(kIdle);
+    bringToFront();
+}
+
+TMDIChild* TFormMainKinetra::addFilmWindow(std::unique_ptr<TDocumentFilm> film,
+                                           const QString& fileName, const QString& caseID) {
+    auto* child = new TMDIChild(m_master, std::move(film), fileName, caseID);
+    child->SetFilmNumber(nextFilmNumber(*child));
+    child->OnHelp = [this](int request) { HelpRequest(request); };
+    child->Canvas().OnPointInfo = [this](const QString& caption, const QString& position,
+                                         const QString& value) {
+        m_statusPanels[0]->setText(caption);
+        m_statusPanels[2]->setText(position);
+        m_statusPanels[4]->setText(value);
+    };
+    m_filmTools->AttachPopupMenu(*child);
+    m_mdiArea->addSubWindow(child);
+    child->show();
+    child->ApplyDefaultClientSize();
+    placeInsideArea(*child);
+    m_mdiArea->setActiveSubWindow(child);
+    return child;
 }
 
 int TFormMainKinetra::nextFilmNumber(const TMDIChild& child) const {

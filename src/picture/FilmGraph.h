@@ -83,6 +83,9 @@ private:
     // Inside the plot's top left corner, while statistics bands or a mean are shown: what they
     // stand for and the period they cover.
     void drawPeriodLegend(QPainter& painter) const;
+    // A film of differences: the line of zero on the left axis, and on the right one where its
+    // zero lies elsewhere.
+    void drawZeroLines(QPainter& painter) const;
     // Marker pixel of a measured value: depth in cm, value in °C or %.
     QPoint extDataPixel(double positionCm, double value) const;
     QFont titleFont(const QFont& layoutFont) const;
