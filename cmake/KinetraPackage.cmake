@@ -26,7 +26,6 @@ films into numpy arrays.]])
 # chosen from it, and the MIME and desktop databases are left to the triggers of their packages.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 # Debian wants manual pages and the changelog compressed; a plain installation keeps them as
 # they are.
