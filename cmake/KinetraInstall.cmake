@@ -12,6 +12,8 @@
 #   P/share/applications/kinetra.desktop       the menu entry, opening FID and FEX films
 #   P/share/icons/hicolor/*/apps/kinetra.*     the icon, SVG and PNG sizes
 #   P/share/mime/packages/kinetra.xml          the film and settings file types
+#   P/share/metainfo/org.kinetra.Kinetra.metainfo.xml  what a software centre shows
+#   P/share/doc/kinetra/copyright, changelog   the terms and the release history
 
 foreach(program kinetra kinetra-cli)
     if(TARGET ${program})
@@ -45,6 +47,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/desktop/kinetra-mime.xml DESTINATION share/m
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/kinetra.svg
         DESTINATION share/icons/hicolor/scalable/apps)
 install(DIRECTORY ${KINETRA_ICON_DIR}/ DESTINATION share/icons/hicolor)
+install(FILES ${PROJECT_SOURCE_DIR}/desktop/org.kinetra.Kinetra.metainfo.xml
+        DESTINATION share/metainfo)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${PROJECT_SOURCE_DIR}/packaging/changelog
+        DESTINATION share/doc/kinetra)
 
 # Installed straight into a prefix (not staged with DESTDIR for a package, whose own scripts do
 # this): the file manager learns the film types and that Kinetra opens them.
