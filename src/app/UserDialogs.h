@@ -2,6 +2,7 @@
 
 #include "common/ProgressSink.h"
 #include "tools/FormAviExport.h"
+#include "tools/FormDifference.h"
 #include "tools/FormMouldRisk.h"
 
 #include <QString>
@@ -54,10 +55,12 @@ public:
     // The film properties dialog for `canvas`, modal; `help` answers its Help button.
     virtual void EditFilmProperties(QWidget* parent, TFilmCanvas& canvas,
                                     const std::function<void()>& help) = 0;
-    // The mould-risk dialog with the last choice of the user settings, its dates within the
-    // film's `firstDate` .. `lastDate`: the choice (then remembered) on OK, empty when cancelled.
-    virtual std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, bool absoluteYears,
-                                                        double firstDate, double lastDate) = 0;
+    // The mould-risk dialog for `element` (where it lies, shown) with the last choice of the user
+    // settings, its dates within the film's `firstDate` .. `lastDate`: the choice (then
+    // remembered) on OK, empty when cancelled.
+    virtual std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, const QString& element,
+                                                        bool absoluteYears, double firstDate,
+                                                        double lastDate) = 0;
     // The modal course window of `course`; its point texts go to the canvas's status sink.
     virtual void ShowCourse(QWidget* parent, TFilmCanvas& canvas, const TCourseData& course) = 0;
     // The options of an AVI export (days since 1899-12-30 as shown).
@@ -65,6 +68,13 @@ public:
                                       double current, bool absoluteYears) = 0;
     // The encoder of an AVI export, starting at `current`; empty when cancelled.
     virtual QString ChooseAviEncoder(QWidget* parent, const QString& current) = 0;
+    // The film to subtract from the active one, among the other open films (`films`, their
+    // captions) or a file (the open dialog starts in `folder` with `filter`); empty when
+    // cancelled.
+    virtual std::optional<TDifferenceChoice> AskDifference(QWidget* parent,
+                                                           const QStringList& films,
+                                                           const QString& filter,
+                                                           const QString& folder) = 0;
 };
 
 // The dialogs in use: real dialogs unless replaced.
@@ -93,12 +103,16 @@ public:
     bool AcceptPrintDialog(QWidget* parent, QPrinter& printer) override;
     void EditFilmProperties(QWidget* parent, TFilmCanvas& canvas,
                             const std::function<void()>& help) override;
-    std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, bool absoluteYears,
-                                                double firstDate, double lastDate) override;
+    std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, const QString& element,
+                                                bool absoluteYears, double firstDate,
+                                                double lastDate) override;
     void ShowCourse(QWidget* parent, TFilmCanvas& canvas, const TCourseData& course) override;
     TAviOptions AskAviOptions(QWidget* parent, double filmStart, double filmEnd, double current,
                               bool absoluteYears) override;
     QString ChooseAviEncoder(QWidget* parent, const QString& current) override;
+    std::optional<TDifferenceChoice> AskDifference(QWidget* parent, const QStringList& films,
+                                                   const QString& filter,
+                                                   const QString& folder) override;
 
     QStringList Messages;      // texts of messages, warnings and questions, in order
     QStringList Warnings;      // texts of the warnings alone
@@ -122,12 +136,16 @@ public:
     // What the mould-risk dialog returns (empty: Cancel), and the date ranges it was shown for.
     std::optional<MouldRiskChoice> MouldRiskAnswer;
     QList<std::pair<double, double>> MouldRiskRanges;
+    QStringList MouldRiskElements; // the element each was shown for
     // Called in place of the course window; unset: nothing happens.
     std::function<void(TFilmCanvas&, const TCourseData&)> OnCourse;
     TAviOptions AviOptionsAnswer;   // what the AVI options dialog returns
     int AviOptionsAsked = 0;        // how often it was shown
     QString AviEncoderAnswer;       // what the compression dialog returns
     QStringList AviEncodersOffered; // the encoder each compression dialog started at
+    // What the difference dialog returns (empty: Cancel), and the films each one offered.
+    std::optional<TDifferenceChoice> DifferenceAnswer;
+    QList<QStringList> DifferenceFilms;
     // The progress report given to the tools; silent unless replaced.
     std::unique_ptr<TProgressSink> ProgressSink = std::make_unique<TSilentProgress>();
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "film/FilmDataSource.h"
+#include "film/FilmDifference.h"
 #include "film/HeadlessFilmOwner.h"
 
 #include <memory>
@@ -31,6 +32,13 @@ void WarnAboutHeldHours(const TFilmDataSource& source, double heldHours, const Q
 // Loads step `step` of the film at `path`; CliError naming the film and its steps when the film
 // has no such step.
 void GoToCliStep(TFilmDataSource& source, int step, const QString& path);
+
+// The film at `a` minus the film at `b` (TFilmDifference); CliError naming the file and the
+// reason when either cannot be opened or the two cannot be compared.
+CliFilm OpenCliDifference(const QString& a, const QString& b, const TDifferenceOptions& options);
+
+// The value of --align: "inside" or "outside"; UsageError for anything else.
+TDepthAlignment ParseCliAlignment(const QString& value);
 
 // Throws CliError naming the film and the reason when `source` could not be opened.
 void RequireValidFilm(const TFilmDataSource& source, const QString& path);

@@ -188,7 +188,10 @@ int runWatch(const TCliArguments& arguments) {
     const auto elementOf = [&](const TFilmDataSource& source) -> std::optional<int> {
         if (!request.element && !request.depthCm)
             return std::nullopt;
-        return CourseElement(source, {request.element, request.depthCm}, path);
+        CourseJobOptions position;
+        position.element = request.element;
+        position.depthCm = request.depthCm;
+        return CourseElement(source, position, path);
     };
     StepPrinter printer(request);
     printer.PrintNewSteps(*film.source, elementOf(*film.source));

@@ -1,6 +1,10 @@
 #include "tools/PickerDates.h"
 
 #include "common/FilmCalendar.h"
+#include "tools/FormJump.h"
+
+#include <QDateEdit>
+#include <QTimeEdit>
 
 #include <QDateTimeEdit>
 
@@ -48,6 +52,26 @@ void KeepOffLeapDays(QDateTimeEdit& edit) {
     // A range that begins on 29 February starts the field there.
     if (!isFilmDay(edit.date()))
         edit.setDate(edit.date().addDays(1));
+}
+
+QDateEdit* NewDatePicker(QWidget* parent, const char* name, bool absoluteYears, double first,
+                         double last, double date) {
+    auto* picker = new QDateEdit(parent);
+    picker->setObjectName(QString::fromLatin1(name));
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(TFormJump::PickerFormat(absoluteYears));
+    picker->setDateRange(PickerDay(first), PickerDay(last));
+    picker->setDate(PickerDay(date));
+    KeepOffLeapDays(*picker);
+    return picker;
+}
+
+QTimeEdit* NewTimePicker(QWidget* parent, const char* name, double date) {
+    auto* picker = new QTimeEdit(parent);
+    picker->setObjectName(QString::fromLatin1(name));
+    picker->setDisplayFormat(QStringLiteral("HH:mm"));
+    picker->setTime(PickerTime(date));
+    return picker;
 }
 
 } // namespace kinetra

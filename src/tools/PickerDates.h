@@ -4,6 +4,9 @@
 #include <QTime>
 
 class QDateTimeEdit;
+class QDateEdit;
+class QTimeEdit;
+class QWidget;
 
 namespace kinetra {
 
@@ -18,5 +21,13 @@ double PickerDate(QDate day, QTime time);
 // picked in its calendar goes back to the day it held before (forward to 1 March when that day is
 // out of its range), as an impossible date would.
 void KeepOffLeapDays(QDateTimeEdit& edit);
+
+// The date and time pickers of the film tools' dialogs (Jump To, Mean Up To, AVI), made alike so
+// that a date is typed the same way in each: the film's date format, a calendar to pop up, the
+// days from `first` to `last` (film dates) and `date` shown, 29 February kept off; the time to the
+// minute.
+QDateEdit* NewDatePicker(QWidget* parent, const char* name, bool absoluteYears, double first,
+                         double last, double date);
+QTimeEdit* NewTimePicker(QWidget* parent, const char* name, double date);
 
 } // namespace kinetra

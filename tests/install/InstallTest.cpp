@@ -54,6 +54,11 @@ ProcessRun run(const QString& program, const QStringList& arguments,
     return result;
 }
 
+QString readText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 // Pixels of exactly this colour.
 int countColour(const QImage& image, QRgb colour) {
     int count = 0;
@@ -274,6 +279,90 @@ TEST_F(Installed, MimeDatabaseKnowsTheFilmsByNameAndByContent) {
         EXPECT_EQ(mime.mimeTypeForFile(c.file).name(), c.type) << c.file.toStdString();
     EXPECT_EQ(mime.mimeTypeForName(QStringLiteral("application/x-tavo-film")).comment(),
               QStringLiteral("TAVO film"));
+}
+
+// #37: the metainfo passes the check of software centres, and the release history (metainfo and
+// changelog) names the version that the programs print.
+TEST_F(Installed, MetainfoValidatesAndTheReleasesNameTheProgramVersion) {
+    const QString metainfo = path(u"share/metainfo/org.kinetra.Kinetra.metainfo.xml");
+    const ProcessRun validate =
+        run(QStringLiteral("appstreamcli"),
+            {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo});
+    EXPECT_EQ(validate.exitCode, 0) << validate.out.toStdString() << validate.err.toStdString();
+
+    // The newest release comes first in both.
+    const QRegularExpression release(QStringLiteral("<release version=\"([^\"]+)\""));
+    EXPECT_EQ(release.match(readText(metainfo)).captured(1), QStringLiteral(KINETRA_VERSION));
+    const QString changelog = readText(path(u"share/doc/kinetra/changelog"));
+    EXPECT_TRUE(changelog.startsWith(QStringLiteral("kinetra (" KINETRA_VERSION ") ")))
+        << changelog.left(80).toStdString();
+    EXPECT_TRUE(readText(path(u"share/doc/kinetra/copyright"))
+                    .startsWith(QStringLiteral("Format: https://www.debian.org/")));
+}
+
+// #37: the Debian package packs the installation under /usr, whatever the build's prefix, with
+// the libraries it links declared and the pages compressed as Debian asks; the package databases
+// are left to the triggers of their packages. This packs the tests' build; scripts/package
+// packs a release build in the same way.
+TEST(DebianPackage, HoldsTheInstallationUnderUsrWithItsDependencies) {
+    QTemporaryDir dir;
+    const ProcessRun pack =
+        run(QStringLiteral(KINETRA_CPACK),
+            {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+             kBuildDir + QStringLiteral("/CPackConfig.cmake"), QStringLiteral("-B"), dir.path()});
+    ASSERT_EQ(pack.exitCode, 0) << pack.out.toStdString() << pack.err.toStdString();
+    const QString deb = dir.filePath(QStringLiteral("kinetra_" KINETRA_VERSION "_amd64.deb"));
+    ASSERT_TRUE(QFileInfo(deb).isFile()) << pack.out.toStdString();
+
+    std::map<QString, QString> control;
+    const ProcessRun fields = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb});
+    for (const QString& line : fields.out.split(u'\n')) {
+        const qsizetype colon = line.indexOf(u':');
+        if (colon > 0 && !line.startsWith(u' '))
+            control[line.left(colon)] = line.mid(colon + 1).trimmed();
+    }
+    EXPECT_EQ(control[QStringLiteral("Package")], QStringLiteral("kinetra"));
+    EXPECT_EQ(control[QStringLiteral("Version")], QStringLiteral(KINETRA_VERSION));
+    const QString depends = control[QStringLiteral("Depends")];
+    // From the linked libraries (dpkg-shlibdeps), and what is loaded by name at run time.
+    QStringList expectedDepends = {QStringLiteral("libqt6core6"), QStringLiteral("libavformat"),
+                                   QStringLiteral("qt6-qpa-plugins")};
+
+    const ProcessRun contents = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb});
+    ASSERT_EQ(contents.exitCode, 0) << contents.err.toStdString();
+    QStringList files;
+    for (const QString& line : contents.out.split(u'\n', Qt::SkipEmptyParts))
+        files << line.section(u' ', -1).mid(2); // "./usr/bin/kinetra" -> "usr/bin/kinetra"
+    QStringList expectedFiles = {
+        QStringLiteral("usr/bin/kinetra-cli"),
+        QStringLiteral("usr/lib/kinetra/libRER_Filmparameter.so"),
+        QStringLiteral("usr/lib/kinetra/libkinetra-cli-draw.so"),
+        QStringLiteral("usr/share/man/man1/kinetra-cli.1.gz"),
+        QStringLiteral("usr/share/doc/kinetra/changelog.gz"),
+        QStringLiteral("usr/share/doc/kinetra/copyright"),
+        QStringLiteral("usr/share/metainfo/org.kinetra.Kinetra.metainfo.xml"),
+        QStringLiteral("usr/share/mime/packages/kinetra.xml"),
+        QStringLiteral("usr/share/applications/kinetra.desktop"),
+    };
+#ifdef KINETRA_PYTHON
+    // Where Debian's python3 finds it without any variable, for this interpreter's ABI only.
+    expectedFiles << QStringLiteral("usr/lib/python3/dist-packages/kinetra/__init__.py");
+    expectedDepends << QStringLiteral("python3-numpy") << QStringLiteral("python3 (<< 3.");
+#endif
+    for (const QString& file : expectedFiles)
+        EXPECT_TRUE(files.contains(file)) << file.toStdString();
+    for (const QString& name : expectedDepends)
+        EXPECT_TRUE(depends.contains(name))
+            << name.toStdString() << " in " << depends.toStdString();
+    for (const QString& file : files) {
+        EXPECT_TRUE(file.startsWith(QStringLiteral("usr/")) && !file.startsWith(u"usr/local/"))
+            << file.toStdString();
+        // What update-mime-database and update-desktop-database would have written.
+        const bool database = (file.startsWith(u"usr/share/mime/") && !file.endsWith(u'/') &&
+                               !file.startsWith(u"usr/share/mime/packages/")) ||
+                              file.endsWith(u"mimeinfo.cache");
+        EXPECT_FALSE(database) << file.toStdString();
+    }
 }
 
 #ifdef KINETRA_PYTHON

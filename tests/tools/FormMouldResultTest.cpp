@@ -86,7 +86,7 @@ TEST_F(FormMouldResultTest, ShowsTheNumbersOfTheCore) {
     EXPECT_EQ(form.MaximumLabel()->text(),
               QStringLiteral("Maximum mould index: %1 on %2")
                   .arg(number(core.MaximumIndex), FormatFilmDateTime(core.MaximumDate, false)));
-    EXPECT_EQ(form.VerdictLabel()->text(), QStringLiteral("Mould index verdict (M ≤ 3): failed"));
+    EXPECT_EQ(form.VerdictLabel()->text(), QStringLiteral("Verdict (M ≤ 3): failed"));
     // ASHRAE 160 has a verdict of its own, beside its hours; the first 30 days are apart. #29
     EXPECT_TRUE(form.AshraeLabel()->text().contains(
         QStringLiteral(": failed; %1 h flagged of %2 h assessed, 720 h not assessed")
@@ -125,7 +125,7 @@ TEST_F(FormMouldResultTest, AResistantSurfacePassesAndIPFilmsShowIPUnits) {
     MouldRiskResult result = assess(choice);
     result.SI = false;
     TFormMouldResult form(std::move(result));
-    EXPECT_EQ(form.VerdictLabel()->text(), QStringLiteral("Mould index verdict (M ≤ 3): passed"));
+    EXPECT_EQ(form.VerdictLabel()->text(), QStringLiteral("Verdict (M ≤ 3): passed"));
     // 20 °C all the film long: one event below 25 °C, shown at 68 °F.
     const QTableWidget& table = *form.EventTable();
     ASSERT_EQ(table.rowCount(), 1);

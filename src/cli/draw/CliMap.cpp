@@ -4,6 +4,7 @@
 #include "cli/CliFilm.h"
 #include "export/ExportProvenance.h"
 #include "export/MapExport.h"
+#include "film/FilmDifference.h"
 
 namespace kinetra {
 
@@ -16,11 +17,14 @@ TTimeDepthMap BuildCliMap(TFilmDataSource& source, const TTimeDepthMapRequest& r
     }
 }
 
-void WriteCliMap(const TTimeDepthMap& map, const QString& film, bool absoluteYears,
-                 const QString& output) {
+void WriteCliMap(const TTimeDepthMap& map, const TFilmDataSource& source, const QString& film,
+                 bool absoluteYears, const QString& output) {
     // Both steps name their file: the checksum the film, the writing the output.
     try {
-        const TExportProvenance provenance = TExportProvenance::OfMap(map, film, absoluteYears);
+        const auto* difference = dynamic_cast<const TFilmDifference*>(&source);
+        const TExportProvenance provenance =
+            difference ? TExportProvenance::OfMap(map, *difference, absoluteYears)
+                       : TExportProvenance::OfMap(map, film, absoluteYears);
         ExportTimeDepthMap(map, output, &provenance);
     } catch (const std::exception& e) {
         throw CliError(QString::fromUtf8(e.what()));

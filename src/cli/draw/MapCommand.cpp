@@ -141,7 +141,7 @@ int runMap(const TCliArguments& arguments) {
     }
     TStderrProgress progress(CliProgressLabel(arguments, request.film));
     const TTimeDepthMap map = BuildCliMap(*film.source, request.map, request.film, progress);
-    WriteCliMap(map, request.film, false, request.output);
+    WriteCliMap(map, *film.source, request.film, false, request.output);
     const auto [from, to] = request.from || request.to ? std::pair{request.map.From, request.map.To}
                                                        : film.source->DateRange();
     PrintWrittenRecord(arguments, TCliRecord()

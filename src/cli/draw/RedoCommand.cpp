@@ -1,9 +1,9 @@
 #include "cli/CliApp.h"
 #include "cli/CliFilm.h"
 #include "cli/CliOutput.h"
-#include "cli/draw/CliMap.h"
 #include "cli/StderrProgress.h"
 #include "cli/draw/CliCanvas.h"
+#include "cli/draw/CliMap.h"
 #include "export/ExportProvenance.h"
 #include "export/PaintedPicture.h"
 #include "film/FilmDataSourceFactory.h"
@@ -44,27 +44,42 @@ TExportProvenance readProvenance(const QString& input) {
 }
 
 // The film must be the one the export was made from, byte for byte.
-void requireSameFilm(const TExportProvenance& provenance, const QString& input) {
+void requireSameFilm(const QString& film, qint64 filmSize, const QString& filmSha256,
+                     const QString& input) {
     qint64 size = 0;
     QString sha;
     try {
-        sha = FilesSha256(FilmSourceFiles(provenance.Film), size);
+        sha = FilesSha256(FilmSourceFiles(film), size);
     } catch (const std::exception& e) {
         throw CliError(QStringLiteral("%1: its film cannot be read: %2 (a film that has moved is "
                                       "named with --film PATH)")
                            .arg(input, QString::fromUtf8(e.what())));
     }
-    if (sha != provenance.FilmSha256 || size != provenance.FilmSize)
+    if (sha != filmSha256 || size != filmSize)
         throw CliError(QStringLiteral("%1: the film %2 has changed since the export (its SHA-256 "
                                       "differs); nothing written")
-                           .arg(input, provenance.Film));
+                           .arg(input, film));
+}
+
+// Both films of a difference.
+void requireSameFilms(const TExportProvenance& provenance, const QString& input) {
+    requireSameFilm(provenance.Film, provenance.FilmSize, provenance.FilmSha256, input);
+    if (provenance.IsDifference())
+        requireSameFilm(provenance.Minus, provenance.MinusSize, provenance.MinusSha256, input);
+}
+
+TDifferenceOptions pairing(const TExportProvenance& provenance) {
+    return {provenance.MinusAlign, provenance.MinusAbsoluteYears};
 }
 
 std::unique_ptr<TFilmCanvas> redrawnCanvas(const TExportProvenance& provenance,
                                            const QString& input) {
     std::unique_ptr<TFilmCanvas> canvas;
     try {
-        canvas = TFilmCanvas::CreateFromFile(provenance.Film);
+        canvas = provenance.IsDifference()
+                     ? TFilmCanvas::CreateDifference(provenance.Film, provenance.Minus,
+                                                     pairing(provenance))
+                     : TFilmCanvas::CreateFromFile(provenance.Film);
     } catch (const std::exception& e) {
         throw CliError(CliFileError(provenance.Film, QString::fromUtf8(e.what())));
     }
@@ -102,10 +117,18 @@ std::unique_ptr<TFilmCanvas> redrawnCanvas(const TExportProvenance& provenance,
 
 // The map is built again from its request over the same period, with the same years.
 void redoMap(const TExportProvenance& provenance, const QString& output) {
-    const CliFilm film = OpenCliFilm(provenance.Film, provenance.AbsoluteYears);
+    CliFilm film;
+    if (provenance.IsDifference()) {
+        // The map's years may differ from those the steps were paired by.
+        film = OpenCliDifference(provenance.Film, provenance.Minus, pairing(provenance));
+        film.owner = std::make_unique<THeadlessFilmOwner>(provenance.AbsoluteYears, true);
+        film.source->Owner = film.owner.get();
+    } else {
+        film = OpenCliFilm(provenance.Film, provenance.AbsoluteYears);
+    }
     TStderrProgress progress(QStringLiteral("map"));
     const TTimeDepthMap map = BuildCliMap(*film.source, provenance.Map, provenance.Film, progress);
-    WriteCliMap(map, provenance.Film, provenance.AbsoluteYears, output);
+    WriteCliMap(map, *film.source, provenance.Film, provenance.AbsoluteYears, output);
 }
 
 int runRedo(const TCliArguments& arguments) {
@@ -117,7 +140,7 @@ int runRedo(const TCliArguments& arguments) {
         throw CliError(QStringLiteral("%1: a %2 export cannot be made again here")
                            .arg(options.input, provenance.Kind));
     RequireWritableOutput(options.output);
-    requireSameFilm(provenance, options.input);
+    requireSameFilms(provenance, options.input);
     if (provenance.IsMap()) {
         redoMap(provenance, options.output);
     } else {
@@ -137,9 +160,9 @@ const CliCommandRegistration kRegistration{{
     QStringLiteral("EXPORT [--film PATH] [-o OUT] [--json]"),
     runRedo,
     QStringLiteral("Makes a picture or time-depth map export again from the provenance it "
-                   "carries: the same film, step or period, display settings or map request, size "
-                   "and scale. Stops without writing when the film's checksum differs from the "
-                   "one recorded."),
+                   "carries: the same film (both films of a difference), step or period, display "
+                   "settings or map request, size and scale. Stops without writing when a film's "
+                   "checksum differs from the one recorded."),
     {
         {QStringLiteral("EXPORT"),
          QStringLiteral("a .png, .svg or .pdf picture written by kinetra-cli or the viewer")},
