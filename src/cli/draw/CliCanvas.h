@@ -25,6 +25,8 @@ struct CanvasJobOptions {
     bool ip = false;
     bool absoluteYears = false; // dates given and shown in the film's own years
     QString kfg;
+    // The output records the film's checksum: the film is read for it while the picture is drawn.
+    bool recordsFilm = false;
 };
 
 // Reads the common words. UsageError for a missing film or output, for several films and for an
