@@ -1,12 +1,15 @@
 // Statistics of a period and the time-depth map over a ten-year hourly film of 200 elements.
 // Both read every record once; each figure is a ratio against a plain sequential read of the
 // same file in 1 MiB blocks in the same run (the target: at most 1.5). The dewpoints alone
-// show what the statistics cannot do without.
+// show what the statistics cannot do without. The statistics of the difference of two such films
+// are measured against the statistics of one (the target: at most 1.5).
 #include "PlainRead.h"
 #include "writers/FIDWriter.h"
 
 #include "common/ProgressSink.h"
+#include "film/DifferenceStatistics.h"
 #include "film/FIDFile.h"
+#include "film/FilmDifference.h"
 #include "picture/FilmCanvas.h"
 #include "picture/FilmKurve.h"
 #include "picture/FilmStatistics.h"
@@ -44,21 +47,40 @@ void tenYearStep(int k, std::vector<float>& values) {
     }
 }
 
-const QString& tenYearFilm() {
+QTemporaryDir& filmFolder() {
     static QTemporaryDir dir;
-    static const QString path = [] {
-        FIDFilm film;
-        film.SetLayers({{QStringLiteral("Plaster"), 1.5, kElements / 5},
-                        {QStringLiteral("Brick"), 24, kElements * 3 / 5},
-                        {QStringLiteral("Insulation"), 10, kElements / 5}});
-        film.StartDate = 36892; // 2001-01-01
-        film.TotalHours = kSteps - 1;
-        film.GeneratedSteps = kSteps;
-        film.StepGenerator = tenYearStep;
-        const QString file = dir.filePath(QStringLiteral("ten-years.fid"));
-        WriteFIDFile(file, film);
-        return file;
-    }();
+    return dir;
+}
+
+// The ten-year film, or with `variant` another wall: 1.5 K colder and 5 % drier throughout.
+QString writeTenYearFilm(bool variant) {
+    FIDFilm film;
+    film.SetLayers({{QStringLiteral("Plaster"), 1.5, kElements / 5},
+                    {QStringLiteral("Brick"), 24, kElements * 3 / 5},
+                    {QStringLiteral("Insulation"), 10, kElements / 5}});
+    film.StartDate = 36892; // 2001-01-01
+    film.TotalHours = kSteps - 1;
+    film.GeneratedSteps = kSteps;
+    film.StepGenerator = [variant](int k, std::vector<float>& values) {
+        tenYearStep(k, values);
+        for (int j = 0; variant && j < kElements; ++j) {
+            values[16 + 3 * j] -= 1.5f;
+            values[18 + 3 * j] -= 5.0f;
+        }
+    };
+    const QString file = filmFolder().filePath(variant ? QStringLiteral("variant.fid")
+                                                       : QStringLiteral("ten-years.fid"));
+    WriteFIDFile(file, film);
+    return file;
+}
+
+const QString& tenYearFilm() {
+    static const QString path = writeTenYearFilm(false);
+    return path;
+}
+
+const QString& variantFilm() {
+    static const QString path = writeTenYearFilm(true);
     return path;
 }
 
@@ -84,16 +106,19 @@ template <typename Timed> void againstPlainRead(benchmark::State& state, Timed t
     state.counters["first_to_first_plain"] = first / firstPlain;
 }
 
+// What `stats` does: the film opened in a canvas, the statistics of its whole period.
+double periodStatistics(const QString& path) {
+    const auto start = Clock::now();
+    std::unique_ptr<TFilmCanvas> canvas = TFilmCanvas::CreateFromFile(path);
+    canvas->Resize(857, 600);
+    TSilentProgress progress;
+    const auto statistics = StatisticsUpToDate(*canvas, EndOfFilmDate, progress);
+    benchmark::DoNotOptimize(statistics->Steps);
+    return secondsSince(start);
+}
+
 void BM_PeriodStatistics(benchmark::State& state) {
-    againstPlainRead(state, [](const QString& path) {
-        const auto start = Clock::now();
-        std::unique_ptr<TFilmCanvas> canvas = TFilmCanvas::CreateFromFile(path);
-        canvas->Resize(857, 600);
-        TSilentProgress progress;
-        const auto statistics = StatisticsUpToDate(*canvas, EndOfFilmDate, progress);
-        benchmark::DoNotOptimize(statistics->Steps);
-        return secondsSince(start);
-    });
+    againstPlainRead(state, periodStatistics);
 }
 BENCHMARK(BM_PeriodStatistics)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -121,6 +146,36 @@ void BM_DewpointsAlone(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_DewpointsAlone)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// What `diff` does: both films opened as their difference, the statistics of every difference
+// over the common period; against the statistics of one of them, alternately, as above.
+void BM_DifferenceStatistics(benchmark::State& state) {
+    const auto difference = [] {
+        const auto start = Clock::now();
+        const std::unique_ptr<TFilmDifference> film =
+            TFilmDifference::Open(nullptr, tenYearFilm(), variantFilm(), {});
+        TSilentProgress progress;
+        const auto [from, to] = film->DateRange();
+        const TDifferenceStatistics statistics = SummariseDifference(*film, from, to, progress);
+        benchmark::DoNotOptimize(statistics.Steps);
+        return secondsSince(start);
+    };
+    plainRead(variantFilm());
+    const double firstStats = periodStatistics(tenYearFilm());
+    const double first = difference();
+    double seconds = 0;
+    double statsSeconds = 0;
+    for (auto _ : state) {
+        seconds += difference();
+        statsSeconds += periodStatistics(tenYearFilm());
+    }
+    const double n = double(state.iterations());
+    state.counters["diff_ms"] = seconds / n * 1e3;
+    state.counters["stats_ms"] = statsSeconds / n * 1e3;
+    state.counters["diff_to_stats"] = seconds / statsSeconds;
+    state.counters["first_to_first_stats"] = first / firstStats;
+}
+BENCHMARK(BM_DifferenceStatistics)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_TimeDepthMap(benchmark::State& state) {
     againstPlainRead(state, [](const QString& path) {

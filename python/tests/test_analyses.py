@@ -48,12 +48,14 @@ def test_stats_are_the_clis(demo, ip):
     stats = kinetra.open(path).stats(*period, ip=ip)
     assert stats["steps"] == expected["Steps"]
     assert stats["hours"] == pytest.approx(expected["Hours"])
-    np.testing.assert_allclose(stats["depth"], expected["Centres"], rtol=1e-12)
+    # The tool writes the film's values, centres and means with the digits a single holds.
+    np.testing.assert_array_equal(np.float32(stats["depth"]), np.float32(expected["Centres"]))
     for key, quantity in [("Temperature", "temperature"), ("Dewpoint", "dewpoint"),
                           ("RelativeHumidity", "humidity"), ("WaterContent", "water_content")]:
         for part in ["Minimum", "Maximum", "Mean", "P05", "P95"]:
-            np.testing.assert_allclose(stats[quantity][part.lower()], expected[key][part],
-                                       rtol=1e-12, err_msg=f"{quantity} {part}")
+            np.testing.assert_array_equal(np.float32(stats[quantity][part.lower()]),
+                                          np.float32(expected[key][part]),
+                                          err_msg=f"{quantity} {part}")
 
 
 def assess_json(*arguments):

@@ -131,4 +131,9 @@ std::unique_ptr<TDocumentFilm> CreateDocumentFilm(const QString& fileName) {
     return std::make_unique<CanvasFilm>(TFilmCanvas::CreateFromFile(fileName));
 }
 
+std::unique_ptr<TDocumentFilm> CreateDifferenceFilm(const QString& a, const QString& b,
+                                                    const TDifferenceOptions& options) {
+    return std::make_unique<CanvasFilm>(TFilmCanvas::CreateDifference(a, b, options));
+}
+
 } // namespace kinetra

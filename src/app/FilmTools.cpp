@@ -2,6 +2,7 @@
 
 #include "app/ToolGlyphs.h"
 
+#include "app/DifferenceTools.h"
 #include "app/DocumentFilm.h"
 #include "app/FilmControl.h"
 #include "app/FilmView.h"
@@ -15,6 +16,7 @@
 #include "export/AviExport.h"
 #include "export/ExportProvenance.h"
 #include "export/FilmExport.h"
+#include "film/FilmDifference.h"
 #include "film/FilmKind.h"
 #include "picture/CourseData.h"
 #include "picture/FilmCanvas.h"
@@ -49,6 +51,7 @@ TFilmTools::TFilmTools(TFormMainKinetra& window)
     , m_window(window) {
     addCommands();
     m_mouldRisk = new TMouldRiskTools(window);
+    new TDifferenceTools(window);
 }
 
 void TFilmTools::addCommands() {
@@ -107,8 +110,8 @@ void TFilmTools::AddMenus(QMenuBar& menuBar) {
     edit->setStatusTip(u"Edit commands"_s);
     edit->addAction(command(u"actCreateCourse"));
     edit->addSeparator();
-    for (const char16_t* name :
-         {u"actJumpTo", u"actMeanTo", u"actStatsTo", u"actDelHist", u"actTimeDepthMap"})
+    for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actStatsTo", u"actDelHist",
+                                 u"actTimeDepthMap", u"actDifferenceTo"})
         edit->addAction(command(name));
     edit->addSeparator();
     addMouldRiskCommands(*edit);
@@ -172,8 +175,8 @@ void TFilmTools::AttachPopupMenu(TMDIChild& child) {
         m_popupMenu->addAction(command(u"actCreateCourse"));
         m_popupMenu->addSeparator();
         m_popupMenu->addAction(m_window.FilmControl()->FollowAction());
-        for (const char16_t* name :
-             {u"actJumpTo", u"actMeanTo", u"actStatsTo", u"actDelHist", u"actTimeDepthMap"})
+        for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actStatsTo", u"actDelHist",
+                                     u"actTimeDepthMap", u"actDifferenceTo"})
             m_popupMenu->addAction(command(name));
         m_popupMenu->addSeparator();
         addMouldRiskCommands(*m_popupMenu);
@@ -290,9 +293,13 @@ void TFilmTools::TimeDepthMap() {
     TFilmCanvas* canvas = child ? child->Canvas().FilmCanvas() : nullptr;
     if (!canvas)
         return;
+    TMapFilm film{child->FileName, {}, {}};
+    if (const auto* difference = dynamic_cast<const TFilmDifference*>(canvas->Source.get()))
+        film = {difference->Minuend().SourceFiles().front(),
+                difference->Subtrahend().SourceFiles().front(), difference->Options()};
     // A window of the document window: it closes with it.
-    auto* form = new TFormTimeDepthMap(child, child->FileName, canvas->AbsoluteYears(),
-                                       canvas->SIUnits(), UserDialogs().Progress());
+    auto* form = new TFormTimeDepthMap(child, film, canvas->AbsoluteYears(), canvas->SIUnits(),
+                                       UserDialogs().Progress());
     form->setWindowTitle(form->windowTitle() + u" - "_s + child->CaptionText());
     form->OnJump = [this, child, canvas](double date) {
         if (!child || m_window.Activity != kIdle)

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutBox.h"
+#include "app/CanvasFilm.h"
 #include "app/DocumentFilm.h"
 #include "app/FilmControl.h"
 #include "app/FilmTools.h"
@@ -404,6 +405,40 @@ void TFormMainKinetra::OpenFilm(const QString& fileName, const QString& caseID) 
     std::unique_ptr<TDocumentFilm> film = CreateFilmCanvas(fileName);
     if (!film)
         return;
+    TMDIChild* child = addFilmWindow(std::move(film), fileName, caseID);
+    m_lastFolder = QFileInfo(fileName).absolutePath();
+    loadDisplayProperties(*child);
+    // Synchronised by date, the film joins the clock with the dates its settings show.
+    m_master.FollowClock();
+    m_runningFilms->Attach(*child);
+    m_master.Notify(kIdle);
+    // Temporary films are gone once their writer is done with them.
+    if (m_reOpenList && QFileInfo(fileName).suffix().toUpper() != u"TMP")
+        m_reOpenList->Add(fileName);
+    bringToFront();
+}
+
+void TFormMainKinetra::OpenDifference(const QString& a, const QString& b,
+                                      const TDifferenceOptions& options) {
+    m_master.Stop();
+    std::unique_ptr<TDocumentFilm> film;
+    try {
+        film = CreateDifferenceFilm(a, b, options);
+    } catch (const std::exception& e) {
+        UserDialogs().ShowWarning(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    // No settings file belongs to a difference: the scales of either film's would not centre
+    // on zero.
+    const QString name = film->FilmSource()->FileName;
+    addFilmWindow(std::move(film), name, {});
+    m_master.FollowClock();
+    m_master.Notify(kIdle);
+    bringToFront();
+}
+
+TMDIChild* TFormMainKinetra::addFilmWindow(std::unique_ptr<TDocumentFilm> film,
+                                           const QString& fileName, const QString& caseID) {
     auto* child = new TMDIChild(m_master, std::move(film), fileName, caseID);
     child->OnHelp = [this](int request) { HelpRequest(request); };
     child->Canvas().OnPointInfo = [this](const QString& caption, const QString& position,
@@ -418,16 +453,7 @@ void TFormMainKinetra::OpenFilm(const QString& fileName, const QString& caseID) 
     child->ApplyDefaultClientSize();
     placeInsideArea(*child);
     m_mdiArea->setActiveSubWindow(child);
-    m_lastFolder = QFileInfo(fileName).absolutePath();
-    loadDisplayProperties(*child);
-    // Synchronised by date, the film joins the clock with the dates its settings show.
-    m_master.FollowClock();
-    m_runningFilms->Attach(*child);
-    m_master.Notify(kIdle);
-    // Temporary films are gone once their writer is done with them.
-    if (m_reOpenList && QFileInfo(fileName).suffix().toUpper() != u"TMP")
-        m_reOpenList->Add(fileName);
-    bringToFront();
+    return child;
 }
 
 void TFormMainKinetra::placeInsideArea(TMDIChild& child) const {

@@ -17,6 +17,7 @@ class QToolBar;
 
 namespace kinetra {
 
+struct TDifferenceOptions;
 class TDocumentFilm;
 class TFilmControl;
 class TFilmMaster;
@@ -41,6 +42,9 @@ public:
     ~TFormMainKinetra() override;
 
     void OpenFilm(const QString& fileName, const QString& caseID);
+    // A document window of film `a` minus film `b` (TFilmDifference), or the message why the two
+    // cannot be compared.
+    void OpenDifference(const QString& a, const QString& b, const TDifferenceOptions& options);
     void CloseFilm(const QString& fileName, const QString& caseID);
     // A simulation's "newdata": the film of the case (without a case, every film of the file)
     // takes in what was written, in place; a film written anew opens again from its start.
@@ -119,6 +123,9 @@ private:
     void bringToFront();
     // The display settings of a new film, from the first file of the fallback order that loads.
     void loadDisplayProperties(TMDIChild& child);
+    // A new document window showing `film`, active and placed in the area.
+    TMDIChild* addFilmWindow(std::unique_ptr<TDocumentFilm> film, const QString& fileName,
+                             const QString& caseID);
     // Moves and, where needed, shrinks a window so that it lies wholly inside the MDI area.
     void placeInsideArea(TMDIChild& child) const;
 

@@ -1,5 +1,6 @@
 #include "app/MouldRiskTools.h"
 
+#include "app/DifferenceTools.h"
 #include "app/DocumentFilm.h"
 #include "app/MDIChild.h"
 #include "app/MainWindow.h"
@@ -78,6 +79,12 @@ void TMouldRiskTools::MouldRisk() {
     TFilmCanvas* canvas = child ? child->Canvas().FilmCanvas() : nullptr;
     if (!canvas)
         return;
+    // Mould grows on a climate, not on the difference of two.
+    if (const QString refusal = DifferenceRefusal(*canvas, TranslateUiText(u"Mould Risk"_s));
+        !refusal.isEmpty()) {
+        UserDialogs().ShowMessage(&m_window, refusal);
+        return;
+    }
     m_window.StatusPanel(0)->setText(TranslateUiText(u"Click the element to assess"_s));
     const bool picked = canvas->PickPosition();
     m_window.StatusPanel(0)->clear();

@@ -1,11 +1,13 @@
 #include "app/ResultAnalysisMenu.h"
 
+#include "app/DifferenceTools.h"
 #include "app/DocumentFilm.h"
 #include "app/MDIChild.h"
 #include "app/MainWindow.h"
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
 #include "handoff/PostProcs.h"
+#include "picture/FilmCanvas.h"
 #include "picture/FilmMaster.h"
 #include "platform/SettingsStore.h"
 
@@ -81,6 +83,14 @@ void TResultAnalysisMenu::Run(int index) {
     const QPointer<TMDIChild> child = m_window.ActiveChild();
     if (!child || index <= 0 || index >= m_list.Count())
         return;
+    if (const TFilmCanvas* canvas = child->Canvas().FilmCanvas()) {
+        // The programs read the film's file: a difference has none.
+        if (const QString refusal = DifferenceRefusal(*canvas, m_list.Item(index).Name);
+            !refusal.isEmpty()) {
+            UserDialogs().ShowMessage(&m_window, refusal);
+            return;
+        }
+    }
     TPostProc& program = m_list.Item(index);
     if (m_toolBar)
         m_toolBar->setCursor(Qt::PointingHandCursor);

@@ -134,6 +134,17 @@ public:
     QString ChooseAviEncoder(QWidget* parent, const QString& current) override {
         return kinetra::ChooseAviEncoder(parent, current);
     }
+    std::optional<TDifferenceChoice> AskDifference(QWidget* parent, const QStringList& films,
+                                                   const QString& filter,
+                                                   const QString& folder) override {
+        TFormDifference form(films, parent);
+        form.AskFile = [this, &form, &filter, &folder] {
+            return OpenFileNames(&form, form.windowTitle(), filter, folder).value(0);
+        };
+        if (form.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return form.Choice();
+    }
 };
 
 std::unique_ptr<TUserDialogs>& current() {
@@ -255,6 +266,13 @@ std::optional<MouldRiskChoice> TRecordingDialogs::AskMouldRisk(QWidget*, bool, d
 void TRecordingDialogs::ShowCourse(QWidget*, TFilmCanvas& canvas, const TCourseData& course) {
     if (OnCourse)
         OnCourse(canvas, course);
+}
+
+std::optional<TDifferenceChoice> TRecordingDialogs::AskDifference(QWidget*,
+                                                                  const QStringList& films,
+                                                                  const QString&, const QString&) {
+    DifferenceFilms << films;
+    return DifferenceAnswer;
 }
 
 TAviOptions TRecordingDialogs::AskAviOptions(QWidget*, double, double, double, bool) {

@@ -2,6 +2,7 @@
 
 #include "common/ProgressSink.h"
 #include "tools/FormAviExport.h"
+#include "tools/FormDifference.h"
 #include "tools/FormMouldRisk.h"
 
 #include <QString>
@@ -65,6 +66,13 @@ public:
                                       double current, bool absoluteYears) = 0;
     // The encoder of an AVI export, starting at `current`; empty when cancelled.
     virtual QString ChooseAviEncoder(QWidget* parent, const QString& current) = 0;
+    // The film to subtract from the active one, among the other open films (`films`, their
+    // captions) or a file (the open dialog starts in `folder` with `filter`); empty when
+    // cancelled.
+    virtual std::optional<TDifferenceChoice> AskDifference(QWidget* parent,
+                                                           const QStringList& films,
+                                                           const QString& filter,
+                                                           const QString& folder) = 0;
 };
 
 // The dialogs in use: real dialogs unless replaced.
@@ -99,6 +107,9 @@ public:
     TAviOptions AskAviOptions(QWidget* parent, double filmStart, double filmEnd, double current,
                               bool absoluteYears) override;
     QString ChooseAviEncoder(QWidget* parent, const QString& current) override;
+    std::optional<TDifferenceChoice> AskDifference(QWidget* parent, const QStringList& films,
+                                                   const QString& filter,
+                                                   const QString& folder) override;
 
     QStringList Messages;      // texts of messages, warnings and questions, in order
     QStringList Warnings;      // texts of the warnings alone
@@ -128,6 +139,9 @@ public:
     int AviOptionsAsked = 0;        // how often it was shown
     QString AviEncoderAnswer;       // what the compression dialog returns
     QStringList AviEncodersOffered; // the encoder each compression dialog started at
+    // What the difference dialog returns (empty: Cancel), and the films each one offered.
+    std::optional<TDifferenceChoice> DifferenceAnswer;
+    QList<QStringList> DifferenceFilms;
     // The progress report given to the tools; silent unless replaced.
     std::unique_ptr<TProgressSink> ProgressSink = std::make_unique<TSilentProgress>();
 };

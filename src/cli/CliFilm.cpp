@@ -45,6 +45,26 @@ CliFilm OpenCliFilm(const QString& path, bool absoluteYears) {
     return film;
 }
 
+CliFilm OpenCliDifference(const QString& a, const QString& b, const TDifferenceOptions& options) {
+    CliFilm film;
+    film.owner = std::make_unique<THeadlessFilmOwner>(options.AbsoluteYears, true);
+    try {
+        film.source = TFilmDifference::Open(film.owner.get(), a, b, options);
+    } catch (const std::exception& e) {
+        // The text names the film it is about.
+        throw CliError(QString::fromUtf8(e.what()));
+    }
+    return film;
+}
+
+TDepthAlignment ParseCliAlignment(const QString& value) {
+    if (value == u"inside")
+        return TDepthAlignment::Inside;
+    if (value == u"outside")
+        return TDepthAlignment::Outside;
+    throw UsageError(QStringLiteral("--align %1: expected inside or outside").arg(value));
+}
+
 void RequireValidFilm(const TFilmDataSource& source, const QString& path) {
     if (source.Valid)
         return;
@@ -94,6 +114,10 @@ void SeekCliDate(TFilmDataSource& source, double date, const QString& path) {
 int CliFilmStep(const TFilmDataSource& source) {
     if (const auto* fid = dynamic_cast<const TFIDFile*>(&source))
         return fid->CurrentStep();
+    if (const auto* difference = dynamic_cast<const TFilmDifference*>(&source)) {
+        const int step = CliFilmStep(difference->Minuend());
+        return step < 0 ? -1 : step - difference->FirstStepOfMinuend();
+    }
     return -1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "film/FilmDataSource.h"
+#include "film/FilmDifference.h"
 #include "film/HeadlessFilmOwner.h"
 
 #include <memory>
@@ -16,6 +17,13 @@ struct CliFilm {
 // Opens the film at `path` with the reader its extension selects. Throws CliError naming the file
 // and the reason when it cannot be opened.
 CliFilm OpenCliFilm(const QString& path, bool absoluteYears = false);
+
+// The film at `a` minus the film at `b` (TFilmDifference); CliError naming the file and the
+// reason when either cannot be opened or the two cannot be compared.
+CliFilm OpenCliDifference(const QString& a, const QString& b, const TDifferenceOptions& options);
+
+// The value of --align: "inside" or "outside"; UsageError for anything else.
+TDepthAlignment ParseCliAlignment(const QString& value);
 
 // Throws CliError naming the film and the reason when `source` could not be opened.
 void RequireValidFilm(const TFilmDataSource& source, const QString& path);

@@ -36,6 +36,8 @@ struct ValuesRequest {
     std::optional<double> date; // days since 1899-12-30, as shown
     bool absoluteYears = false;
     CliOutputOptions output;
+    QString minus; // film B: the values of FILM − B
+    TDepthAlignment align = TDepthAlignment::Inside;
 };
 
 ValuesRequest parseArguments(const TCliArguments& arguments) {
@@ -52,8 +54,28 @@ ValuesRequest parseArguments(const TCliArguments& arguments) {
         request.date = ParseCliDate(QStringLiteral("--date"), *text);
     if (request.step.has_value() == request.date.has_value())
         throw UsageError(QStringLiteral("give either --step or --date"));
+    request.minus = arguments.Value(QStringLiteral("--minus")).value_or(QString());
+    if (const std::optional<QString> align = arguments.Value(QStringLiteral("--align")))
+        request.align = ParseCliAlignment(*align);
     request.output = ParseOutputOptions(arguments);
     return request;
+}
+
+// What a film of differences adds: the differences of the derived quantities.
+QString differenceText(const TFilmDifference& film) {
+    QString text = QStringLiteral("Differences %1; temperatures in K\n"
+                                  "Element  Dewpoint (K)  Vapour pressure (hPa)  Mass percent\n")
+                       .arg(film.Caption());
+    for (int i = 0; i < film.ElementCount; ++i)
+        text +=
+            QStringLiteral("  %1 %2 %3 %4\n")
+                .arg(QString::number(i).leftJustified(6),
+                     CliNumber(film.Values[film.DewpointSlot(i)]).leftJustified(13),
+                     CliNumber(film.Values[film.VapourPressureSlot(i)]).leftJustified(22),
+                     film.HasMassPercent() ? CliNumber(film.Values[kFilmHeaderSlots + 3 * i + 1] *
+                                                       100.0 / film.ElementDensity[i])
+                                           : QStringLiteral("-"));
+    return text;
 }
 
 QString valuesText(const TFilmDataSource& film, int step, bool absoluteYears) {
@@ -75,6 +97,8 @@ QString valuesText(const TFilmDataSource& film, int step, bool absoluteYears) {
                          CliNumber(film.Values[slot + 1]).leftJustified(22),
                          CliNumber(film.Values[slot + 2]));
     }
+    if (const auto* difference = dynamic_cast<const TFilmDifference*>(&film))
+        text += differenceText(*difference);
     text += QStringLiteral("Interface  Heat flux (W/m²)  Moisture flux (kg/(m²·s))\n");
     for (int k = 0; k <= film.LayerCount; ++k) {
         const int slot = film.InterfaceSlot(k);
@@ -87,7 +111,10 @@ QString valuesText(const TFilmDataSource& film, int step, bool absoluteYears) {
 }
 
 CliFilmResult valuesOf(const QString& path, const ValuesRequest& request) {
-    const CliFilm film = OpenCliFilm(path, request.absoluteYears);
+    const CliFilm film =
+        request.minus.isEmpty()
+            ? OpenCliFilm(path, request.absoluteYears)
+            : OpenCliDifference(path, request.minus, {request.align, request.absoluteYears});
     TFilmDataSource& source = *film.source;
     int step = 0;
     if (request.step) {
@@ -121,6 +148,15 @@ int runValues(const TCliArguments& arguments) {
 std::vector<CliOption> valuesOptions() {
     std::vector<CliOption> options{
         FilmsArgumentHelp(),
+        {QStringLiteral("--minus B"),
+         QStringLiteral("the values of FILM minus film B, paired by date and depth (see diff); "
+                        "after the usual layout Values hold the differences of dewpoint and "
+                        "vapour pressure per element and of the air's vapour pressure on both "
+                        "sides")},
+        {QStringLiteral("--align inside|outside"),
+         QStringLiteral("with --minus: depths counted from the interior surface (default) or "
+                        "the exterior one"),
+         {QStringLiteral("inside"), QStringLiteral("outside")}},
         {QStringLiteral("--step K"), QStringLiteral("the step K steps after the first")},
         {QStringLiteral("--date YYYY-MM-DDThh:mm"),
          QStringLiteral("the step shown at that date and time")},
@@ -131,7 +167,8 @@ std::vector<CliOption> valuesOptions() {
 
 const CliCommandRegistration registration({
     QStringLiteral("values"),
-    QStringLiteral("FILM... (--step K | --date YYYY-MM-DDThh:mm) [--absolute-years] ") +
+    QStringLiteral("FILM... [--minus B [--align inside|outside]] (--step K | --date "
+                   "YYYY-MM-DDThh:mm) [--absolute-years] ") +
         OutputUsage(),
     runValues,
     QStringLiteral("Prints the values of one time step: the step's climate and solver figures, "

@@ -5,6 +5,7 @@
 #include "export/FilmDigest.h"
 #include "export/FilmExport.h"
 #include "film/FilmDataSourceFactory.h"
+#include "film/FilmDifference.h"
 #include "picture/FilmCanvas.h"
 #include "picture/FilmSettingsFile.h"
 
@@ -47,8 +48,10 @@ QString boundariesText(bool left, bool right) {
     return QStringLiteral("none");
 }
 
+// In the order of TMapQuantity.
 const QString kQuantityNames[] = {QStringLiteral("temperature"), QStringLiteral("humidity"),
-                                  QStringLiteral("watercontent")};
+                                  QStringLiteral("watercontent"), QStringLiteral("vapourpressure"),
+                                  QStringLiteral("dewpoint")};
 
 QString contoursText(const std::vector<double>& contours) {
     QStringList values;
@@ -92,6 +95,20 @@ private:
     QString m_origin;
 };
 
+void readMinus(const EntryReader& in, TExportProvenance& p) {
+    p.Minus = in.text(QStringLiteral("Minus-Film"));
+    p.MinusSize = qint64(
+        in.number(QStringLiteral("Minus-Film-Size"), in.text(QStringLiteral("Minus-Film-Size"))));
+    p.MinusSha256 = in.text(QStringLiteral("Minus-Film-SHA256")).toLower();
+    const QString align = in.text(QStringLiteral("Minus-Align"));
+    if (align != u"inside" && align != u"outside")
+        in.refuse(QStringLiteral("the provenance's Minus-Align \"%1\" is neither inside nor "
+                                 "outside")
+                      .arg(align));
+    p.MinusAlign = align == u"inside" ? TDepthAlignment::Inside : TDepthAlignment::Outside;
+    p.MinusAbsoluteYears = in.text(QStringLiteral("Minus-Years")) == u"absolute";
+}
+
 void readMap(const EntryReader& in, TExportProvenance& p) {
     p.Map.From = p.PeriodStart;
     p.Map.To = p.Date;
@@ -127,12 +144,28 @@ void recordFilm(TExportProvenance& p, const QString& film) {
     p.FilmSha256 = FilesSha256(files, p.FilmSize);
 }
 
+// Film A as the film, film B as the one subtracted, and how they were paired; the film alone for
+// a film of its own.
+void recordFilms(TExportProvenance& p, const TFilmDataSource& source) {
+    const auto* difference = dynamic_cast<const TFilmDifference*>(&source);
+    if (!difference) {
+        recordFilm(p, source.SourceFiles().front());
+        return;
+    }
+    recordFilm(p, difference->Minuend().SourceFiles().front());
+    const QStringList files = FilmSourceFiles(difference->Subtrahend().SourceFiles().front());
+    p.Minus = QFileInfo(files.front()).absoluteFilePath();
+    p.MinusSha256 = FilesSha256(files, p.MinusSize);
+    p.MinusAlign = difference->Options().Align;
+    p.MinusAbsoluteYears = difference->Options().AbsoluteYears;
+}
+
 } // namespace
 
 TExportProvenance TExportProvenance::OfCanvas(const TFilmCanvas& canvas, int scale) {
     TExportProvenance p;
     p.Software = QStringLiteral("Kinetra ") + VersionText();
-    recordFilm(p, canvas.Source->SourceFiles().front());
+    recordFilms(p, *canvas.Source);
     p.Mean = canvas.MeanShown;
     p.Date = canvas.Source->CurrentDate();
     p.PeriodStart = p.Mean ? canvas.MeanStart : 0;
@@ -173,12 +206,29 @@ TExportProvenance TExportProvenance::OfMap(const TTimeDepthMap& map, const QStri
     return p;
 }
 
+TExportProvenance TExportProvenance::OfMap(const TTimeDepthMap& map,
+                                           const TFilmDifference& difference, bool absoluteYears) {
+    TExportProvenance p = OfMap(map, difference.Minuend().SourceFiles().front(), absoluteYears);
+    recordFilms(p, difference);
+    return p;
+}
+
 TExportProvenance::Entries TExportProvenance::ToEntries() const {
     Entries e;
     e.emplace_back(QStringLiteral("Software"), Software);
     e.emplace_back(QStringLiteral("Film"), Film);
     e.emplace_back(QStringLiteral("Film-Size"), QString::number(FilmSize));
     e.emplace_back(QStringLiteral("Film-SHA256"), FilmSha256);
+    if (IsDifference()) {
+        e.emplace_back(QStringLiteral("Minus-Film"), Minus);
+        e.emplace_back(QStringLiteral("Minus-Film-Size"), QString::number(MinusSize));
+        e.emplace_back(QStringLiteral("Minus-Film-SHA256"), MinusSha256);
+        e.emplace_back(QStringLiteral("Minus-Align"), MinusAlign == TDepthAlignment::Inside
+                                                          ? QStringLiteral("inside")
+                                                          : QStringLiteral("outside"));
+        e.emplace_back(QStringLiteral("Minus-Years"),
+                       MinusAbsoluteYears ? QStringLiteral("absolute") : QStringLiteral("film"));
+    }
     if (HasPeriod()) {
         e.emplace_back(QStringLiteral("Period"),
                        dateText(PeriodStart) + QStringLiteral(" to ") + dateText(Date));
@@ -217,6 +267,8 @@ TExportProvenance TExportProvenance::FromEntries(const Entries& entries, const Q
     p.FilmSize =
         qint64(in.number(QStringLiteral("Film-Size"), in.text(QStringLiteral("Film-Size"))));
     p.FilmSha256 = in.text(QStringLiteral("Film-SHA256")).toLower();
+    if (in.has(QStringLiteral("Minus-Film")))
+        readMinus(in, p);
     p.Kind = in.text(QStringLiteral("Export"));
     const bool period = in.has(QStringLiteral("Period"));
     p.Mean = period && p.Kind == u"picture";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "film/ElementPairing.h"
 #include "picture/TimeDepthMap.h"
 
 #include <QByteArray>
@@ -13,11 +14,14 @@
 namespace kinetra {
 
 class TFilmCanvas;
+class TFilmDifference;
 
 // Where an export came from: the program, the film (path, size, SHA-256), the step's date or the
 // mean's period, the display settings in effect and the export's own kind, size and scale; for a
 // time-depth map its period and request instead of display settings and scale. It holds no time
-// of export, so that the same export made again carries the same words.
+// of export, so that the same export made again carries the same words. An export of a film of
+// differences (A − B) names A as its film and B as the film subtracted, each with its checksum,
+// and how the two were paired.
 class TExportProvenance {
 public:
     using Entries = std::vector<std::pair<QString, QString>>;
@@ -27,8 +31,14 @@ public:
     // Film-Size and Film-SHA256 cover the film's source files one after the other, in the order
     // FilmSourceFiles gives (a result folder's tables; any other film is its one file).
     qint64 FilmSize = 0;
-    QString FilmSha256;     // lower-case hex
-    bool Mean = false;      // a mean picture of the period
+    QString FilmSha256; // lower-case hex
+    // Film B of a difference, as Film, Film-Size and Film-SHA256; empty for a film of its own.
+    QString Minus;
+    qint64 MinusSize = 0;
+    QString MinusSha256;
+    TDepthAlignment MinusAlign = TDepthAlignment::Inside;
+    bool MinusAbsoluteYears = false; // steps paired by the films' own dates
+    bool Mean = false;               // a mean picture of the period
     double Date = 0;        // days since 1899-12-30 as shown; the period's end where one is
     double PeriodStart = 0; // a mean's or a video's
     QByteArray Settings;    // the ".kfg" bytes
@@ -52,6 +62,11 @@ public:
     // `absoluteYears`. Throws std::runtime_error naming the film when it cannot be read.
     static TExportProvenance OfMap(const TTimeDepthMap& map, const QString& film,
                                    bool absoluteYears);
+    // The time-depth `map` of a film of differences; as above for both films.
+    static TExportProvenance OfMap(const TTimeDepthMap& map, const TFilmDifference& difference,
+                                   bool absoluteYears);
+
+    bool IsDifference() const { return !Minus.isEmpty(); }
 
     bool IsMap() const { return Kind == u"map"; }
     // A mean, a video, a course or a map covers a period, anything else one step.

@@ -17,9 +17,12 @@ constexpr std::size_t kTile = 16;
 
 } // namespace
 
-TPeriodRecorder::TPeriodRecorder(int elementCount, std::size_t expectedSteps)
+TPeriodRecorder::TPeriodRecorder(int elementCount, std::size_t expectedSteps, int derivedSlot,
+                                 int derivedPerElement)
     : m_elements(std::max(elementCount, 0))
-    , m_width(std::size_t(m_elements) * 3)
+    , m_derivedSlot(derivedSlot)
+    , m_derivedPerElement(std::max(derivedPerElement, 0))
+    , m_width(std::size_t(m_elements) * std::size_t(3 + m_derivedPerElement))
     , m_capacity(std::max<std::size_t>(expectedSteps, kBlock)) {
     m_block.resize(kBlock * m_width);
     m_hours.reserve(expectedSteps);
@@ -30,11 +33,16 @@ TPeriodRecorder::TPeriodRecorder(int elementCount, std::size_t expectedSteps)
 TPeriodRecorder::~TPeriodRecorder() = default;
 
 void TPeriodRecorder::Record(std::span<const float> values) {
-    if (values.size() < kFilmHeaderSlots + m_width)
+    const std::size_t elementValues = std::size_t(m_elements) * 3;
+    const std::size_t derivedValues = m_width - elementValues;
+    if (values.size() < kFilmHeaderSlots + elementValues ||
+        (derivedValues > 0 && values.size() < std::size_t(m_derivedSlot) + derivedValues))
         throw std::runtime_error("a step holds fewer values than the film has elements");
     m_hours.push_back(double(values[kSlotTime]));
-    std::copy_n(values.begin() + kFilmHeaderSlots, m_width,
-                m_block.begin() + std::ptrdiff_t(m_blockSteps * m_width));
+    const auto into = m_block.begin() + std::ptrdiff_t(m_blockSteps * m_width);
+    std::copy_n(values.begin() + kFilmHeaderSlots, elementValues, into);
+    std::copy_n(values.begin() + m_derivedSlot, derivedValues,
+                into + std::ptrdiff_t(elementValues));
     if (++m_blockSteps == kBlock)
         flushBlock();
 }
@@ -80,7 +88,12 @@ std::vector<double> TPeriodRecorder::Weights(double lastStep) const {
 }
 
 const float* TPeriodRecorder::Column(int element, int part) const {
-    return m_series + (std::size_t(element) * 3 + std::size_t(part)) * m_capacity;
+    // The derived values follow all elements' own three.
+    const std::size_t series = part < 3 ? std::size_t(element) * 3 + std::size_t(part)
+                                        : std::size_t(m_elements) * 3 +
+                                              std::size_t(element * m_derivedPerElement) +
+                                              std::size_t(part - 3);
+    return m_series + series * m_capacity;
 }
 
 } // namespace kinetra

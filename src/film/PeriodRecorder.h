@@ -15,8 +15,11 @@ class TLargeBuffer;
 class TPeriodRecorder {
 public:
     // Room for `expectedSteps` is made up front: a long period's values are then not copied
-    // while they grow.
-    TPeriodRecorder(int elementCount, std::size_t expectedSteps);
+    // while they grow. With `derivedPerElement` > 0 that many more values per element are
+    // recorded, from `derivedSlot` on (a film of differences keeps its derived quantities there,
+    // see TFilmDifference).
+    TPeriodRecorder(int elementCount, std::size_t expectedSteps, int derivedSlot = 0,
+                    int derivedPerElement = 0);
     ~TPeriodRecorder();
 
     // Adds the step in `values` (header slots, then temperature, water content and humidity per
@@ -29,7 +32,8 @@ public:
     const std::vector<double>& Hours() const { return m_hours; }
     // Hours each step's values hold: until the next recorded step, the last one for `lastStep`.
     std::vector<double> Weights(double lastStep) const;
-    // Values of one element over the steps; `part` 0 temperature, 1 water content, 2 humidity.
+    // Values of one element over the steps; `part` 0 temperature, 1 water content, 2 humidity,
+    // and from 3 on the derived values when they are recorded.
     const float* Column(int element, int part) const;
 
 private:
@@ -37,6 +41,8 @@ private:
     void grow(std::size_t needed);
 
     int m_elements;
+    int m_derivedSlot;
+    int m_derivedPerElement;
     std::vector<double> m_hours;
     // Series k (element * 3 + part) fills [k * m_capacity, (k + 1) * m_capacity); filled from
     // m_block in blocks so that each step is read from its record once and each series is

@@ -27,7 +27,8 @@ TSeriesSummary SummariseSeries(std::vector<double>& values, const std::vector<do
 namespace {
 
 // Minimum, maximum and mean of a summary.
-TSeriesSummary spread(const std::vector<double>& values, const std::vector<double>& weights,
+template <typename Value>
+TSeriesSummary spread(const std::vector<Value>& values, const std::vector<double>& weights,
                       double totalWeight) {
     TSeriesSummary summary;
     const std::size_t n = values.size();
@@ -37,17 +38,23 @@ TSeriesSummary spread(const std::vector<double>& values, const std::vector<doubl
     summary.Minimum = values[0];
     summary.Maximum = values[0];
     for (std::size_t i = 0; i < n; ++i) {
-        const double v = values[i];
-        summary.Minimum = std::min(summary.Minimum, v);
-        summary.Maximum = std::max(summary.Maximum, v);
+        const double v = double(values[i]);
+        if (v < summary.Minimum) {
+            summary.Minimum = v;
+            summary.MinimumIndex = i;
+        }
+        if (v > summary.Maximum) {
+            summary.Maximum = v;
+            summary.MaximumIndex = i;
+        }
         weighted += weights[i] * v;
     }
     if (totalWeight > 0) {
         summary.Mean = weighted / totalWeight;
     } else {
         double plain = 0;
-        for (const double v : values)
-            plain += v;
+        for (const Value v : values)
+            plain += double(v);
         summary.Mean = plain / double(n);
     }
     return summary;
@@ -72,6 +79,17 @@ TSeriesSummary SummariseSeries(std::vector<double>& values, const std::vector<do
     TSeriesSummary summary = spread(values, weights, totalWeight);
     if (!values.empty())
         std::tie(summary.P05, summary.P95) = nearestRanks(values);
+    return summary;
+}
+
+TSeriesSummary SummariseSeries(std::vector<float>& values, const std::vector<double>& weights,
+                               double totalWeight) {
+    TSeriesSummary summary = spread(values, weights, totalWeight);
+    if (!values.empty()) {
+        const auto [low, high] = nearestRanks(values);
+        summary.P05 = double(low);
+        summary.P95 = double(high);
+    }
     return summary;
 }
 

@@ -13,6 +13,9 @@ struct TSeriesSummary {
     double Mean = 0; // time-weighted
     double P05 = 0;
     double P95 = 0;
+    // Where the minimum and the maximum first occur among the values as given.
+    std::size_t MinimumIndex = 0;
+    std::size_t MaximumIndex = 0;
 };
 
 // Nearest rank of the fraction `p` among `n` values sorted ascending, 1-based: ceil(p·n), at
@@ -26,6 +29,9 @@ TSeriesSummary SummariseSeries(std::vector<double>& values, const std::vector<do
 // The same, with `totalWeight` the weights added up in their order (the same for every series of
 // a period, so added once).
 TSeriesSummary SummariseSeries(std::vector<double>& values, const std::vector<double>& weights,
+                               double totalWeight);
+// The same for stored singles as they are, each widened to double.
+TSeriesSummary SummariseSeries(std::vector<float>& values, const std::vector<double>& weights,
                                double totalWeight);
 // The same for values that `display` made one by one from the stored singles `stored` and that
 // keep their order (display(a) <= display(b) when a < b): the ranks are taken among the singles,

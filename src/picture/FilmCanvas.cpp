@@ -4,6 +4,7 @@
 #include "common/NumberFormat.h"
 #include "film/DATFile.h"
 #include "film/FilmDataSourceFactory.h"
+#include "film/FilmDifference.h"
 #include "picture/FilmLabels.h"
 #include "picture/FilmMaster.h"
 #include "picture/FilmPainting.h"
@@ -52,6 +53,18 @@ std::unique_ptr<TFilmCanvas> TFilmCanvas::CreateFromFile(const QString& fileName
         throw std::runtime_error(
             QStringLiteral("%1: not a film file (unknown extension)").arg(fileName).toStdString());
     canvas->adoptSource(std::move(source));
+    return canvas;
+}
+
+std::unique_ptr<TFilmCanvas> TFilmCanvas::CreateDifference(const QString& a, const QString& b,
+                                                           const TDifferenceOptions& options) {
+    std::unique_ptr<TFilmCanvas> canvas(new TFilmCanvas());
+    canvas->m_absoluteYears = options.AbsoluteYears;
+    std::unique_ptr<TFilmDifference> difference =
+        TFilmDifference::Open(canvas.get(), a, b, options);
+    canvas->Title = difference->Caption();
+    canvas->ShowRadiationRain = false;
+    canvas->adoptSource(std::move(difference));
     return canvas;
 }
 

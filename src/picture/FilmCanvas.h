@@ -24,6 +24,8 @@
 
 namespace kinetra {
 
+struct TDifferenceOptions;
+
 // Bits of GridFlags.
 enum FilmGridFlag : std::uint8_t {
     kGridIncrement = 1, // vertical lines at the x ticks
@@ -44,6 +46,12 @@ public:
     // text naming the file when no reader knows the extension; errors of the reader propagate. The
     // film may still be not `Valid` (the caller decides). No layout yet: call Resize.
     static std::unique_ptr<TFilmCanvas> CreateFromFile(const QString& fileName);
+    // The film at `a` minus the film at `b` (TFilmDifference), titled with what it compares and
+    // how, its dates in the years the steps were paired by, without the radiation and rain bars,
+    // which cannot show values below zero. Throws std::runtime_error naming the file when either
+    // film cannot be read or the two cannot be compared. No layout yet: call Resize.
+    static std::unique_ptr<TFilmCanvas> CreateDifference(const QString& a, const QString& b,
+                                                         const TDifferenceOptions& options);
     // Takes ownership of an already created source and becomes its owner.
     explicit TFilmCanvas(std::unique_ptr<TFilmDataSource> source);
     ~TFilmCanvas() override;

@@ -2,6 +2,7 @@
 
 #include "common/FilmDisplay.h"
 #include "common/NumberFormat.h"
+#include "film/FilmDifference.h"
 #include "picture/CalcPositions.h"
 #include "picture/ColorSystems.h"
 #include "picture/FilmCanvas.h"
@@ -165,6 +166,21 @@ void TFilmGraph::drawFrame(QPainter& painter) const {
     painter.drawPolyline(frame, 5);
 }
 
+void TFilmGraph::drawZeroLines(QPainter& painter) const {
+    const int left = Canvas->PlotLeft;
+    const int right = Canvas->PlotLeft + Canvas->PlotWidth;
+    const int zero = ValueToY(false, 0);
+    // Twice a grid line's width: it stands out where zero is a tick too.
+    painter.setPen(paint::Pen(kWinBlack, 2));
+    paint::Line(painter, left, zero, right, zero);
+    if (!RightAxis || ValueToY(true, 0) == zero)
+        return;
+    QPen pen = paint::Pen(SecondCurve->Color, 1);
+    pen.setStyle(Qt::DashLine);
+    painter.setPen(pen);
+    paint::Line(painter, left, ValueToY(true, 0), right, ValueToY(true, 0));
+}
+
 void TFilmGraph::DrawStep(QPainter& painter) {
     if (!Visible)
         return;
@@ -173,6 +189,8 @@ void TFilmGraph::DrawStep(QPainter& painter) {
     LeftAxis->DrawGridLines(painter);
     if (RightAxis)
         RightAxis->DrawGridLines(painter);
+    if (dynamic_cast<const TFilmDifference*>(Canvas->Source.get()))
+        drawZeroLines(painter);
     FirstCurve->Draw(painter, false);
     SecondCurve->Draw(painter, false);
     painter.setClipRect(ClipRect());

@@ -66,6 +66,9 @@ private:
     void drawGrid(QPainter& painter) const;
     void drawLayerSeparators(QPainter& painter) const;
     void drawFrame(QPainter& painter) const;
+    // A film of differences: the line of zero on the left axis, and on the right one where its
+    // zero lies elsewhere.
+    void drawZeroLines(QPainter& painter) const;
     // Marker pixel of a measured value: depth in cm, value in °C or %.
     QPoint extDataPixel(double positionCm, double value) const;
     void drawRotatedTitle(QPainter& painter, const TFilmKurve& curve, int x) const;

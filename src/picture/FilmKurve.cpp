@@ -3,6 +3,9 @@
 #include "common/FilmDisplay.h"
 #include "common/NumberFormat.h"
 #include "film/DATFile.h"
+#include "film/FilmDifference.h"
+#include "film/FilmHumidity.h"
+#include "film/PeriodRecorder.h"
 #include "picture/ColorSystems.h"
 #include "picture/FilmCanvas.h"
 #include "picture/FilmGraph.h"
@@ -17,25 +20,6 @@
 #include <vector>
 
 namespace kinetra {
-
-double FilmDewpoint(double temperature, double humidity) {
-    if (humidity <= 0)
-        return -100;
-    const double a = temperature >= 0 ? 17.08 : 22.44;
-    const double b = temperature >= 0 ? 234.18 : 272.44;
-    const double l = std::log(humidity) / a + temperature / (b + temperature);
-    return b * l / (1 - l);
-}
-
-double FilmSaturationPressure(double t) {
-    if (t > 100)
-        return 3600 * t - 258709;
-    if (t >= 0)
-        return 610.78 * std::exp(17.08 * t / (234.18 + t));
-    if (t >= -100)
-        return 610.71 * std::exp(22.44 * t / (272.44 + t));
-    return 1e-8 * t + 0.001363;
-}
 
 namespace {
 
@@ -68,6 +52,7 @@ TFilmKurve::TFilmKurve(TFilmGraph* graph, FilmCurveKind kind)
     BoundaryIndex = info.boundarySlot;
     Color = info.color;
     TraceColor = info.traceColor;
+    m_difference = dynamic_cast<const TFilmDifference*>(Graph->Canvas->Source.get());
     if (kind == kCurveTemperature || kind == kCurveWaterContent) {
         const TFilmDataSource& source = *Graph->Canvas->Source;
         Flux = std::make_unique<TFilmFlux>(this, kind == kCurveTemperature,
@@ -98,7 +83,9 @@ QString TFilmKurve::UnitLabel() const {
     switch (Kind) {
     case kCurveTemperature:
     case kCurveDewpoint:
-        label = si ? QStringLiteral("°C") : QStringLiteral("°F");
+        // A difference of temperatures is in kelvin.
+        label =
+            si ? (m_difference ? QStringLiteral("K") : QStringLiteral("°C")) : QStringLiteral("°F");
         break;
     case kCurveWaterContent:
         label = AltQuantity ? QStringLiteral("M.-%")
@@ -118,7 +105,24 @@ QString TFilmKurve::BracketedUnitLabel() const {
 }
 
 int TFilmKurve::displayType() const {
+    if (m_difference && (Kind == kCurveTemperature || Kind == kCurveDewpoint))
+        return kQuantityTemperatureDifference;
     return int(Kind); // the kinds are numbered as the display quantity types 0..3
+}
+
+int TFilmKurve::differenceSlot(int j) const {
+    const int element = kFilmHeaderSlots + 3 * j;
+    switch (Kind) {
+    case kCurveDewpoint:
+        return m_difference->DewpointSlot(j);
+    case kCurveWaterContent:
+        return element + 1;
+    case kCurveHumidity:
+        return AltQuantity ? m_difference->VapourPressureSlot(j) : element + 2;
+    case kCurveTemperature:
+        break;
+    }
+    return element;
 }
 
 void TFilmKurve::Reset() {
@@ -151,6 +155,8 @@ void TFilmKurve::Reset() {
 }
 
 double TFilmKurve::rawValue(std::span<const float> r, int j) const {
+    if (m_difference)
+        return singleRaw(r[std::size_t(differenceSlot(j))], j);
     const int i = kFilmHeaderSlots + 3 * j;
     return rawValueOf(r[i], r[i + 1], r[i + 2], j);
 }
@@ -161,7 +167,7 @@ double TFilmKurve::rawValueOf(double temperature, double water, double humidity,
         return FilmDewpoint(temperature, humidity / 100.0);
     case kCurveHumidity:
         if (AltQuantity)
-            return FilmSaturationPressure(temperature) * (humidity / 100.0) / 100.0;
+            return FilmVapourPressure(temperature, humidity);
         return humidity;
     case kCurveWaterContent:
         if (AltQuantity) {
@@ -181,27 +187,56 @@ double TFilmKurve::DisplayValueOf(double temperature, double water, double humid
                          rawValueOf(temperature, water, humidity, element));
 }
 
-void TFilmKurve::DisplayValuesOf(const float* temperature, const float* water,
-                                 const float* humidity, std::size_t count, int element,
-                                 double* out) const {
-    // DisplayValueOf value by value, with the unit system looked up once; a curve that reads one
-    // of the three values is handed that one in each place, so the others are not loaded.
+void TFilmKurve::DisplayValuesOf(const TPeriodRecorder& recorder, int element, double* out) const {
+    // SlotDisplayValue value by value, with the unit system looked up once; a curve that reads one
+    // of the recorded values is handed that one alone, so the others are not loaded.
+    const std::size_t count = recorder.Steps();
     const bool si = Graph->Canvas->SIUnits();
     const int type = displayType();
     const int slot = singleSlot();
     if (slot >= 0) {
-        const float* values = slot == 0 ? temperature : slot == 1 ? water : humidity;
+        const float* values = recorder.Column(element, slot);
         for (std::size_t s = 0; s < count; ++s)
-            out[s] = FilmToDisplay(type, si, AltQuantity,
-                                   rawValueOf(values[s], values[s], values[s], element));
+            out[s] = FilmToDisplay(type, si, AltQuantity, singleRaw(values[s], element));
         return;
     }
+    const float* temperature = recorder.Column(element, 0);
+    const float* water = recorder.Column(element, 1);
+    const float* humidity = recorder.Column(element, 2);
     for (std::size_t s = 0; s < count; ++s)
         out[s] = FilmToDisplay(type, si, AltQuantity,
                                rawValueOf(temperature[s], water[s], humidity[s], element));
 }
 
+double TFilmKurve::SlotDisplayValue(double x, int element) const {
+    return FilmToDisplay(displayType(), Graph->Canvas->SIUnits(), AltQuantity,
+                         singleRaw(x, element));
+}
+
+double TFilmKurve::singleRaw(double x, int element) const {
+    // A difference in mass percent is the difference in kg/m³ over the density both films
+    // share there; every other difference comes ready-made.
+    if (m_difference && !(Kind == kCurveWaterContent && AltQuantity))
+        return x;
+    return rawValueOf(x, x, x, element);
+}
+
 int TFilmKurve::singleSlot() const {
+    // A film of differences records its ready-made dewpoint and vapour pressure as parts 3 and
+    // 4.
+    if (m_difference) {
+        switch (Kind) {
+        case kCurveTemperature:
+            return 0;
+        case kCurveDewpoint:
+            return 3;
+        case kCurveWaterContent:
+            return 1;
+        case kCurveHumidity:
+            break;
+        }
+        return AltQuantity ? 4 : 2;
+    }
     switch (Kind) {
     case kCurveTemperature:
         return 0;
@@ -227,9 +262,11 @@ int TFilmKurve::OrderKeepingSlot(int element) const {
 
 double TFilmKurve::boundaryRaw(const std::vector<float>& r, bool right) const {
     const int k = BoundaryIndex + (right ? 1 : 0);
+    if (Kind == kCurveHumidity && AltQuantity && m_difference)
+        return r[std::size_t(m_difference->AirVapourPressureSlot(right))];
     if (Kind == kCurveHumidity && AltQuantity) {
         const int temperatureSlot = right ? BoundaryIndex - 1 : BoundaryIndex - 2;
-        return FilmSaturationPressure(r[temperatureSlot]) * (r[k] / 100.0) / 100.0;
+        return FilmVapourPressure(r[temperatureSlot], r[k]);
     }
     return r[k];
 }
@@ -450,9 +487,10 @@ TStepLayerMean TFilmKurve::StepLayerMean(int layer) const {
     // the layer can inline them; the others go through StepValue.
     const bool si = Graph->Canvas->SIUnits();
     using Form = TStepLayerMean::Form;
+    // A film of differences converts temperatures as differences: StepValue knows it.
     switch (Kind) {
     case kCurveTemperature:
-        mean.m_form = si ? Form::Unchanged : Form::Fahrenheit;
+        mean.m_form = si ? Form::Unchanged : (m_difference ? Form::Other : Form::Fahrenheit);
         break;
     case kCurveWaterContent:
         mean.m_form =

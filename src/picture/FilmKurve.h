@@ -1,5 +1,6 @@
 #pragma once
 
+#include "film/FilmHumidity.h"
 #include "picture/FilmFlux.h"
 
 #include <QPoint>
@@ -15,8 +16,10 @@ class QPainter;
 
 namespace kinetra {
 
+class TFilmDifference;
 class TFilmGraph;
 class TFilmKurve;
+class TPeriodRecorder;
 
 // A curve's layer mean of the values it would show for one step record, with the layer's
 // geometry, densities and unit conversion looked up once for all the records of a film.
@@ -57,11 +60,6 @@ enum FilmCurveKind : std::uint8_t {
     kCurveHumidity = 3,
 };
 
-// Dewpoint (°C) of temperature (°C) and relative humidity (fraction); -100 for humidity <= 0.
-double FilmDewpoint(double temperature, double humidity);
-// Saturation vapour pressure (Pa) over water or ice at temperature (°C).
-double FilmSaturationPressure(double temperature);
-
 // One profile of a graph: a polyline through one point per element plus the boundary markers
 // outside the plot. Keeps running sums of its values for the mean picture.
 class TFilmKurve {
@@ -101,16 +99,18 @@ public:
     bool Describe(int x, int y, QString& caption, QString& boundaryText, QString& valueText) const;
     // Thickness-weighted mean of the current values over one layer; 0 for a layer without width.
     double LayerMean(int layer) const;
-    // The curve's value, in display units, of element `element` whose temperature (°C), water
-    // content (kg/m³) and relative humidity (%) are given.
+    // The curve's value, in display units, of element `element` of a film of its own whose
+    // temperature (°C), water content (kg/m³) and relative humidity (%) are given.
     double DisplayValueOf(double temperature, double water, double humidity, int element) const;
-    // DisplayValueOf of `count` steps of `element` into out[0, count).
-    void DisplayValuesOf(const float* temperature, const float* water, const float* humidity,
-                         std::size_t count, int element, double* out) const;
-    // The one of the element's three values (0 temperature, 1 water content, 2 humidity) that
-    // its display value depends on alone and in order (never smaller for a larger value); -1
-    // when it takes two (dewpoint, vapour pressure) or a density that is not positive.
+    // The curve's values of `element` over the steps `recorder` holds, into out[0, Steps()).
+    void DisplayValuesOf(const TPeriodRecorder& recorder, int element, double* out) const;
+    // The one of the element's recorded values (TPeriodRecorder::Column's parts) that its display
+    // value depends on alone and in order (never smaller for a larger value); -1 when it takes
+    // two (dewpoint, vapour pressure of a film of its own) or a density that is not positive.
     int OrderKeepingSlot(int element) const;
+    // The curve's display value of `element` from the value `x` of the one part it reads (see
+    // OrderKeepingSlot).
+    double SlotDisplayValue(double x, int element) const;
     // Statistics of a period drawn under the profile until the next Relayout; empty: none.
     std::vector<double> BandMinimum, BandMaximum, BandP05, BandP95, BandMean;
     // What LoadStep shows for `element` of the step record `r` (the source's Values), in display
@@ -121,6 +121,10 @@ public:
 
 private:
     int displayType() const;
+    // The slot of element j's value in a step record of a film of differences.
+    int differenceSlot(int element) const;
+    // The raw value of `element` from the value `x` of the one slot the curve reads.
+    double singleRaw(double x, int element) const;
     // The one of an element's three values this curve reads (see OrderKeepingSlot); -1 for two.
     int singleSlot() const;
     double rawValue(std::span<const float> r, int element) const;
@@ -129,6 +133,10 @@ private:
     double boundaryRaw(const std::vector<float>& r, bool right) const;
     void placeMarker(std::array<QPoint, 3>& marker, int y) const;
     template <typename Value> double layerMean(int layer, int count, const Value& value) const;
+
+    // The canvas's film of differences, which gives every curve's value ready-made; null for a
+    // film of its own.
+    const TFilmDifference* m_difference = nullptr;
 };
 
 } // namespace kinetra

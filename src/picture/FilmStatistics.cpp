@@ -2,6 +2,7 @@
 
 #include "common/FilmDisplay.h"
 #include "common/ProgressSink.h"
+#include "film/FilmDifference.h"
 #include "film/PeriodRecorder.h"
 #include "picture/FilmCanvas.h"
 #include "picture/FilmGraph.h"
@@ -57,15 +58,14 @@ struct SeriesWork {
                               const std::vector<double>& weights, double hours) {
         const std::size_t steps = recorder.Steps();
         values.resize(steps);
-        curve.DisplayValuesOf(recorder.Column(element, 0), recorder.Column(element, 1),
-                              recorder.Column(element, 2), steps, element, values.data());
+        curve.DisplayValuesOf(recorder, element, values.data());
         const int slot = curve.OrderKeepingSlot(element);
         if (slot < 0)
             return SummariseSeries(values, weights, hours);
         const float* column = recorder.Column(element, slot);
         stored.assign(column, column + steps);
-        // The curve reads only `slot` of the three values.
-        const auto display = [&](float x) { return curve.DisplayValueOf(x, x, x, element); };
+        // The curve reads only `slot` of the recorded values.
+        const auto display = [&](float x) { return curve.SlotDisplayValue(x, element); };
         return SummariseSeries(values, stored, display, weights, hours);
     }
 };
@@ -160,8 +160,12 @@ std::optional<TFilmStatistics> StatisticsUpToDate(TFilmCanvas& canvas, double da
     try {
         const double step = source.TimeStep > 0 ? double(source.TimeStep) : 1.0;
         const double expected = (double(targetHours) - double(startHours)) / step + 2;
+        // A film of differences gives its derived quantities ready-made: they are recorded too.
+        const auto* difference = dynamic_cast<const TFilmDifference*>(&source);
         TPeriodRecorder recorder(source.ElementCount,
-                                 std::size_t(std::min(expected, double(source.LastStep) + 1)));
+                                 std::size_t(std::min(expected, double(source.LastStep) + 1)),
+                                 difference ? difference->DewpointSlot(0) : 0,
+                                 difference ? TFilmDifference::kDerivedPerElement : 0);
         gatherSteps(source, targetHours, recorder, progress);
         statistics = summariseAll(canvas, recorder);
     } catch (...) {

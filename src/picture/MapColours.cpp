@@ -23,6 +23,10 @@ constexpr std::array<Anchor, 9> kUniform{{{68, 1, 84},
                                           {170, 220, 50},
                                           {253, 231, 37}}};
 
+// A diverging map: blue below its middle, white at it, red above; linear between them.
+constexpr std::array<Anchor, 5> kDiverging{
+    {{33, 102, 172}, {103, 169, 207}, {247, 247, 247}, {239, 138, 98}, {178, 24, 43}}};
+
 // std::lround of a value from 0 to 255 (halves away from zero), without the library call: a
 // map draws hundreds of thousands of pixels.
 int roundChannel(double x) {
@@ -35,14 +39,22 @@ QRgb mix(const Anchor& a, const Anchor& b, double f) {
     return qRgb(channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b));
 }
 
+template <std::size_t N> QRgb sample(const std::array<Anchor, N>& anchors, double t) {
+    if (!(t > 0))
+        t = 0;
+    t = std::min(t, 1.0) * double(N - 1);
+    const auto i = std::min<std::size_t>(std::size_t(t), N - 2);
+    return mix(anchors[i], anchors[i + 1], t - double(i));
+}
+
 } // namespace
 
 QRgb UniformColour(double t) {
-    if (!(t > 0))
-        t = 0;
-    t = std::min(t, 1.0) * double(kUniform.size() - 1);
-    const auto i = std::min<std::size_t>(std::size_t(t), kUniform.size() - 2);
-    return mix(kUniform[i], kUniform[i + 1], t - double(i));
+    return sample(kUniform, t);
+}
+
+QRgb DivergingColour(double t) {
+    return sample(kDiverging, t);
 }
 
 QRgb HumidityColour(double humidity) {

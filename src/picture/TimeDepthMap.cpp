@@ -5,6 +5,7 @@
 #include "common/NumberFormat.h"
 #include "common/ProgressSink.h"
 #include "film/FilmDataSource.h"
+#include "film/FilmDifference.h"
 #include "picture/FilmLabels.h"
 #include "picture/LargeImage.h"
 #include "picture/MapColours.h"
@@ -27,29 +28,55 @@ constexpr int kTopMargin = 22;
 constexpr int kBottomMargin = 34;
 constexpr QRgb kNoValueColour = 0xFFC0C0C0;
 
-// The slot of the quantity within an element's three values, and its display type.
-int slotOffset(TMapQuantity quantity) {
+// Where the quantity's values lie in a step record: element 0's slot, and the slots from one
+// element's to the next's.
+struct ValueSlots {
+    int first = 0;
+    int stride = 3;
+    // Singles from element 0's value through the last element's.
+    std::size_t span(std::size_t elements) const {
+        return std::size_t(stride) * (elements - 1) + 1;
+    }
+};
+
+ValueSlots valueSlots(const TFilmDataSource& source, TMapQuantity quantity) {
+    const auto* difference = dynamic_cast<const TFilmDifference*>(&source);
+    constexpr int kDerived = TFilmDifference::kDerivedPerElement;
     switch (quantity) {
     case TMapQuantity::Temperature:
-        return 0;
+        return {kFilmHeaderSlots};
     case TMapQuantity::WaterContent:
-        return 1;
+        return {kFilmHeaderSlots + 1};
     case TMapQuantity::Humidity:
+        return {kFilmHeaderSlots + 2};
+    case TMapQuantity::VapourPressure:
+        if (difference)
+            return {difference->VapourPressureSlot(0), kDerived};
+        break;
+    case TMapQuantity::Dewpoint:
+        if (difference)
+            return {difference->DewpointSlot(0), kDerived};
         break;
     }
-    return 2;
+    throw std::runtime_error("vapour pressure and dewpoint are mapped for differences of two "
+                             "films only");
 }
 
-int displayType(TMapQuantity quantity) {
+// The display type of the quantity, and whether it is FilmToDisplay's alternative.
+std::pair<int, bool> displayType(TMapQuantity quantity, bool difference) {
     switch (quantity) {
     case TMapQuantity::Temperature:
-        return kQuantityTemperature;
+        return {difference ? kQuantityTemperatureDifference : kQuantityTemperature, false};
+    case TMapQuantity::Dewpoint:
+        return {difference ? kQuantityTemperatureDifference : kQuantityDewpoint, false};
     case TMapQuantity::WaterContent:
-        return kQuantityWaterContent;
+        return {kQuantityWaterContent, false};
+    case TMapQuantity::VapourPressure:
+        return {kQuantityHumidity, true};
     case TMapQuantity::Humidity:
         break;
     }
-    return kQuantityHumidity;
+    return {kQuantityHumidity, false};
 }
 
 // Closes the progress display whichever way the reading ends.
@@ -65,12 +92,13 @@ struct ProgressGuard {
 struct ColumnSums {
     int columns = 0;
     int elements = 0;
+    int stride = 3;               // slots from one element's value to the next's
     double first = 0;             // hours at the left edge
     double width = 0;             // hours per column
     std::vector<double>& sums;    // [column * elements + element], film units
     std::vector<double>& weights; // hours per column
 
-    // `values` (every third float from the element's first) hold from hour `a` to hour `b`;
+    // `values` (every stride-th float from the element's first) hold from hour `a` to hour `b`;
     // a `sign` of -1 takes them out again.
     void Add(double a, double b, const float* values, double sign = 1) {
         int c = std::clamp(int(std::floor((a - first) / width)), 0, columns - 1);
@@ -84,7 +112,7 @@ struct ColumnSums {
             weights[c] += share;
             double* sum = &sums[std::size_t(c) * elements];
             for (int j = 0; j < elements; ++j)
-                sum[j] += share * double(values[3 * j]);
+                sum[j] += share * double(values[stride * j]);
         }
     }
 };
@@ -92,13 +120,13 @@ struct ColumnSums {
 // Reads the steps from the film's current one on into `sums` while they lie before `target`
 // (hours), and counts them in `read`. Each step is added once the next one's time is known; the
 // last one read stays in `read` with its time, its share not added.
-void readPeriod(TFilmDataSource& source, double target, int slot, ColumnSums& sums,
+void readPeriod(TFilmDataSource& source, double target, ValueSlots where, ColumnSums& sums,
                 TProgressSink& progress, TTimeDepthMap::LastRead& read) {
-    const auto n = std::size_t(source.ElementCount);
-    if (source.Values.size() < kFilmHeaderSlots + 3 * n)
+    const std::size_t span = where.span(std::size_t(source.ElementCount));
+    if (source.Values.size() < std::size_t(where.first) + span)
         throw std::runtime_error("a step holds fewer values than the film has elements");
     const std::size_t width = source.Values.size();
-    read.Values.resize(3 * n);
+    read.Values.resize(span);
     source.ScanForward([&](const float* records, std::size_t count) {
         const float* previous = read.Values.data();
         std::size_t taken = 0;
@@ -111,12 +139,12 @@ void readPeriod(TFilmDataSource& source, double target, int slot, ColumnSums& su
                     break;
                 sums.Add(read.Hours, hours, previous);
             }
-            previous = r + slot;
+            previous = r + where.first;
             read.Hours = hours;
             ++read.Steps;
         }
         if (taken > 0)
-            std::copy_n(previous, 3 * n, read.Values.begin());
+            std::copy_n(previous, span, read.Values.begin());
         progress.SetProgress(read.Hours);
         const bool more = target - 0.000001 > read.Hours && !progress.CancelRequested();
         return TFilmDataSource::RunTaken{taken, more};
@@ -156,6 +184,11 @@ TTimeDepthMap TTimeDepthMap::Build(TFilmDataSource& source, const TTimeDepthMapR
     TTimeDepthMap map;
     map.Quantity = request.Quantity;
     map.SIUnits = request.SIUnits;
+    if (const auto* difference = dynamic_cast<const TFilmDifference*>(&source)) {
+        map.Difference = true;
+        map.Compared = difference->Caption();
+    }
+    const ValueSlots where = valueSlots(source, request.Quantity);
     map.Plot = QRect(kLeftMargin, kTopMargin, request.Width - kLeftMargin - kRightMargin,
                      request.Height - kTopMargin - kBottomMargin);
     if (map.Plot.width() < 2 || map.Plot.height() < 2)
@@ -189,8 +222,9 @@ TTimeDepthMap TTimeDepthMap::Build(TFilmDataSource& source, const TTimeDepthMapR
     const int columns = map.Plot.width();
     map.m_sums.assign(std::size_t(columns) * n, 0.0);
     map.m_weights.assign(std::size_t(columns), 0.0);
-    ColumnSums column{columns,      n, first, (last + step - first) / columns, map.m_sums,
-                      map.m_weights};
+    ColumnSums column{
+        columns,      n, where.stride, first, (last + step - first) / columns, map.m_sums,
+        map.m_weights};
     map.FromHours = first;
     map.HoursPerColumn = column.width;
     map.m_targetHours = target;
@@ -199,8 +233,7 @@ TTimeDepthMap TTimeDepthMap::Build(TFilmDataSource& source, const TTimeDepthMapR
     progress.ShowProgress(target, first);
     {
         ProgressGuard guard{progress};
-        readPeriod(source, target, kFilmHeaderSlots + slotOffset(request.Quantity), column,
-                   progress, map.m_read);
+        readPeriod(source, target, where, column, progress, map.m_read);
         // The last step lasts a time step, until the film tells more.
         column.Add(map.m_read.Hours, map.m_read.Hours + step, map.m_read.Values.data());
         // The period is read whole even when its last step lies a rounding short of the target.
@@ -223,7 +256,8 @@ bool TTimeDepthMap::Append(TFilmDataSource& source) {
     if (!(source.LastStepHours() < end) || !(m_targetHours - 0.000001 > m_read.Hours))
         return false;
     const int n = elementCount();
-    ColumnSums column{Plot.width(), n, FromHours, HoursPerColumn, m_sums, m_weights};
+    const ValueSlots where = valueSlots(source, Quantity);
+    ColumnSums column{Plot.width(), n, where.stride, FromHours, HoursPerColumn, m_sums, m_weights};
     const std::vector<double> sums = m_sums;
     const std::vector<double> weights = m_weights;
     const LastRead read = m_read;
@@ -231,8 +265,7 @@ bool TTimeDepthMap::Append(TFilmDataSource& source) {
         column.Add(m_read.Hours, m_read.Hours + m_timeStep, m_read.Values.data(), -1);
         source.GoToStep(Steps);
         TSilentProgress progress;
-        readPeriod(source, m_targetHours, kFilmHeaderSlots + slotOffset(Quantity), column, progress,
-                   m_read);
+        readPeriod(source, m_targetHours, where, column, progress, m_read);
         column.Add(m_read.Hours, m_read.Hours + m_timeStep, m_read.Values.data());
     } catch (...) {
         m_sums = sums;
@@ -248,7 +281,7 @@ bool TTimeDepthMap::Append(TFilmDataSource& source) {
 
 void TTimeDepthMap::takeSums() {
     // The display units are an affine function of the film's: the mean converts as a value.
-    const int type = displayType(Quantity);
+    const auto [type, alternative] = displayType(Quantity, Difference);
     const int n = elementCount();
     const int columns = int(m_weights.size());
     Grid.assign(m_sums.size(), std::numeric_limits<double>::quiet_NaN());
@@ -259,13 +292,18 @@ void TTimeDepthMap::takeSums() {
             continue;
         for (int j = 0; j < n; ++j) {
             const std::size_t at = std::size_t(c) * n + j;
-            const double v = FilmToDisplay(type, SIUnits, false, m_sums[at] / m_weights[c]);
+            const double v = FilmToDisplay(type, SIUnits, alternative, m_sums[at] / m_weights[c]);
             Grid[at] = v;
             Minimum = std::min(Minimum, v);
             Maximum = std::max(Maximum, v);
         }
     }
-    if (Quantity == TMapQuantity::Humidity) {
+    if (Difference) {
+        // Centred on zero, so that the colour of zero is the diverging map's middle.
+        const double reach = std::max(std::abs(Minimum), std::abs(Maximum));
+        Maximum = std::isfinite(reach) && reach > 0 ? reach : 1;
+        Minimum = -Maximum;
+    } else if (Quantity == TMapQuantity::Humidity) {
         Minimum = 0;
         Maximum = 100;
     } else if (!(Maximum > Minimum)) {
@@ -308,29 +346,46 @@ bool TTimeDepthMap::ValueAt(int x, int y, double& value) const {
 QRgb TTimeDepthMap::colourOf(double value) const {
     if (std::isnan(value))
         return kNoValueColour;
+    if (Difference)
+        return DivergingColour((value - Minimum) / (Maximum - Minimum));
     if (Quantity == TMapQuantity::Humidity)
         return HumidityColour(value);
     return UniformColour((value - Minimum) / (Maximum - Minimum));
 }
 
 QString TTimeDepthMap::Caption() const {
+    QString name;
     switch (Quantity) {
     case TMapQuantity::Temperature:
-        return TranslateFilmText(QStringLiteral("Temperature"));
+        name = TranslateFilmText(QStringLiteral("Temperature"));
+        break;
     case TMapQuantity::WaterContent:
-        return TranslateFilmText(QStringLiteral("Water Content"));
+        name = TranslateFilmText(QStringLiteral("Water Content"));
+        break;
+    case TMapQuantity::VapourPressure:
+        name = TranslateFilmText(QStringLiteral("Vapor Pressure"));
+        break;
+    case TMapQuantity::Dewpoint:
+        name = TranslateFilmText(QStringLiteral("Dewpoint"));
+        break;
     case TMapQuantity::Humidity:
+        name = TranslateFilmText(QStringLiteral("Rel. Humidity"));
         break;
     }
-    return TranslateFilmText(QStringLiteral("Rel. Humidity"));
+    return Difference ? name + QStringLiteral(", A − B") : name;
 }
 
 QString TTimeDepthMap::UnitLabel() const {
     switch (Quantity) {
     case TMapQuantity::Temperature:
-        return SIUnits ? QStringLiteral("°C") : QStringLiteral("°F");
+    case TMapQuantity::Dewpoint:
+        // A difference of temperatures is in kelvin.
+        return SIUnits ? (Difference ? QStringLiteral("K") : QStringLiteral("°C"))
+                       : QStringLiteral("°F");
     case TMapQuantity::WaterContent:
         return SIUnits ? QStringLiteral("kg/m³") : QStringLiteral("lb/ft³");
+    case TMapQuantity::VapourPressure:
+        return SIUnits ? QStringLiteral("hPa") : QStringLiteral("psi");
     case TMapQuantity::Humidity:
         break;
     }
@@ -408,8 +463,9 @@ void TTimeDepthMap::Paint(QPainter& painter) const {
     painter.setPen(Qt::black);
     painter.drawRect(Plot.adjusted(-1, -1, 0, 0));
     paintDepthAxis(painter);
+    const QString compared = Compared.isEmpty() ? QString() : QStringLiteral(": ") + Compared;
     painter.drawText(QRect(Plot.left(), 0, Plot.width(), kTopMargin), Qt::AlignCenter,
-                     Caption() + QStringLiteral(" [") + UnitLabel() + u']');
+                     Caption() + QStringLiteral(" [") + UnitLabel() + u']' + compared);
     paintTimeAxis(painter);
     paintColourBar(painter);
     painter.restore();
@@ -501,7 +557,7 @@ void TTimeDepthMap::paintColourBar(QPainter& painter) const {
     painter.setPen(Qt::black);
     painter.drawRect(bar.adjusted(-1, -1, 0, 0));
     std::vector<double> ticks;
-    if (Quantity == TMapQuantity::Humidity) {
+    if (Quantity == TMapQuantity::Humidity && !Difference) {
         ticks = {0, 20, 40, 60, 80, 95, 100};
     } else {
         const double step = niceStep(Maximum - Minimum, std::max(2, bar.height() / 40));

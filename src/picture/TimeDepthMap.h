@@ -13,7 +13,9 @@ namespace kinetra {
 class TFilmDataSource;
 class TProgressSink;
 
-enum class TMapQuantity { Temperature, Humidity, WaterContent };
+// Vapour pressure and dewpoint are mapped for films of differences only (TFilmDifference), which
+// give them ready-made.
+enum class TMapQuantity { Temperature, Humidity, WaterContent, VapourPressure, Dewpoint };
 
 struct TTimeDepthMapRequest {
     TMapQuantity Quantity = TMapQuantity::Temperature;
@@ -29,13 +31,15 @@ struct TTimeDepthMapRequest {
 // (surface 1 at the top) with the layer boundaries and names, the value as colour with a colour
 // bar and contour lines. Each pixel column shows the time-weighted mean of the steps it covers
 // (each step's value holds until the next stored step, the last one for the film's time step);
-// between element centres the values are interpolated in depth.
+// between element centres the values are interpolated in depth. A film of differences is drawn
+// in a diverging colour map centred on zero, its range symmetric about zero.
 class TTimeDepthMap {
 public:
     // Reads every step of the period once, all elements from each record; the source then
     // stands at the last step read. Cancel in `progress` ends the reading early and maps the
     // steps read so far. Reader errors propagate; std::runtime_error for a film without elements
-    // or a period without steps, and for a picture too small for its plot.
+    // or a period without steps, for a picture too small for its plot, and for a quantity the
+    // film does not give.
     static TTimeDepthMap Build(TFilmDataSource& source, const TTimeDepthMapRequest& request,
                                TProgressSink& progress);
     // Adds the steps that `source` (the film the map was built from) took in since, while a
@@ -69,6 +73,8 @@ public:
     double Maximum = 0;
     int Steps = 0;
     bool SIUnits = true;
+    bool Difference = false;        // the values are differences of two films
+    QString Compared;               // then what they compare and how (TFilmDifference::Caption)
     std::vector<double> Centres;    // cm
     std::vector<double> Boundaries; // cm, the layer boundaries
     // [column * elements + element]: the column's time-weighted mean, display units.

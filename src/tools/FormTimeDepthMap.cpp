@@ -44,10 +44,10 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 
 } // namespace
 
-TFormTimeDepthMap::TFormTimeDepthMap(QWidget* parent, QString filmPath, bool absoluteYears,
+TFormTimeDepthMap::TFormTimeDepthMap(QWidget* parent, TMapFilm film, bool absoluteYears,
                                      bool siUnits, TProgressSink& progress)
     : QWidget(parent, Qt::Tool)
-    , m_filmPath(std::move(filmPath))
+    , m_film(std::move(film))
     , m_absoluteYears(absoluteYears)
     , m_siUnits(siUnits)
     , m_progress(progress) {
@@ -56,8 +56,11 @@ TFormTimeDepthMap::TFormTimeDepthMap(QWidget* parent, QString filmPath, bool abs
     setAttribute(Qt::WA_DeleteOnClose);
     m_quantity = new QComboBox(this);
     m_quantity->setObjectName(QStringLiteral("cbxQuantity"));
+    // In the order of TMapQuantity.
     m_quantity->addItems({QStringLiteral("Temperature"), QStringLiteral("Rel. Humidity"),
                           QStringLiteral("Water Content")});
+    if (!m_film.Minus.isEmpty())
+        m_quantity->addItems({QStringLiteral("Vapor Pressure"), QStringLiteral("Dewpoint")});
     m_from = lineEdit(this, "edtFrom", QStringLiteral("film start"));
     m_to = lineEdit(this, "edtTo", QStringLiteral("film end"));
     m_contours = lineEdit(this, "edtContours", QStringLiteral("e.g. 80, 95"));
@@ -136,10 +139,7 @@ void TFormTimeDepthMap::Draw() {
             request.Contours.push_back(v);
         }
         auto owner = std::make_unique<THeadlessFilmOwner>(m_absoluteYears, m_siUnits);
-        std::unique_ptr<TFilmDataSource> source = CreateFilmDataSource(owner.get(), m_filmPath);
-        if (!source || !source->Valid)
-            throw std::runtime_error(
-                QStringLiteral("%1: the film cannot be read").arg(m_filmPath).toStdString());
+        std::unique_ptr<TFilmDataSource> source = openFilm(*owner);
         m_view->SetMap(TTimeDepthMap::Build(*source, request, m_progress));
         m_watcher.reset();
         m_source = std::move(source);
@@ -181,12 +181,30 @@ void TFormTimeDepthMap::Export() {
     if (path.isEmpty())
         return;
     try {
-        const TExportProvenance provenance =
-            TExportProvenance::OfMap(*m_view->Map(), m_filmPath, m_absoluteYears);
-        ExportTimeDepthMap(*m_view->Map(), path, &provenance);
+        const TTimeDepthMap& map = *m_view->Map();
+        TExportProvenance provenance;
+        if (m_film.Minus.isEmpty()) {
+            provenance = TExportProvenance::OfMap(map, m_film.Path, m_absoluteYears);
+        } else {
+            THeadlessFilmOwner owner(m_absoluteYears, m_siUnits);
+            const std::unique_ptr<TFilmDataSource> source = openFilm(owner);
+            provenance = TExportProvenance::OfMap(map, static_cast<const TFilmDifference&>(*source),
+                                                  m_absoluteYears);
+        }
+        ExportTimeDepthMap(map, path, &provenance);
     } catch (const std::exception& e) {
         fail(QString::fromUtf8(e.what()));
     }
+}
+
+std::unique_ptr<TFilmDataSource> TFormTimeDepthMap::openFilm(TFilmOwner& owner) const {
+    if (!m_film.Minus.isEmpty())
+        return TFilmDifference::Open(&owner, m_film.Path, m_film.Minus, m_film.Pairing);
+    std::unique_ptr<TFilmDataSource> source = CreateFilmDataSource(&owner, m_film.Path);
+    if (!source || !source->Valid)
+        throw std::runtime_error(
+            QStringLiteral("%1: the film cannot be read").arg(m_film.Path).toStdString());
+    return source;
 }
 
 void TFormTimeDepthMap::showPoint(double date, double depth, double value) {

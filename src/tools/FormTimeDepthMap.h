@@ -1,5 +1,7 @@
 #pragma once
 
+#include "film/FilmDifference.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -17,13 +19,21 @@ class THeadlessFilmOwner;
 class TProgressSink;
 class TTimeDepthMapView;
 
+// The film a map window reads: a file, or film A minus film B.
+struct TMapFilm {
+    QString Path;  // the file that opens the film (film A of a difference)
+    QString Minus; // film B of a difference; empty for a film of its own
+    TDifferenceOptions Pairing;
+};
+
 // The time-depth map window of one film: the quantity, the period (empty: the whole film) and the
 // contour values to draw with, the map, and its export as PNG, SVG or PDF. The film is read through
 // a source of its own, so the film shown in the document window keeps its step. While a simulation
-// writes the film, the map takes in its new steps.
+// writes the film, the map takes in its new steps. A difference of two films also offers its
+// vapour pressure and dewpoint.
 class TFormTimeDepthMap : public QWidget {
 public:
-    TFormTimeDepthMap(QWidget* parent, QString filmPath, bool absoluteYears, bool siUnits,
+    TFormTimeDepthMap(QWidget* parent, TMapFilm film, bool absoluteYears, bool siUnits,
                       TProgressSink& progress);
     ~TFormTimeDepthMap() override;
 
@@ -53,8 +63,10 @@ private:
     // The film took in new steps: they are added to the map, or the map is built again when
     // they do not fit on it.
     void grow();
+    // A source of its own; throws std::runtime_error naming the film when it cannot be read.
+    std::unique_ptr<TFilmDataSource> openFilm(TFilmOwner& owner) const;
 
-    QString m_filmPath;
+    TMapFilm m_film;
     bool m_absoluteYears;
     bool m_siUnits;
     TProgressSink& m_progress;

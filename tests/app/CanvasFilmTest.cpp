@@ -12,6 +12,7 @@
 #include "common/FilmCalendar.h"
 #include "export/ExportProvenance.h"
 #include "export/FilmExport.h"
+#include "film/FilmDifference.h"
 #include "picture/CourseData.h"
 #include "picture/FilmCanvas.h"
 #include "picture/FilmGraph.h"
@@ -25,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -567,4 +569,63 @@ TEST_F(CanvasFilmFixture, AviFilmRecordsTheActiveFilm) {
     ASSERT_EQ(dialogs->Warnings.size(), 1);
     EXPECT_TRUE(dialogs->Warnings[0].contains(folder)) << dialogs->Warnings[0].toStdString();
     EXPECT_EQ(window->Activity, int(kIdle));
+}
+
+// #36: the active film minus another open film in a window of its own, which plays with the
+// others by date and has its own map; tools that need a film of its own refuse it.
+TEST_F(CanvasFilmFixture, DifferenceToOpensAWindowOfTheActiveFilmMinusAnother) {
+    FIDFilm colder;
+    colder.SetLayers(
+        {{QStringLiteral("Brick"), 24, 12, 1800}, {QStringLiteral("Insulation"), 10, 5, 30}});
+    for (int i = 0; i < 5; ++i)
+        colder.AddStep(i, 3.5f + i, 20 + i, 60 + i);
+    colder.TotalHours = 4;
+    colder.StartDate = 36892;
+    const QString b = path(QStringLiteral("colder.fid"));
+    WriteFIDFile(b, colder);
+    TMDIChild* childB = open(b);
+    TMDIChild* childA = open(writeFilm(path(QStringLiteral("wall.fid"))));
+    ASSERT_TRUE(childA && childB);
+
+    dialogs->DifferenceAnswer = TDifferenceChoice{0, {}, TDepthAlignment::Inside};
+    trigger(QStringLiteral("actDifferenceTo"));
+    ASSERT_EQ(dialogs->DifferenceFilms.size(), 1);
+    EXPECT_EQ(dialogs->DifferenceFilms[0], QStringList{childB->CaptionText()});
+    ASSERT_EQ(window->Children().size(), 3u) << dialogs->Messages.join(u'\n').toStdString();
+    TMDIChild* childD = window->ActiveChild();
+    TFilmCanvas* canvas = childD->Canvas().FilmCanvas();
+    const auto* difference = dynamic_cast<const TFilmDifference*>(canvas->Source.get());
+    ASSERT_NE(difference, nullptr);
+    EXPECT_EQ(difference->Minuend().FileName, childA->FileName);
+    EXPECT_EQ(canvas->HeatGraph->FirstCurve->Values[0], 1.5);
+    EXPECT_TRUE(canvas->Title.contains(QStringLiteral("interior"))) << canvas->Title.toStdString();
+
+    // Synchronised by date, it steps with the films it was made of.
+    master.SetSyncByDate(true);
+    master.StepAll(TFilmMove::Forward);
+    master.StepAll(TFilmMove::Forward);
+    EXPECT_EQ(canvas->Source->CurrentDate(), childA->Canvas().FilmSource()->CurrentDate());
+    EXPECT_EQ(canvas->Source->Values[kSlotTime], 2.0f);
+    master.SetSyncByDate(false);
+
+    trigger(QStringLiteral("actTimeDepthMap"));
+    auto* form = childD->findChild<TFormTimeDepthMap*>(QStringLiteral("FormTimeDepthMap"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Quantity()->count(), 5);
+    ASSERT_NE(form->View()->Map(), nullptr) << dialogs->Messages.join(u'\n').toStdString();
+    EXPECT_TRUE(form->View()->Map()->Difference);
+
+    trigger(QStringLiteral("actMouldRisk"));
+    ASSERT_EQ(dialogs->Messages.size(), 1);
+    EXPECT_TRUE(dialogs->Messages[0].contains(QStringLiteral("difference")));
+
+    // Films that share no period: a warning and no window.
+    colder.StartDate = 36892 + 100;
+    WriteFIDFile(b, colder);
+    window->MdiArea()->setActiveSubWindow(childA);
+    dialogs->DifferenceAnswer = TDifferenceChoice{-1, b, TDepthAlignment::Outside};
+    trigger(QStringLiteral("actDifferenceTo"));
+    EXPECT_EQ(window->Children().size(), 3u);
+    ASSERT_EQ(dialogs->Warnings.size(), 1);
+    EXPECT_TRUE(dialogs->Warnings[0].contains(b)) << dialogs->Warnings[0].toStdString();
 }

@@ -25,16 +25,9 @@ namespace {
 constexpr int kMaxSide = 16384;
 
 void parseSize(const QString& value, CanvasJobOptions& options) {
-    static const QRegularExpression size(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$"));
-    const QRegularExpressionMatch match = size.match(value);
-    if (!match.hasMatch())
-        throw UsageError(QStringLiteral("--size %1: expected WxH").arg(value));
-    options.width = match.captured(1).toInt();
-    options.height = match.captured(2).toInt();
-    if (options.width < 1 || options.height < 1 || options.width > kMaxSide ||
-        options.height > kMaxSide)
-        throw UsageError(
-            QStringLiteral("--size %1: width and height must be 1 to %2").arg(value).arg(kMaxSide));
+    const QSize size = ParseCliSize(value);
+    options.width = size.width();
+    options.height = size.height();
     options.hasSize = true;
 }
 
@@ -46,12 +39,18 @@ void parseStep(const QString& value, CanvasJobOptions& options) {
     options.hasStep = true;
 }
 
-std::unique_ptr<TFilmCanvas> openCanvas(const QString& film) {
+std::unique_ptr<TFilmCanvas> openCanvas(const CanvasJobOptions& options) {
+    const QString& film = options.film;
     std::unique_ptr<TFilmCanvas> canvas;
     try {
-        canvas = TFilmCanvas::CreateFromFile(film);
+        canvas = options.minus.isEmpty()
+                     ? TFilmCanvas::CreateFromFile(film)
+                     : TFilmCanvas::CreateDifference(film, options.minus,
+                                                     {options.align, options.absoluteYears});
     } catch (const std::exception& e) {
-        throw CliError(CliFileError(film, QString::fromUtf8(e.what())));
+        // A difference's texts name the film they are about.
+        const QString reason = QString::fromUtf8(e.what());
+        throw CliError(options.minus.isEmpty() ? CliFileError(film, reason) : reason);
     }
     RequireValidFilm(*canvas->Source, film);
     return canvas;
@@ -74,6 +73,19 @@ QString noMemoryText(const QString& output, int width, int height) {
 
 } // namespace
 
+QSize ParseCliSize(const QString& value) {
+    static const QRegularExpression size(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$"));
+    const QRegularExpressionMatch match = size.match(value);
+    if (!match.hasMatch())
+        throw UsageError(QStringLiteral("--size %1: expected WxH").arg(value));
+    const int width = match.captured(1).toInt();
+    const int height = match.captured(2).toInt();
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
+        throw UsageError(
+            QStringLiteral("--size %1: width and height must be 1 to %2").arg(value).arg(kMaxSide));
+    return {width, height};
+}
+
 CanvasJobOptions ParseCanvasOptions(const TCliArguments& arguments, const QStringList& extensions,
                                     bool recordsOnly) {
     CanvasJobOptions options;
@@ -90,6 +102,9 @@ CanvasJobOptions ParseCanvasOptions(const TCliArguments& arguments, const QStrin
     options.ip = arguments.Has(QStringLiteral("--ip"));
     options.absoluteYears = arguments.Has(QStringLiteral("--absolute-years"));
     options.output = arguments.Value(QStringLiteral("-o")).value_or(QString());
+    options.minus = arguments.Value(QStringLiteral("--minus")).value_or(QString());
+    if (const std::optional<QString> align = arguments.Value(QStringLiteral("--align")))
+        options.align = ParseCliAlignment(*align);
     if (options.hasStep && options.hasDate)
         throw UsageError(QStringLiteral("--step and --date exclude each other"));
     if (recordsOnly)
@@ -198,7 +213,7 @@ std::unique_ptr<TFilmCanvas> OpenJobCanvas(const CanvasJobOptions& options) {
     // Said before any work, not after a long mean.
     if (!QFileInfo(QFileInfo(options.output).absolutePath()).isDir())
         throw CliError(QStringLiteral("%1: the folder does not exist").arg(options.output));
-    std::unique_ptr<TFilmCanvas> canvas = openCanvas(options.film);
+    std::unique_ptr<TFilmCanvas> canvas = openCanvas(options);
     if (options.recordsFilm)
         TFilmDigest::Prefetch(FilmSourceFiles(canvas->Source->SourceFiles().front()));
     TFilmDataSource& source = *canvas->Source;

@@ -2,16 +2,18 @@
 
 #include "cli/CliApp.h"
 #include "cli/CliRecord.h"
+#include "film/ElementPairing.h"
 #include "picture/FilmCanvas.h"
 
+#include <QSize>
 #include <QStringList>
 
 #include <memory>
 
 namespace kinetra {
 
-// The words common to the jobs that draw a film: FILM [--step K | --date D [--absolute-years]]
-// [--size WxH] [--kfg FILE] [--ip] -o OUT.
+// The words common to the jobs that draw a film: FILM [--minus B [--align inside|outside]]
+// [--step K | --date D [--absolute-years]] [--size WxH] [--kfg FILE] [--ip] -o OUT.
 struct CanvasJobOptions {
     QString film;
     QString output;
@@ -25,6 +27,8 @@ struct CanvasJobOptions {
     bool ip = false;
     bool absoluteYears = false; // dates given and shown in the film's own years
     QString kfg;
+    QString minus; // film B: the job draws FILM − B (TFilmDifference)
+    TDepthAlignment align = TDepthAlignment::Inside;
     // The output records the film's checksum: the film is read for it while the picture is drawn.
     bool recordsFilm = false;
 };
@@ -43,6 +47,9 @@ TCliRecord ProfileRecord(const TFilmCanvas& canvas, const QString& film);
 // The help lines of --step and --date of the jobs that draw one step.
 CliOption StepHelp();
 CliOption DateHelp();
+
+// The value of --size "WxH"; UsageError unless both are 1 to 16384.
+QSize ParseCliSize(const QString& value);
 
 // Opens the film, applies the settings file and IP units and moves to the step or date asked
 // for; sizes the canvas as the options and the settings file say, which draws the step.

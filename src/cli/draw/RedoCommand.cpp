@@ -42,26 +42,41 @@ TExportProvenance readProvenance(const QString& input) {
 }
 
 // The film must be the one the export was made from, byte for byte.
-void requireSameFilm(const TExportProvenance& provenance, const QString& input) {
+void requireSameFilm(const QString& film, qint64 filmSize, const QString& filmSha256,
+                     const QString& input) {
     qint64 size = 0;
     QString sha;
     try {
-        sha = FilesSha256(FilmSourceFiles(provenance.Film), size);
+        sha = FilesSha256(FilmSourceFiles(film), size);
     } catch (const std::exception& e) {
         throw CliError(QStringLiteral("%1: its film cannot be read: %2")
                            .arg(input, QString::fromUtf8(e.what())));
     }
-    if (sha != provenance.FilmSha256 || size != provenance.FilmSize)
+    if (sha != filmSha256 || size != filmSize)
         throw CliError(QStringLiteral("%1: the film %2 has changed since the export (its SHA-256 "
                                       "differs); nothing written")
-                           .arg(input, provenance.Film));
+                           .arg(input, film));
+}
+
+// Both films of a difference.
+void requireSameFilms(const TExportProvenance& provenance, const QString& input) {
+    requireSameFilm(provenance.Film, provenance.FilmSize, provenance.FilmSha256, input);
+    if (provenance.IsDifference())
+        requireSameFilm(provenance.Minus, provenance.MinusSize, provenance.MinusSha256, input);
+}
+
+TDifferenceOptions pairing(const TExportProvenance& provenance) {
+    return {provenance.MinusAlign, provenance.MinusAbsoluteYears};
 }
 
 std::unique_ptr<TFilmCanvas> redrawnCanvas(const TExportProvenance& provenance,
                                            const QString& input) {
     std::unique_ptr<TFilmCanvas> canvas;
     try {
-        canvas = TFilmCanvas::CreateFromFile(provenance.Film);
+        canvas = provenance.IsDifference()
+                     ? TFilmCanvas::CreateDifference(provenance.Film, provenance.Minus,
+                                                     pairing(provenance))
+                     : TFilmCanvas::CreateFromFile(provenance.Film);
     } catch (const std::exception& e) {
         throw CliError(CliFileError(provenance.Film, QString::fromUtf8(e.what())));
     }
@@ -97,12 +112,22 @@ std::unique_ptr<TFilmCanvas> redrawnCanvas(const TExportProvenance& provenance,
 
 // The map is built again from its request over the same period, with the same years.
 void redoMap(const TExportProvenance& provenance, const QString& output) {
-    const CliFilm film = OpenCliFilm(provenance.Film, provenance.AbsoluteYears);
+    CliFilm film;
+    if (provenance.IsDifference()) {
+        // The map's years may differ from those the steps were paired by.
+        film = OpenCliDifference(provenance.Film, provenance.Minus, pairing(provenance));
+        film.owner = std::make_unique<THeadlessFilmOwner>(provenance.AbsoluteYears, true);
+        film.source->Owner = film.owner.get();
+    } else {
+        film = OpenCliFilm(provenance.Film, provenance.AbsoluteYears);
+    }
     TStderrProgress progress(QStringLiteral("map"));
     try {
         const TTimeDepthMap map = TTimeDepthMap::Build(*film.source, provenance.Map, progress);
+        const auto* difference = dynamic_cast<const TFilmDifference*>(film.source.get());
         const TExportProvenance again =
-            TExportProvenance::OfMap(map, provenance.Film, provenance.AbsoluteYears);
+            difference ? TExportProvenance::OfMap(map, *difference, provenance.AbsoluteYears)
+                       : TExportProvenance::OfMap(map, provenance.Film, provenance.AbsoluteYears);
         ExportTimeDepthMap(map, output, &again);
     } catch (const std::exception& e) {
         throw CliError(CliFileError(provenance.Film, QString::fromUtf8(e.what())));
@@ -117,7 +142,7 @@ int runRedo(const TCliArguments& arguments) {
                            .arg(options.input, provenance.Kind));
     if (!QFileInfo(QFileInfo(options.output).absolutePath()).isDir())
         throw CliError(QStringLiteral("%1: the folder does not exist").arg(options.output));
-    requireSameFilm(provenance, options.input);
+    requireSameFilms(provenance, options.input);
     if (provenance.IsMap()) {
         redoMap(provenance, options.output);
     } else {
@@ -137,9 +162,9 @@ const CliCommandRegistration kRegistration{{
     QStringLiteral("EXPORT [-o OUT] [--json]"),
     runRedo,
     QStringLiteral("Makes a picture or time-depth map export again from the provenance it "
-                   "carries: the same film, step or period, display settings or map request, size "
-                   "and scale. Stops without writing when the film's checksum differs from the "
-                   "one recorded."),
+                   "carries: the same film (both films of a difference), step or period, display "
+                   "settings or map request, size and scale. Stops without writing when a film's "
+                   "checksum differs from the one recorded."),
     {
         {QStringLiteral("EXPORT"),
          QStringLiteral("a .png, .svg or .pdf picture written by kinetra-cli or the viewer")},

@@ -31,8 +31,9 @@ int runRender(const TCliArguments& arguments) {
 
 const CliCommandRegistration kRegistration{{
     QStringLiteral("render"),
-    QStringLiteral("FILM [--step K | --date YYYY-MM-DDThh:mm [--absolute-years]] [--size WxH] "
-                   "[--kfg FILE] [--ip] [--scale N] [--json] -o OUT.png|OUT.bmp|OUT.svg|OUT.pdf"),
+    QStringLiteral("FILM [--minus B [--align inside|outside]] [--step K | --date "
+                   "YYYY-MM-DDThh:mm [--absolute-years]] [--size WxH] [--kfg FILE] [--ip] "
+                   "[--scale N] [--json] -o OUT.png|OUT.bmp|OUT.svg|OUT.pdf"),
     runRender,
     QStringLiteral("Draws the film picture of one time step exactly as the viewer does: the "
                    "cross-section with its profiles, fluxes, climate bars, calendar and measured "
@@ -40,6 +41,13 @@ const CliCommandRegistration kRegistration{{
                    "settings) for redo."),
     {
         FilmArgumentHelp(),
+        {QStringLiteral("--minus B"),
+         QStringLiteral("draws FILM minus film B, paired by date and depth (see diff): "
+                        "profiles about zero on symmetric scales with a zero line")},
+        {QStringLiteral("--align inside|outside"),
+         QStringLiteral("with --minus: depths counted from the interior surface (default) or "
+                        "the exterior one"),
+         {QStringLiteral("inside"), QStringLiteral("outside")}},
         StepHelp(),
         DateHelp(),
         AbsoluteYearsHelp(),
