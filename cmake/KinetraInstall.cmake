@@ -4,7 +4,8 @@
 #   P/lib/kinetra/lib*.so                      the two run-time libraries (../lib/kinetra from bin,
 #                                              src/film/ProgramLibraryFolders.h) and the modules of
 #                                              kinetra-cli (src/cli/launcher)
-#   P/share/kinetra/help/                      the help pages (../share/kinetra/help from bin)
+#   P/share/kinetra/help/                      the help pages (../share/kinetra/help from bin;
+#                                              the build tree has them at the same place)
 #   P/share/man/man1/kinetra.1, kinetra-cli.1  the manual pages (written by kinetra-cli-docs)
 #   P/share/bash-completion/completions/       bash completion of kinetra-cli and kinetra
 #   P/share/zsh/site-functions/_kinetra-cli    zsh completion of both
@@ -30,6 +31,13 @@ if(TARGET kinetra-cli)
     install(FILES ${KINETRA_DOCS_DIR}/_kinetra-cli DESTINATION share/zsh/site-functions)
 endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/help/ DESTINATION share/kinetra/help)
+# The build tree keeps the help pages where an installation does, so that a viewer run from any
+# build folder finds them the same way.
+file(GLOB KINETRA_HELP_PAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/help/*)
+foreach(page ${KINETRA_HELP_PAGES})
+    get_filename_component(name ${page} NAME)
+    configure_file(${page} ${PROJECT_BINARY_DIR}/share/kinetra/help/${name} COPYONLY)
+endforeach()
 
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/kinetra.desktop DESTINATION share/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/kinetra-mime.xml DESTINATION share/mime/packages

@@ -34,7 +34,10 @@ void TAboutBox::ShowAbout(const QString& version, bool modal) {
         return;
     s_current = new TAboutBox(version, modal);
     if (modal) {
-        s_current->open();
+        // The box has no parent window: only application modality keeps the main window from
+        // taking clicks while it is open (open() would make it modal to a parent it lacks).
+        s_current->setWindowModality(Qt::ApplicationModal);
+        s_current->show();
         return;
     }
     s_current->show();

@@ -90,6 +90,18 @@ public:
         m_canvas->MouseUp(mouseButton(button), x, y);
     }
     void CancelPicking() override { m_canvas->CancelPicking(); }
+    bool IsPicking() const override { return m_canvas->PickingPosition || m_canvas->PickingRange; }
+    bool ResetZoom() override {
+        if (!m_canvas->ResetZoom())
+            return false;
+        if (OnPictureChanged)
+            OnPictureChanged();
+        return true;
+    }
+    QRect Highlight() const override {
+        return m_canvas->ElementColumn(IsPicking() ? m_canvas->HoverElement
+                                                   : m_canvas->MarkedElement);
+    }
     std::optional<TPostProcPick> PickForAnalysis(bool range) override {
         if (!(range ? m_canvas->PickRange() : m_canvas->PickPosition()))
             return std::nullopt;

@@ -31,6 +31,13 @@ public:
     virtual void MouseMove(int x, int y) = 0;
     virtual void MouseUp(Qt::MouseButton button, int x, int y) = 0;
     virtual void CancelPicking() = 0;
+    // A pick waits for the mouse.
+    virtual bool IsPicking() const { return false; }
+    // The scales before the first zoom, redrawn; false when nothing was zoomed.
+    virtual bool ResetZoom() { return false; }
+    // The element column to highlight over the picture (picture pixels): the element under the
+    // mouse while a pick waits, else a marked one; invalid when none.
+    virtual QRect Highlight() const { return {}; }
     // Waits (processing events) for the user to pick one position or, with `range`, a range of
     // elements within one layer. Empty when cancelled or nothing was picked; the film may be gone
     // then. Films that cannot be picked on give none.

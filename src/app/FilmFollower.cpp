@@ -2,6 +2,7 @@
 
 #include "app/DocumentFilm.h"
 #include "app/MDIChild.h"
+#include "app/UiText.h"
 #include "common/FilmCalendar.h"
 #include "film/FilmDataSourceFactory.h"
 #include "film/FilmWatcher.h"
@@ -132,8 +133,9 @@ void TFilmFollower::replaced() {
         m_master.FollowClock();
         m_master.Notify(kIdle);
     }
-    emit Reopened(QStringLiteral("%1 was written anew: opened again from its start")
-                      .arg(QFileInfo(m_child.FileName).fileName()));
+    emit Reopened(FormatUiText(
+        TranslateUiText(QStringLiteral("%s was written anew: opened again from its start")),
+        {QFileInfo(m_child.FileName).fileName()}));
 }
 
 void TFilmFollower::updateTexts() {
@@ -148,17 +150,18 @@ void TFilmFollower::updateTexts() {
     if (m_running) {
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const bool stalled = !m_lastGrowth.isValid() || m_lastGrowth.secsTo(now) > kStallSeconds;
-        const QString amount = planned
-                                   ? QStringLiteral("%1 of %2 h")
-                                         .arg(hoursText(c.HeldHours), hoursText(source.TotalHours))
-                                   : hoursText(c.HeldHours) + QStringLiteral(" h");
-        running =
-            (stalled ? QStringLiteral("not growing: ") : QStringLiteral("running: ")) + amount;
+        const QString amount =
+            planned
+                ? FormatUiText(TranslateUiText(QStringLiteral("%s of %s h")),
+                               {hoursText(c.HeldHours), hoursText(source.TotalHours)})
+                : FormatUiText(TranslateUiText(QStringLiteral("%s h")), {hoursText(c.HeldHours)});
+        running = FormatUiText(TranslateUiText(stalled ? QStringLiteral("not growing: %s")
+                                                       : QStringLiteral("running: %s")),
+                               {amount});
         const QString when = m_lastGrowth.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
-        status =
-            running +
-            (stalled ? QStringLiteral(", no new step since ") : QStringLiteral(", last step at ")) +
-            when;
+        status = FormatUiText(TranslateUiText(stalled ? QStringLiteral("%s, no new step since %s")
+                                                      : QStringLiteral("%s, last step at %s")),
+                              {running, when});
     }
     if (running == m_runningText && status == m_statusText)
         return;

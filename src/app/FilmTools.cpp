@@ -9,10 +9,13 @@
 #include "app/MDIChild.h"
 #include "app/MainWindow.h"
 #include "app/MouldRiskTools.h"
+#include "app/PickPrompt.h"
 #include "app/ReOpenList.h"
 #include "app/ToolLoopGuard.h"
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
+#include "common/FilmDisplay.h"
+#include "common/PropTrans.h"
 #include "export/AviExport.h"
 #include "export/ExportProvenance.h"
 #include "export/FilmExport.h"
@@ -77,6 +80,10 @@ void TFilmTools::addCommands() {
          u"Time-Depth Map|A quantity over the whole film at once", &TFilmTools::TimeDepthMap},
         {u"actDelHist", u"&Delete History", u"Ctrl+D", 1,
          u"Delete History|Del. Traces and Mean Value", &TFilmTools::DeleteHistory},
+        // Esc also ends a pick that waits for the mouse.
+        {u"actResetZoom", u"Reset Zoom", u"Esc", 1,
+         u"Reset Zoom|Back to the scales before the first zoom (also a double click)",
+         &TFilmTools::ResetZoom},
         {u"actExportProfile", u"ASC-Profile...", u"Ctrl+A", 1,
          u"Export Profile|Export this Timstep to an .ASC-File", &TFilmTools::ExportProfile},
         {u"actExportPicture", u"&Picture..", u"Ctrl+I", 1, u"Export Picture",
@@ -111,7 +118,7 @@ void TFilmTools::AddMenus(QMenuBar& menuBar) {
     edit->addAction(command(u"actCreateCourse"));
     edit->addSeparator();
     for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actStatsTo", u"actDelHist",
-                                 u"actTimeDepthMap", u"actDifferenceTo"})
+                                 u"actResetZoom", u"actTimeDepthMap", u"actDifferenceTo"})
         edit->addAction(command(name));
     edit->addSeparator();
     addMouldRiskCommands(*edit);
@@ -176,13 +183,15 @@ void TFilmTools::AttachPopupMenu(TMDIChild& child) {
         m_popupMenu->addSeparator();
         m_popupMenu->addAction(m_window.FilmControl()->FollowAction());
         for (const char16_t* name : {u"actJumpTo", u"actMeanTo", u"actStatsTo", u"actDelHist",
-                                     u"actTimeDepthMap", u"actDifferenceTo"})
+                                     u"actResetZoom", u"actTimeDepthMap", u"actDifferenceTo"})
             m_popupMenu->addAction(command(name));
         m_popupMenu->addSeparator();
         addMouldRiskCommands(*m_popupMenu);
         m_popupMenu->addSeparator();
         m_popupMenu->addAction(command(u"actPrint"));
-        addExportMenu(*m_popupMenu->addMenu(u"Export"_s), true);
+        // Made after the main window's translation: its texts are translated here.
+        QMenu* exports = m_popupMenu->addMenu(TranslateUiText(u"Export"_s));
+        addExportMenu(*exports, true);
         m_popupMenu->addSeparator();
         m_popupMenu->addAction(command(u"actProperties"));
     }
@@ -193,6 +202,16 @@ void TFilmTools::AttachPopupMenu(TMDIChild& child) {
         if (m_window.Activity == kIdle)
             m_popupMenu->popup(view->mapToGlobal(at));
     });
+}
+
+QString TFilmTools::periodTask(const QString& task, const TFilmCanvas& canvas, double from,
+                               double to) {
+    const TFilmDataSource& source = *canvas.Source;
+    const bool absolute = canvas.AbsoluteYears();
+    const double end = to >= EndOfFilmDate ? source.EndDate() : to;
+    return FormatUiText(
+        TranslateUiText(u"%s: %s - %s"_s),
+        {task, FormatFilmDateTime(from, absolute), FormatFilmDateTime(end, absolute)});
 }
 
 TFilmCanvas* TFilmTools::activeCanvas() const {
@@ -220,14 +239,25 @@ TFilmTools::DatedFilm TFilmTools::askFilmDate(const QString& title, bool fromCur
 void TFilmTools::CreateCourse() {
     const QPointer<TMDIChild> child = m_window.ActiveChild();
     TFilmCanvas* canvas = child ? child->Canvas().FilmCanvas() : nullptr;
+    if (!canvas)
+        return;
+    bool picked = false;
+    {
+        const TPickPrompt prompt(m_window, TranslateUiText(u"Click the element for the course"_s));
+        picked = canvas->PickPosition();
+    }
     // The pick processes events: the window may close meanwhile, and the pick then fails.
-    if (!canvas || !canvas->PickPosition() || !child)
+    if (!picked || !child)
         return;
     TFilmMaster& master = m_window.Master();
     const TToolLoopGuard guard(*child, m_window);
     master.Notify(kBusy);
     TCourseData course;
     bool complete = false;
+    UserDialogs().Progress().SetTask(
+        periodTask(FormatUiText(TranslateUiText(u"Course of element %s"_s),
+                                {QString::number(canvas->PickStart)}),
+                   *canvas, canvas->Source->ShownStartDate(), canvas->Source->EndDate()));
     try {
         complete = course.Collect(*canvas, canvas->PickStart, UserDialogs().Progress());
     } catch (const std::exception& e) {
@@ -275,6 +305,9 @@ void TFilmTools::runPeriodTool(const QString& title, const PeriodTool& tool) {
     // film control must not move the film it reads.
     const TToolLoopGuard guard(*film.child, m_window);
     bool busy = false;
+    UserDialogs().Progress().SetTask(periodTask(TranslateUiText(title).remove(u"..."_s).trimmed(),
+                                                *film.canvas, film.canvas->Source->CurrentDate(),
+                                                film.date));
     try {
         tool(*film.canvas, film.date, [&] {
             QCoreApplication::processEvents();
@@ -311,22 +344,37 @@ void TFilmTools::TimeDepthMap() {
         }
         m_window.Master().Notify(kIdle);
     };
+    form->CurrentDate = [child, canvas] { return child ? canvas->Source->CurrentDate() : 0.0; };
     form->OnPointInfo = [child, canvas](const QString& caption, const QString& position,
                                         const QString& value) {
         if (child && canvas->OnPointInfo)
             canvas->OnPointInfo(*canvas, caption, position, value);
     };
     form->AskExportPath = [this, form] {
-        return UserDialogs().SaveFileName(form, u"Export Time-Depth Map"_s,
-                                          u"PNG Pictures (*.png)|*.png|SVG Drawings (*.svg)|*.svg|"
-                                          "PDF Documents (*.pdf)|*.pdf"_s,
-                                          u"png"_s, defaultExportPath(u".png"_s));
+        return UserDialogs().SaveFileName(
+            form, TranslateUiText(u"Export Time-Depth Map"_s),
+            TranslateFilter(u"PNG Pictures (*.png)|*.png|SVG Drawings (*.svg)|*.svg|"
+                            "PDF Documents (*.pdf)|*.pdf"_s),
+            u"png"_s, defaultExportPath(u".png"_s));
     };
     form->OnError = [this](const QString& text) {
         showError(std::runtime_error(text.toStdString()));
     };
     form->show();
     form->Draw();
+    form->FollowCurrentDate();
+}
+
+void TFilmTools::ResetZoom() {
+    TMDIChild* child = m_window.ActiveChild();
+    if (!child)
+        return;
+    TDocumentFilm& film = child->Canvas();
+    if (film.IsPicking())
+        film.CancelPicking();
+    else
+        film.ResetZoom();
+    child->View()->UpdateHighlight();
 }
 
 void TFilmTools::DeleteHistory() {
@@ -403,9 +451,10 @@ void TFilmTools::ExportPicture() {
         return;
     const QString path = UserDialogs().SaveFileName(
         &m_window, TranslateUiText(u"Save Timestep as ..."_s),
-        u"Bitmaps (*.bmp)|*.bmp|PNG Pictures (*.png)|*.png|"
-        "PNG Pictures, Double Density (*@2x.png)|*@2x.png|SVG Drawings (*.svg)|*.svg|"
-        "PDF Documents (*.pdf)|*.pdf"_s,
+        TranslateFilter(
+            u"Bitmaps (*.bmp)|*.bmp|PNG Pictures (*.png)|*.png|"
+            "PNG Pictures, Double Density (*@2x.png)|*@2x.png|SVG Drawings (*.svg)|*.svg|"
+            "PDF Documents (*.pdf)|*.pdf"_s),
         u"bmp"_s, defaultExportPath({}));
     if (path.isEmpty())
         return;
@@ -524,6 +573,8 @@ void TFilmTools::ExportAvi() {
     const TToolLoopGuard guard(*child, m_window);
     bool busy = false;
     TAviExportResult result;
+    UserDialogs().Progress().SetTask(
+        periodTask(FilmText(u"Avi-Film"_s), *canvas, chosen.Start, chosen.End));
     try {
         result = kinetra::ExportAvi(*canvas, path, options, UserDialogs().Progress(), [&] {
             QCoreApplication::processEvents();

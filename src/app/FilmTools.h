@@ -45,6 +45,8 @@ public:
     // Opens the time-depth map window of the active film.
     void TimeDepthMap();
     void DeleteHistory();
+    // Esc: ends a waiting pick, else gives the zoomed scales back.
+    void ResetZoom();
     void Properties();
     void ExportProfile();
     void ExportPicture();
@@ -79,6 +81,10 @@ private:
     void addCommands();
     void addExportMenu(QMenu& menu, bool withClipboard);
     void addMouldRiskCommands(QMenu& menu);
+    // "<task>: <from> - <to>" for the progress window, in the film's dates; `to` may be
+    // EndOfFilmDate.
+    static QString periodTask(const QString& task, const TFilmCanvas& canvas, double from,
+                              double to);
     // The film file's path with another extension; empty for a temporary film.
     QString defaultExportPath(const QString& extension) const;
     void showError(const std::exception& error);

@@ -42,7 +42,18 @@ void TFilmView::paintEvent(QPaintEvent*) {
         painter.fillRect(picture.width(), 0, width() - picture.width(), height(), Qt::white);
     if (picture.height() < height())
         painter.fillRect(0, picture.height(), width(), height() - picture.height(), Qt::white);
+    drawHighlight(painter);
     drawZoomRectangle(painter);
+}
+
+void TFilmView::drawHighlight(QPainter& painter) const {
+    if (!m_highlight.isValid())
+        return;
+    // Over the picture, on the view only: the picture and its exports stay untouched.
+    painter.fillRect(m_highlight, QColor(255, 200, 0, 90));
+    painter.setPen(QPen(QColor(200, 120, 0), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(m_highlight.adjusted(0, 0, -1, -1));
 }
 
 const QImage& TFilmView::densePicture() {
@@ -85,11 +96,26 @@ void TFilmView::resizeEvent(QResizeEvent*) {
 void TFilmView::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     m_film.MouseDown(event->button(), p.x(), p.y());
+    UpdateHighlight();
 }
 
 void TFilmView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     m_film.MouseMove(p.x(), p.y());
+    UpdateHighlight();
+}
+
+void TFilmView::UpdateHighlight() {
+    const QRect highlight = m_film.Highlight();
+    if (highlight == m_highlight)
+        return;
+    m_highlight = highlight;
+    update();
+}
+
+void TFilmView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && !m_film.IsPicking())
+        m_film.ResetZoom();
 }
 
 void TFilmView::mouseReleaseEvent(QMouseEvent* event) {

@@ -32,7 +32,8 @@ THelpMenu::THelpMenu(QAction* about, QWidget* parent)
     };
     for (const auto& page : pages) {
         const QString name = QString::fromUtf16(page.page);
-        addAction(QString::fromUtf16(page.caption), this, [name] { OpenPage(name); });
+        addAction(QString::fromUtf16(page.caption), this,
+                  [this, name] { OpenPage(name, parentWidget()); });
     }
     addSeparator();
     addAction(u"More Information..."_s, this, &THelpMenu::MoreInformation)
@@ -41,14 +42,17 @@ THelpMenu::THelpMenu(QAction* about, QWidget* parent)
     addAction(about);
 }
 
-QString THelpMenu::PagePath(const QString& name) {
+QStringList THelpMenu::HelpFolders() {
     QStringList folders;
     if (!qEnvironmentVariableIsEmpty("KINETRA_HELP_DIR"))
-        folders << qEnvironmentVariable("KINETRA_HELP_DIR");
-    const QString appDir = QCoreApplication::applicationDirPath();
-    folders << appDir + u"/../share/kinetra/help"_s << appDir + u"/../../docs/help"_s
-            << appDir + u"/../docs/help"_s;
-    for (const QString& folder : folders) {
+        folders << QDir::cleanPath(qEnvironmentVariable("KINETRA_HELP_DIR"));
+    folders << QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                               u"/../share/kinetra/help"_s);
+    return folders;
+}
+
+QString THelpMenu::PagePath(const QString& name) {
+    for (const QString& folder : HelpFolders()) {
         const QString candidate = QDir(folder).filePath(name + u".html"_s);
         if (QFileInfo::exists(candidate))
             return QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
@@ -56,13 +60,27 @@ QString THelpMenu::PagePath(const QString& name) {
     return {};
 }
 
-bool THelpMenu::OpenPage(const QString& name) {
+bool THelpMenu::OpenPage(const QString& name, QWidget* parent, bool quiet) {
     const QString page = PagePath(name);
-    return !page.isEmpty() && UserDialogs().OpenDocument(QUrl::fromLocalFile(page));
+    if (!page.isEmpty() && UserDialogs().OpenDocument(QUrl::fromLocalFile(page)))
+        return true;
+    if (quiet)
+        return false;
+    if (page.isEmpty())
+        UserDialogs().ShowWarning(
+            parent, FormatUiText(TranslateUiText(u"The help page %s was not found. Searched:%s"_s),
+                                 {name + u".html"_s, u"\n"_s + HelpFolders().join(u'\n')}));
+    else
+        UserDialogs().ShowWarning(
+            parent,
+            FormatUiText(TranslateUiText(u"The help page %s could not be opened: the desktop has "
+                                         "no program that shows web pages."_s),
+                         {page}));
+    return false;
 }
 
 void THelpMenu::MoreInformation() {
-    if (OpenPage(kResultAnalysisPage))
+    if (OpenPage(kResultAnalysisPage, parentWidget(), true))
         return;
     const QString page = PagePath(kResultAnalysisPage);
     UserDialogs().ShowMessage(

@@ -2,16 +2,23 @@
 
 #include "app/DocumentFilm.h"
 #include "app/FilmView.h"
+#include "common/PropTrans.h"
 #include "common/TAVOTranslator.h"
 #include "film/FilmDataSource.h"
+#include "film/FilmKind.h"
+#include "picture/FilmCanvas.h"
 #include "picture/FilmMaster.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 
 namespace kinetra {
+
+using namespace Qt::StringLiterals;
 
 TMDIChild::TMDIChild(TFilmMaster& master, std::unique_ptr<TDocumentFilm> film,
                      const QString& fileName, const QString& caseID, QWidget* parent)
@@ -27,7 +34,7 @@ TMDIChild::TMDIChild(TFilmMaster& master, std::unique_ptr<TDocumentFilm> film,
             action->setShortcuts({});
     m_view = new TFilmView(*m_film, this);
     setWidget(m_view);
-    setWindowTitle(CaptionText());
+    updateTitle();
     m_master.AddCanvas(m_film.get());
     m_film->SetFilmWindow(this);
     connect(this, &QMdiSubWindow::windowStateChanged, this,
@@ -63,12 +70,51 @@ TMDIChild::~TMDIChild() {
 QString TMDIChild::CaptionText() const {
     if (QFileInfo(FileName).suffix().toUpper() == u"TMP")
         return m_film->Title();
-    const TFilmDataSource* source = m_film->FilmSource();
-    return source ? source->FileName : FileName;
+    const QFileInfo file(m_film->FilmSource() ? m_film->FilmSource()->FileName : FileName);
+    // A result folder's tables share one made-up film name: its folder names it.
+    if (FilmKind(FileName) == DatFilm)
+        return file.dir().dirName();
+    return file.fileName();
+}
+
+void TMDIChild::SetFilmNumber(int number) {
+    m_filmNumber = std::max(number, 1);
+    updateTitle();
+}
+
+QString TMDIChild::HoldsMark(double heldHours, double totalHours) {
+    const QLocale locale;
+    return FormatTranslated(u"holds %s of %s h"_s, {locale.toString(qint64(heldHours)),
+                                                    locale.toString(qint64(totalHours))});
+}
+
+QString TMDIChild::ExtentMark() const {
+    const TFilmCanvas* canvas = m_film->FilmCanvas();
+    if (!canvas || !canvas->Source->Valid || !(canvas->HeldHours < canvas->Source->TotalHours))
+        return {};
+    return HoldsMark(canvas->HeldHours, canvas->Source->TotalHours);
+}
+
+bool TMDIChild::MarkExtent() {
+    m_extentNote = ExtentMark();
+    updateTitle();
+    return !m_extentNote.isEmpty();
+}
+
+void TMDIChild::updateTitle() {
+    QString title = CaptionText();
+    if (m_filmNumber > 1)
+        title += u':' + QString::number(m_filmNumber);
+    // A running film holds less than its total too: its note says more.
+    const QString& note = m_runningNote.isEmpty() ? m_extentNote : m_runningNote;
+    if (!note.isEmpty())
+        title += QStringLiteral(" — ") + note;
+    setWindowTitle(title);
 }
 
 void TMDIChild::SetTitleNote(const QString& note) {
-    setWindowTitle(note.isEmpty() ? CaptionText() : CaptionText() + QStringLiteral(" — ") + note);
+    m_runningNote = note;
+    updateTitle();
 }
 
 void TMDIChild::ApplyDefaultClientSize() {

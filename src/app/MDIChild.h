@@ -30,11 +30,24 @@ public:
     TDocumentFilm& Canvas() const { return *m_film; }
     TFilmView* View() const { return m_view; }
 
-    // The data source's file name, or the film's title for a ".tmp" film.
+    // The film's file name (without its folder), or the film's title for a ".tmp" film.
     QString CaptionText() const;
-    // The caption followed by a note about the film (e.g. that it is still being written);
-    // an empty note leaves the caption alone.
+    // The window's number among the windows of the same film (1 for the first); from 2 on the
+    // title says it ("wall.fid:2").
+    void SetFilmNumber(int number);
+    int FilmNumber() const { return m_filmNumber; }
+    // The title is the caption, its number, and one note about how much of the film there is:
+    // "wall.fid — running: 3,412 of 17,520 h" while a simulation writes it (this note, set by
+    // its follower; empty: none), else "wall.fid — holds 642 of 17,520 h" for a file that ends
+    // early (MarkExtent).
     void SetTitleNote(const QString& note);
+    // The note of a film file that ends before its last hour, translated: "holds 642 of
+    // 17,520 h" (whole hours in the locale's digits).
+    static QString HoldsMark(double heldHours, double totalHours);
+    // HoldsMark of the film when its file ends early, else empty.
+    QString ExtentMark() const;
+    // Sets or clears the extent note from what the film holds; true when it ends early.
+    bool MarkExtent();
     // Client area 600 px high and 600 / 0.7 wide, as far as the frame allows.
     void ApplyDefaultClientSize();
     // While a film plays the window keeps its size.
@@ -55,6 +68,7 @@ protected:
 
 private:
     void resizeClient(QSize client);
+    void updateTitle();
 
     TFilmMaster& m_master;
     std::unique_ptr<TDocumentFilm> m_film;
@@ -63,6 +77,9 @@ private:
     QSize m_maximum;
     bool m_locked = false;
     QSize m_normalClientSize; // applied when a maximised window is restored; empty: none
+    QString m_runningNote;    // the follower's, before the extent note
+    QString m_extentNote;
+    int m_filmNumber = 1;
 };
 
 } // namespace kinetra

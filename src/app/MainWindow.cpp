@@ -4,6 +4,7 @@
 #include "app/CanvasFilm.h"
 #include "app/DocumentFilm.h"
 #include "app/FilmControl.h"
+#include "app/FilmFollower.h"
 #include "app/FilmTools.h"
 #include "app/HelpMenu.h"
 #include "app/Instruction.h"
@@ -11,6 +12,7 @@
 #include "app/ReOpenList.h"
 #include "app/ResultAnalysisMenu.h"
 #include "app/RunningFilms.h"
+#include "app/StatusWidths.h"
 #include "app/ToolGlyphs.h"
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
@@ -135,10 +137,12 @@ TFormMainKinetra::TFormMainKinetra(TFilmMaster& master, FilmFactory factory, QSt
     // The film texts first, so that the panel, the dialogs and the pictures use them.
     TranslateFilmTexts(TranslateUiText);
     m_filmControl->Translate();
-    OpenFilter = FilmText(QStringLiteral("All TAVO-Films")) + u"|*.fid;*.dat;*.fex|"_s +
+    // Temporary films (".tmp", written while a simulation runs) are films too.
+    OpenFilter = FilmText(QStringLiteral("All TAVO-Films")) + u"|*.fid;*.dat;*.fex;*.tmp|"_s +
                  FilmText(QStringLiteral("TAVO-Film.Document")) + u" (*.fid)|*.fid|"_s +
-                 QStringLiteral("TAVO-Membrane-Results") + u" (*.dat)|*.dat|"_s +
-                 FilmText(QStringLiteral("TAVO 3.x Film-Export")) + u" (*.fex)|*.fex"_s;
+                 TranslateUiText(u"TAVO-Membrane-Results"_s) + u" (*.dat)|*.dat|"_s +
+                 FilmText(QStringLiteral("TAVO 3.x Film-Export")) + u" (*.fex)|*.fex|"_s +
+                 TranslateUiText(u"Temporary Films"_s) + u" (*.tmp)|*.tmp"_s;
 
     InstDir = ReadInstDir();
     // Needed only for FEX films; without it they cannot be opened, which their opening reports.
@@ -314,6 +318,17 @@ void TFormMainKinetra::buildStatusBar() {
         statusBar()->addWidget(panel);
         m_statusPanels[i] = panel;
     }
+    updateStatusWidths(true);
+}
+
+void TFormMainKinetra::updateStatusWidths(bool si) {
+    QLabel* caption = m_statusPanels[0];
+    // The frame and the label's margins on both sides, and a little air.
+    const int frame = 2 * caption->frameWidth() + 2 * caption->margin() + 6;
+    const TStatusWidths widths = TStatusWidths::For(caption->fontMetrics(), si, frame);
+    caption->setFixedWidth(widths.Caption);
+    m_statusPanels[2]->setFixedWidth(widths.Position);
+    m_statusPanels[4]->setFixedWidth(widths.Value);
 }
 
 QAction* TFormMainKinetra::Command(const QString& name) const {
@@ -405,12 +420,24 @@ void TFormMainKinetra::OpenFilm(const QString& fileName, const QString& caseID) 
     std::unique_ptr<TDocumentFilm> film = CreateFilmCanvas(fileName);
     if (!film)
         return;
+    // Beside a maximised window a new one opens maximised too, whatever its settings say.
+    const TMDIChild* previous = ActiveChild();
+    const bool maximised = previous && previous->isMaximized();
     TMDIChild* child = addFilmWindow(std::move(film), fileName, caseID);
     m_lastFolder = QFileInfo(fileName).absolutePath();
     loadDisplayProperties(*child);
+    // Settings may have restored it to a size that no longer fits where it stands.
+    placeInsideArea(*child);
+    if (maximised && !child->isMaximized())
+        child->showMaximized();
     // Synchronised by date, the film joins the clock with the dates its settings show.
     m_master.FollowClock();
     m_runningFilms->Attach(*child);
+    // A film being written says so in its own way; a cut one says it once here.
+    const TFilmFollower* follower = TFilmFollower::Of(child);
+    if (child->MarkExtent() && !(follower && follower->Running()))
+        statusBar()->showMessage(FormatUiText(TranslateUiText(u"%s ends early: it %s."_s),
+                                              {child->CaptionText(), child->ExtentMark()}));
     m_master.Notify(kIdle);
     // Temporary films are gone once their writer is done with them.
     if (m_reOpenList && QFileInfo(fileName).suffix().toUpper() != u"TMP")
@@ -440,6 +467,7 @@ void TFormMainKinetra::OpenDifference(const QString& a, const QString& b,
 TMDIChild* TFormMainKinetra::addFilmWindow(std::unique_ptr<TDocumentFilm> film,
                                            const QString& fileName, const QString& caseID) {
     auto* child = new TMDIChild(m_master, std::move(film), fileName, caseID);
+    child->SetFilmNumber(nextFilmNumber(*child));
     child->OnHelp = [this](int request) { HelpRequest(request); };
     child->Canvas().OnPointInfo = [this](const QString& caption, const QString& position,
                                          const QString& value) {
@@ -454,6 +482,15 @@ TMDIChild* TFormMainKinetra::addFilmWindow(std::unique_ptr<TDocumentFilm> film,
     placeInsideArea(*child);
     m_mdiArea->setActiveSubWindow(child);
     return child;
+}
+
+int TFormMainKinetra::nextFilmNumber(const TMDIChild& child) const {
+    int number = 1;
+    const QString path = QFileInfo(child.FileName).absoluteFilePath();
+    for (const TMDIChild* other : Children())
+        if (other != &child && QFileInfo(other->FileName).absoluteFilePath() == path)
+            number = std::max(number, other->FilmNumber() + 1);
+    return number;
 }
 
 void TFormMainKinetra::placeInsideArea(TMDIChild& child) const {
@@ -533,6 +570,10 @@ void TFormMainKinetra::StateChanged(int positionState, int activity) {
     const bool playing = activity == kPlayingForward || activity == kPlayingBackward;
     for (TMDIChild* child : Children())
         child->SetResizeLocked(playing);
+    // The active film's unit system decides how long its status texts get.
+    const TMDIChild* active = ActiveChild();
+    const TFilmCanvas* canvas = active ? active->Canvas().FilmCanvas() : nullptr;
+    updateStatusWidths(!canvas || canvas->SIUnits());
     if (m_runningFilms)
         m_runningFilms->StateChanged();
 }
@@ -586,7 +627,7 @@ void TFormMainKinetra::HelpRequest(int request) {
         topic = 5060;
     else
         return;
-    THelpMenu::OpenPage(QString::number(topic));
+    THelpMenu::OpenPage(QString::number(topic), this);
 }
 
 void TFormMainKinetra::openCommand() {

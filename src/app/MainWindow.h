@@ -116,6 +116,8 @@ private:
     void buildCommands();
     void buildMenus();
     void buildStatusBar();
+    // Sizes the status fields for the longest texts of the unit system.
+    void updateStatusWidths(bool si);
     void firstShow();
     void openCommand();
     void updateFileItems();
@@ -128,6 +130,8 @@ private:
                              const QString& caseID);
     // Moves and, where needed, shrinks a window so that it lies wholly inside the MDI area.
     void placeInsideArea(TMDIChild& child) const;
+    // 1 for a film not open yet, else one more than the highest number of its windows.
+    int nextFilmNumber(const TMDIChild& child) const;
 
     TFilmMaster& m_master;
     FilmFactory m_factory;

@@ -2,11 +2,14 @@
 
 #include "app/DifferenceTools.h"
 #include "app/DocumentFilm.h"
+#include "app/FilmView.h"
 #include "app/MDIChild.h"
 #include "app/MainWindow.h"
+#include "app/PickPrompt.h"
 #include "app/ToolLoopGuard.h"
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
+#include "common/FilmDisplay.h"
 #include "film/FilmKind.h"
 #include "picture/FilmCanvas.h"
 #include "picture/FilmMaster.h"
@@ -85,17 +88,32 @@ void TMouldRiskTools::MouldRisk() {
         UserDialogs().ShowMessage(&m_window, refusal);
         return;
     }
-    m_window.StatusPanel(0)->setText(TranslateUiText(u"Click the element to assess"_s));
-    const bool picked = canvas->PickPosition();
-    m_window.StatusPanel(0)->clear();
+    bool picked = false;
+    {
+        const TPickPrompt prompt(m_window, TranslateUiText(u"Click the element to assess"_s));
+        picked = canvas->PickPosition();
+    }
     // The window may have been closed while the pick waited.
     if (!picked || !child)
         return;
     const int element = canvas->PickStart;
     const TFilmDataSource& source = *canvas->Source;
+    const TFilmDataSource::ElementHit hit = source.FindElementAt(FilmToDisplay(
+        kQuantityLengthCm, canvas->SIUnits(), false, source.Centres[std::size_t(element)]));
+    const QString layer = hit.Layer >= 0 && hit.Layer < int(source.Layers.size())
+                              ? source.Layers[std::size_t(hit.Layer)].Name
+                              : QString();
+    // The element stays pointed out while its assessment is set up.
+    canvas->MarkedElement = element;
+    child->View()->UpdateHighlight();
     const std::optional<MouldRiskChoice> choice = UserDialogs().AskMouldRisk(
-        &m_window, canvas->AbsoluteYears(), source.ShownStartDate(), source.EndDate());
-    if (!choice || !child)
+        &m_window, MouldElementText(layer, hit.Centre, canvas->SIUnits(), element),
+        canvas->AbsoluteYears(), source.ShownStartDate(), source.EndDate());
+    if (!child)
+        return;
+    canvas->MarkedElement = -1;
+    child->View()->UpdateHighlight();
+    if (!choice)
         return;
     TElementCourse course;
     if (!collect(*child, *canvas, element, *choice, course))
@@ -116,6 +134,13 @@ bool TMouldRiskTools::collect(TMDIChild& child, TFilmCanvas& canvas, int element
     // the film it reads.
     const TToolLoopGuard guard(child, m_window);
     progress.ClearCancel();
+    const TFilmDataSource& source = *canvas.Source;
+    const bool absolute = canvas.AbsoluteYears();
+    progress.SetTask(FormatUiText(
+        TranslateUiText(u"Mould Risk of element %s: %s - %s"_s),
+        {QString::number(element),
+         FormatFilmDateTime(choice.WholeFilm ? source.ShownStartDate() : choice.From, absolute),
+         FormatFilmDateTime(choice.WholeFilm ? source.EndDate() : choice.To, absolute)}));
     master.Notify(kBusy);
     const double from = choice.WholeFilm ? -1e300 : choice.From - kHalfMinute;
     const double to = choice.WholeFilm ? 1e300 : choice.To + kHalfMinute;
@@ -160,7 +185,7 @@ void TMouldRiskTools::showResult(TMDIChild& child, TFilmCanvas& canvas, TElement
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->AskExportPath = [form](const QString& title, const QString& filter, const QString& suffix,
                                  const QString& proposal) {
-        return UserDialogs().SaveFileName(form, TranslateUiText(title), filter, suffix, proposal);
+        return UserDialogs().SaveFileName(form, title, filter, suffix, proposal);
     };
     form->ShowError = [form](const QString& text) { UserDialogs().ShowMessage(form, text); };
     form->show();

@@ -4,6 +4,7 @@
 #include "app/DocumentFilm.h"
 #include "app/MDIChild.h"
 #include "app/MainWindow.h"
+#include "app/PickPrompt.h"
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
 #include "handoff/PostProcs.h"
@@ -94,8 +95,14 @@ void TResultAnalysisMenu::Run(int index) {
     TPostProc& program = m_list.Item(index);
     if (m_toolBar)
         m_toolBar->setCursor(Qt::PointingHandCursor);
-    const std::optional<TPostProcPick> pick =
-        child->Canvas().PickForAnalysis(program.AreaSelection);
+    std::optional<TPostProcPick> pick;
+    {
+        const TPickPrompt prompt(
+            m_window, TranslateUiText(program.AreaSelection
+                                          ? u"Drag over the elements to hand over, in one layer"_s
+                                          : u"Click the position to hand over"_s));
+        pick = child->Canvas().PickForAnalysis(program.AreaSelection);
+    }
     if (m_toolBar)
         m_toolBar->unsetCursor();
     if (!pick || !child || pick->PickStart < 0)
@@ -104,6 +111,7 @@ void TResultAnalysisMenu::Run(int index) {
     // and may cancel it, and the film master is busy meanwhile.
     TProgressSink& progress = UserDialogs().Progress();
     progress.ClearCancel();
+    progress.SetTask(program.Name);
     m_list.Progress = [&progress](int step, int lastStep) {
         if (step == 0)
             progress.ShowProgress(lastStep, 0);

@@ -13,9 +13,12 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
+#include <QTreeView>
 
 #include <QUrl>
 
@@ -28,6 +31,20 @@ namespace kinetra {
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The file dialog's detail columns as wide as their sizes and dates, the names taking the rest.
+void fitFileColumns(QFileDialog& dialog) {
+    dialog.resize(std::max(dialog.width(), 860), std::max(dialog.height(), 520));
+    // The dialog makes its views when it shows.
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        if (auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            QHeaderView* header = tree->header();
+            for (int column = 1; column < header->count(); ++column)
+                header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+            header->setSectionResizeMode(0, QHeaderView::Stretch);
+        }
+    });
+}
 
 class WidgetDialogs : public TUserDialogs {
 public:
@@ -49,6 +66,7 @@ public:
         QFileDialog dialog(parent, title, folder);
         dialog.setFileMode(QFileDialog::ExistingFiles);
         dialog.setNameFilters(QtNameFilters(filter).split(QStringLiteral(";;")));
+        fitFileColumns(dialog);
         if (dialog.exec() != QDialog::Accepted)
             return {};
         return dialog.selectedFiles();
@@ -65,6 +83,7 @@ public:
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setNameFilters(QtNameFilters(filter).split(QStringLiteral(";;")));
         dialog.setDefaultSuffix(defaultSuffix);
+        fitFileColumns(dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
         return dialog.selectedFiles().constFirst();
@@ -79,10 +98,11 @@ public:
             canvas, parent, [this, parent](const QString& text) { ShowMessage(parent, text); },
             help);
     }
-    std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, bool absoluteYears,
-                                                double firstDate, double lastDate) override {
+    std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, const QString& element,
+                                                bool absoluteYears, double firstDate,
+                                                double lastDate) override {
         SettingsStore store;
-        return kinetra::AskMouldRisk(parent, store, absoluteYears, firstDate, lastDate);
+        return kinetra::AskMouldRisk(parent, store, element, absoluteYears, firstDate, lastDate);
     }
     void ShowCourse(QWidget* parent, TFilmCanvas& canvas, const TCourseData& course) override {
         TFormCourse::Dialogs dialogs;
@@ -257,9 +277,11 @@ void TRecordingDialogs::EditFilmProperties(QWidget*, TFilmCanvas& canvas,
         OnFilmProperties(canvas);
 }
 
-std::optional<MouldRiskChoice> TRecordingDialogs::AskMouldRisk(QWidget*, bool, double firstDate,
+std::optional<MouldRiskChoice> TRecordingDialogs::AskMouldRisk(QWidget*, const QString& element,
+                                                               bool, double firstDate,
                                                                double lastDate) {
     MouldRiskRanges << std::pair(firstDate, lastDate);
+    MouldRiskElements << element;
     return MouldRiskAnswer;
 }
 

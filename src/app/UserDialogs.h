@@ -55,10 +55,12 @@ public:
     // The film properties dialog for `canvas`, modal; `help` answers its Help button.
     virtual void EditFilmProperties(QWidget* parent, TFilmCanvas& canvas,
                                     const std::function<void()>& help) = 0;
-    // The mould-risk dialog with the last choice of the user settings, its dates within the
-    // film's `firstDate` .. `lastDate`: the choice (then remembered) on OK, empty when cancelled.
-    virtual std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, bool absoluteYears,
-                                                        double firstDate, double lastDate) = 0;
+    // The mould-risk dialog for `element` (where it lies, shown) with the last choice of the user
+    // settings, its dates within the film's `firstDate` .. `lastDate`: the choice (then
+    // remembered) on OK, empty when cancelled.
+    virtual std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, const QString& element,
+                                                        bool absoluteYears, double firstDate,
+                                                        double lastDate) = 0;
     // The modal course window of `course`; its point texts go to the canvas's status sink.
     virtual void ShowCourse(QWidget* parent, TFilmCanvas& canvas, const TCourseData& course) = 0;
     // The options of an AVI export (days since 1899-12-30 as shown).
@@ -101,8 +103,9 @@ public:
     bool AcceptPrintDialog(QWidget* parent, QPrinter& printer) override;
     void EditFilmProperties(QWidget* parent, TFilmCanvas& canvas,
                             const std::function<void()>& help) override;
-    std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, bool absoluteYears,
-                                                double firstDate, double lastDate) override;
+    std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, const QString& element,
+                                                bool absoluteYears, double firstDate,
+                                                double lastDate) override;
     void ShowCourse(QWidget* parent, TFilmCanvas& canvas, const TCourseData& course) override;
     TAviOptions AskAviOptions(QWidget* parent, double filmStart, double filmEnd, double current,
                               bool absoluteYears) override;
@@ -133,6 +136,7 @@ public:
     // What the mould-risk dialog returns (empty: Cancel), and the date ranges it was shown for.
     std::optional<MouldRiskChoice> MouldRiskAnswer;
     QList<std::pair<double, double>> MouldRiskRanges;
+    QStringList MouldRiskElements; // the element each was shown for
     // Called in place of the course window; unset: nothing happens.
     std::function<void(TFilmCanvas&, const TCourseData&)> OnCourse;
     TAviOptions AviOptionsAnswer;   // what the AVI options dialog returns

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cmath>
 
 namespace kinetra {
@@ -18,6 +20,9 @@ public:
     virtual bool CancelRequested() const = 0;
     // Cleared by each operation before its loop.
     virtual void ClearCancel() = 0;
+    // What the next report is about (task and period, translated), set before the operation
+    // starts; it ends with CloseProgress. Reports that show no text ignore it.
+    virtual void SetTask(const QString&) {}
 };
 
 // A progress value as a whole position of sixtieths (minutes of film hours), halves to even.

@@ -481,6 +481,17 @@ QString TranslateText(const QString& text) {
     return g_propTrans ? g_propTrans->TranslateText(text) : text;
 }
 
+QString TranslateFilter(const QString& filter) {
+    QStringList parts = filter.split(u'|');
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        // "Bitmaps (*.bmp)": the text before the shown patterns is what a language file holds.
+        const qsizetype shown = parts[i].lastIndexOf(QStringLiteral(" ("));
+        parts[i] = shown > 0 ? TranslateText(parts[i].left(shown)) + parts[i].mid(shown)
+                             : TranslateText(parts[i]);
+    }
+    return parts.join(u'|');
+}
+
 QString FormatTranslated(const QString& format, std::span<const FormatArg> args) {
     const QString translated = TranslateText(format);
     if (translated != format)

@@ -102,6 +102,9 @@ void SetLogMissingTexts(bool on);
 
 // The translation through the process-wide table, or the text itself.
 QString TranslateText(const QString& text);
+// A file dialog's filter "text|patterns|text|patterns" with each text translated and the
+// patterns kept.
+QString TranslateFilter(const QString& filter);
 // Translates the pattern, then fills it (see FormatText). A translated pattern that does not fit
 // the arguments falls back to the English one; an English pattern that does not fit is returned
 // unfilled.

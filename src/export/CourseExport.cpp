@@ -65,11 +65,20 @@ void ExportCourse(const TCourseData& course, const QString& path) {
         throw std::runtime_error(error.toStdString());
 }
 
-QString DefaultCourseFileName(const QString& filmPath) {
+QString DefaultCourseBaseName(const QString& filmPath, int element) {
     const QFileInfo film(filmPath);
     if (filmPath.isEmpty() || film.suffix().toLower() == u"tmp")
         return {};
-    return film.dir().filePath(film.completeBaseName() + QStringLiteral(".asc"));
+    QString name = film.completeBaseName();
+    // Courses of several elements of one film get names of their own.
+    if (element >= 0)
+        name += QStringLiteral(" element %1").arg(element);
+    return film.dir().filePath(name);
+}
+
+QString DefaultCourseFileName(const QString& filmPath, int element) {
+    const QString base = DefaultCourseBaseName(filmPath, element);
+    return base.isEmpty() ? base : base + QStringLiteral(".asc");
 }
 
 } // namespace kinetra

@@ -16,7 +16,10 @@ QByteArray CourseFileBytes(const TCourseData& course);
 // complete. Throws std::runtime_error naming the file when it cannot be written.
 void ExportCourse(const TCourseData& course, const QString& path);
 
-// The film path with the extension ".asc"; empty for a temporary film (".tmp").
-QString DefaultCourseFileName(const QString& filmPath);
+// The film path without its extension, named after the element ("/a/wall element 12") when
+// there is one (0 or above); empty for a temporary film (".tmp").
+QString DefaultCourseBaseName(const QString& filmPath, int element);
+// DefaultCourseBaseName with the extension ".asc".
+QString DefaultCourseFileName(const QString& filmPath, int element);
 
 } // namespace kinetra

@@ -116,6 +116,24 @@ void readVersion(QByteArray text, int (&version)[3]) {
     }
 }
 
+// The first bytes of a file as a reader can quote them: printable ASCII as it is, every other
+// byte (and the quote and backslash) as \xNN, cut after 40 bytes.
+QString quotedStart(const QByteArray& bytes) {
+    constexpr int kShown = 40;
+    QString text;
+    for (const char c : bytes.left(kShown)) {
+        const auto byte = quint8(c);
+        if (byte >= 0x20 && byte < 0x7f && byte != '"' && byte != '\\')
+            text += QChar(byte);
+        else
+            text +=
+                QStringLiteral("\\x") + QString::number(byte, 16).rightJustified(2, u'0').toUpper();
+    }
+    if (bytes.size() > kShown)
+        text += QStringLiteral("...");
+    return text;
+}
+
 } // namespace
 
 TReader1D::TReader1D(const QString& fileName)
@@ -147,8 +165,11 @@ void TReader1D::readHeader() {
     const QByteArray id = m_file.read(idLength);
     const int found = id.indexOf(kIdentification);
     if (found < 0 || id.size() != idLength)
-        throw EFilmFile(QStringLiteral("Unknown File ID: %1Can not read file %2.")
-                            .arg(DecodeWindows1252(id) + QStringLiteral(".\n"), m_fileName));
+        // Whoever shows it names the file.
+        throw EFilmFile(
+            QStringLiteral("Not a film: it starts with \"%1\", a film with one length "
+                           "byte and \"%2\".")
+                .arg(quotedStart(lengthByte + id), QString::fromLatin1(kIdentification)));
     // The version follows the length of the known text, wherever that text was found.
     readVersion(id.mid(kIdentification.size()), m_version);
     if (!SelectVersion())

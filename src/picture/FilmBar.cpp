@@ -7,6 +7,7 @@
 #include "picture/FilmPainting.h"
 #include "picture/WeatherIcons.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kinetra {
@@ -98,17 +99,44 @@ void TFilmBar::DrawFrame(QPainter& painter) {
     painter.setPen(paint::Pen(kWinBlack, 1));
     painter.setBrush(Qt::NoBrush);
     paint::Rectangle(painter, Left, Top, Left + Width, Top + Height);
+    IconState = kBarIconNone;
+    // Without room for its scale the bar shows its column alone.
+    if (!Canvas->BarScalesShown())
+        return;
     const QFontMetrics metrics(painter.font());
     const int h = metrics.height();
-    paint::TextOut(painter, Left + Width - metrics.horizontalAdvance(UnitText), IconTop + h,
-                   TranslateFilmText(QStringLiteral("[")) + UnitText +
-                       TranslateFilmText(QStringLiteral("]")),
-                   kWinBlack);
+    const QString unit =
+        TranslateFilmText(QStringLiteral("[")) + UnitText + TranslateFilmText(QStringLiteral("]"));
+    // Ending at the latest where the graph's rotated title begins (a pixel of it may touch).
+    const TFilmGraph& graph =
+        Kind == TFilmBarKind::Radiation ? *Canvas->HeatGraph : *Canvas->MoistureGraph;
+    const int x = std::min(Left + Width - metrics.horizontalAdvance(UnitText),
+                           graph.LeftTitleX + 1 - metrics.horizontalAdvance(unit));
+    paint::TextOut(painter, x, IconTop + h, unit, kWinBlack);
+    // From the top down, a label that would run into the one above it is left out (the top
+    // one, the maximum, always shows).
     const int halfDigit = metrics.height() / 2;
-    for (const auto& [v, label] : TickLabels())
-        paint::TextOut(painter, Left - metrics.horizontalAdvance(label) - 3,
-                       ValueToRow(v) - halfDigit, label, kWinBlack);
-    IconState = kBarIconNone;
+    const std::vector<std::pair<double, QString>> labels = TickLabels();
+    int freeFrom = IconTop + 2 * h; // below the unit label
+    for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
+        const int top = ValueToRow(it->first) - halfDigit;
+        if (top < freeFrom && it != labels.rbegin())
+            continue;
+        paint::TextOut(painter, Left - metrics.horizontalAdvance(it->second) - 3, top, it->second,
+                       kWinBlack);
+        freeFrom = top + h;
+    }
+}
+
+int TFilmBar::ScaleWidth(const QFontMetrics& metrics) const {
+    int width = 0;
+    for (const auto& tick : TickLabels())
+        width = std::max(width, metrics.horizontalAdvance(tick.second));
+    return width;
+}
+
+QRect TFilmBar::IconRect(int textHeight) const {
+    return QRect(Left - textHeight / 2, IconTop, 2 * (textHeight / 2), textHeight);
 }
 
 std::vector<std::pair<double, QString>> TFilmBar::TickLabels() const {
@@ -162,8 +190,7 @@ void TFilmBar::DrawValue(QPainter& painter) {
     if (state == IconState)
         return;
     IconState = state;
-    const int h = QFontMetrics(painter.font()).height();
-    painter.drawImage(QRect(Left - h / 2, IconTop, 2 * (h / 2), h), iconFor(state));
+    painter.drawImage(IconRect(QFontMetrics(painter.font()).height()), iconFor(state));
 }
 
 bool TFilmBar::HitTest(int x, int y) const {

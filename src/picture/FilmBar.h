@@ -2,7 +2,9 @@
 
 #include "picture/FilmVisualElement.h"
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QRect>
 
 #include <cstdint>
 #include <utility>
@@ -67,6 +69,10 @@ public:
     void DrawValue(QPainter& painter);
     // Pixel row of a value; rows above Top for values above the maximum.
     int ValueToRow(double v) const;
+    // Width of the widest tick label in `metrics`.
+    int ScaleWidth(const QFontMetrics& metrics) const;
+    // Where the icon goes, for the height of the per-step text.
+    QRect IconRect(int textHeight) const;
     // The scale's tick values with their labels, bottom up; the maximum carries a ">".
     std::vector<std::pair<double, QString>> TickLabels() const;
     // The icon state a display value gives (clear, active or snow).

@@ -9,6 +9,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kinetra {
@@ -41,9 +42,11 @@ void TFilmCalender::Layout(int textHeight) {
     const int W = canvas.Width();
     const bool onMoisture = !canvas.HeatGraph->Visible;
     const TFilmGraph& g = onMoisture ? *canvas.MoistureGraph : *canvas.HeatGraph;
-    // Beside the moisture graph, room for its right axis labels.
-    const int b = TruncPx(0.03 * W) + canvas.PlotLeft + canvas.PlotWidth +
-                  (onMoisture ? TruncPx(0.02 * W) : 0);
+    // Beside the moisture graph, room for its right axis labels and title.
+    int b = TruncPx(0.03 * W) + canvas.PlotLeft + canvas.PlotWidth +
+            (onMoisture ? TruncPx(0.02 * W) : 0);
+    if (onMoisture && g.SecondCurve->Visible)
+        b = std::max(b, g.RightTitleX + g.TitleCellHeight() + 2);
     Top = g.Top + 4;
     const int e = std::min(W - b - 5, g.Height - 2 * canvas.FontHeight());
     Radius = (e - 4) / 2;
@@ -80,6 +83,24 @@ QString TFilmCalender::CornerText() const {
     if (canvas.ShowsPeriod())
         text = FormatFilmDateTime(canvas.MeanStart, absolute) + QStringLiteral(" - ") + text;
     return text;
+}
+
+int TFilmCalender::DateWidth(const QFontMetrics& metrics) const {
+    // Two-digit days, months and hours are the widest; the year as the film shows it.
+    const double widest = EncodeDate({2088, 12, 28, 23, 58, 0, 0});
+    return metrics.horizontalAdvance(FormatFilmDate(widest, Canvas->AbsoluteYears()));
+}
+
+int TFilmCalender::DateBoxWidth() const {
+    return DateBox[1].x() - DateBox[0].x() - 2;
+}
+
+std::vector<QRect> TFilmCalender::Areas() const {
+    const int b = boxLeft();
+    const int y0 = boxTop();
+    const int W = Canvas->Width();
+    return {QRect(Left, Top, 2 * Radius, 2 * Radius),
+            QRect(QPoint(b, y0 + m_boxHeight), QPoint(W - 4, y0 + m_boxHeight + m_boxHeight / 2))};
 }
 
 void TFilmCalender::DrawStep(QPainter& painter) {

@@ -2,10 +2,13 @@
 
 #include "picture/FilmVisualElement.h"
 
+#include <QFontMetrics>
 #include <QPoint>
+#include <QRect>
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class QPainter;
 
@@ -55,6 +58,12 @@ public:
     static QString NotStartedText();
     // The text the hidden calendar writes in the corner.
     QString CornerText() const;
+    // Width in `metrics` of the widest date the box shows for the film's year setting.
+    int DateWidth(const QFontMetrics& metrics) const;
+    // Width of the date box inside its outline.
+    int DateBoxWidth() const;
+    // The disc and the progress bar (layout results): drawings no text may cover.
+    std::vector<QRect> Areas() const;
 
     bool HitTest(int x, int y) const override;
     void DescribePoint(int x, int y, QString& caption, QString& positionText,

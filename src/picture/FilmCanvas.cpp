@@ -9,11 +9,13 @@
 #include "picture/FilmMaster.h"
 #include "picture/FilmPainting.h"
 #include "picture/FilmSettingsFile.h"
+#include "picture/TextFootprint.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace kinetra {
@@ -126,6 +128,66 @@ void TFilmCanvas::Resize(int width, int height) {
 }
 
 void TFilmCanvas::Relayout() {
+    // The layout the settings ask for; while texts of it would not keep their room (large fonts,
+    // small windows), the same without the secondary part whose going helps most, and only when
+    // none helps, with smaller text.
+    const int S = std::min(TruncPx(0.7 * m_width), m_height);
+    m_fit = TLayoutFit();
+    m_fit.FontHeight = std::max(std::max(S * FontSize / 200, 1), kMinTextHeight);
+    layout();
+    int conflicts = m_width > 0 && m_height > 0 ? layoutConflicts() : 0;
+    while (conflicts > 0) {
+        const TLayoutFit current = m_fit;
+        TLayoutFit best = current;
+        int fewest = conflicts;
+        for (bool TLayoutFit::*part : {&TLayoutFit::BarScales, &TLayoutFit::Bars,
+                                       &TLayoutFit::Thickness, &TLayoutFit::Names}) {
+            m_fit = current;
+            if (!(m_fit.*part))
+                continue;
+            m_fit.*part = false;
+            layout();
+            const int left = layoutConflicts();
+            if (left < fewest) {
+                best = m_fit;
+                fewest = left;
+            }
+        }
+        if (fewest == conflicts) {
+            if (current.FontHeight <= kMinTextHeight)
+                break;
+            best = current;
+            best.FontHeight = std::max(
+                kMinTextHeight, std::min(current.FontHeight - 1, current.FontHeight * 9 / 10));
+        }
+        m_fit = best;
+        layout();
+        conflicts = layoutConflicts();
+    }
+
+    // 18.-21. The static picture.
+    if (!Bitmap.isNull()) {
+        QPainter painter(&Bitmap);
+        drawStaticPicture(painter);
+    }
+    MeanStart = Source->CurrentDate();
+    MeanCount = 1;
+
+    // 22. The calendar's clock face.
+    if (!Bitmap.isNull()) {
+        QPainter painter(&Bitmap);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        Calender->DrawFace(painter);
+    }
+
+    // 23. The current step.
+    StepDrawn = false;
+    ShowStep(true, TStepMove::Stay);
+    // Nothing was loaded before this step, so its traces cannot show.
+    TracesShown = false;
+}
+
+void TFilmCanvas::layout() {
     const int W = m_width;
     const int H = m_height;
     TFilmKurve& temperature = *HeatGraph->FirstCurve;
@@ -138,37 +200,32 @@ void TFilmCanvas::Relayout() {
     // 1. Visibility.
     HeatGraph->Visible = temperature.Visible || dewpoint.Visible;
     MoistureGraph->Visible = water.Visible || humidity.Visible;
-    RadiationBar->Visible = ShowRadiationRain;
-    RainBar->Visible = ShowRadiationRain;
+    RadiationBar->Visible = BarsShown();
+    RainBar->Visible = BarsShown();
     const bool bothGraphs = HeatGraph->Visible && MoistureGraph->Visible;
 
-    // 2. Font height from the scale base.
-    const int S = std::min(TruncPx(0.7 * W), H);
+    // 2. Font height (from the scale base, not below the smallest readable text).
     m_font = m_controlFont;
     m_font.setBold(false);
-    m_fontHeight = std::max(S * FontSize / 200, 1);
+    m_fontHeight = m_fit.FontHeight;
     paint::SetCellHeight(m_font, m_fontHeight);
     const int F = m_fontHeight;
 
-    // 3.-5. Columns.
-    PlotLeft = TruncPx(0.1 * W) + (ShowRadiationRain ? TruncPx(0.09 * W) : 0);
+    // 3.-5. Columns, widened where the measured texts beside the plot need more room.
+    PlotLeft = TruncPx(0.1 * W) + (BarsShown() ? TruncPx(0.09 * W) : 0);
     PlotWidth = W - PlotLeft - TruncPx(0.1 * W);
     if (Calender->Visible)
         PlotWidth -= TruncPx(0.05 * W);
     if (!HeatGraph->Visible)
         PlotWidth -= TruncPx(0.02 * W);
-    for (TFilmBar* bar : {RadiationBar.get(), RainBar.get()}) {
-        bar->Left = PlotLeft - TruncPx(0.11 * W);
-        bar->Width = TruncPx(0.015 * W);
-    }
+    fitColumns();
 
-    // 6. Gaps.
+    // 6. Gaps (below, by what they separate).
     const bool heatFluxShown = heatFlux.Shown();
     const bool moistureFluxShown = moistureFlux.Shown();
-    const int gaps = (bothGraphs ? 1 : 0) + (heatFluxShown ? 1 : 0) + (moistureFluxShown ? 1 : 0);
 
     // 7. Layer names with the regular font; everything after uses the bold font.
-    if (ShowLayerNames) {
+    if (NamesShown()) {
         const double toCm = m_siUnits ? 1.0 : 2.54;
         const TLayerNamePlacement placement =
             PlaceLayerNames(PlotLeft, PlotWidth, W - PlotLeft - PlotWidth, 4, Source->Layers,
@@ -176,17 +233,30 @@ void TFilmCanvas::Relayout() {
         LayerLabels = placement.Labels;
         LabelRows = placement.Rows;
     } else {
+        LayerLabels.clear();
         LabelRows = 0;
     }
     m_font.setBold(true);
 
-    // 8.-11. Vertical measures and graph heights.
+    // 8.-11. Vertical measures and graph heights. The title's row keeps its room above the
+    // first strip or graph, and the gaps keep the halves of the tick labels that reach beyond a
+    // graph's top and bottom row clear of the strips, the other graph's labels and the
+    // dimension line.
     const int fluxHeight = TruncPx(0.015 * H);
     const int gap = TruncPx(0.025 * H);
-    const int bottomBlock = F + (ShowLayerThickness ? TruncPx(0.02 * H) : 0);
+    const int halfLabel = (QFontMetrics(boldFont()).height() + 1) / 2;
+    const int gapAfterHeatFlux = heatFluxShown ? std::max(gap, halfLabel) : 0;
+    const int gapBetweenGraphs =
+        bothGraphs ? std::max(gap, moistureFluxShown ? halfLabel : 2 * halfLabel) : 0;
+    const int gapAfterMoistureFlux = moistureFluxShown ? std::max(gap, halfLabel) : 0;
+    const int gapSum = gapAfterHeatFlux + gapBetweenGraphs + gapAfterMoistureFlux;
+    DimensionDrop = ThicknessShown() ? std::max(halfLabel - TruncPx(0.02 * H), 0) : 0;
+    const int bottomBlock = F + (ThicknessShown() ? TruncPx(0.02 * H) : 0) + DimensionDrop;
     const int topMargin = TruncPx(0.075 * H);
     const int nameBlock = F * LabelRows;
-    int G = std::max(H - topMargin - gaps * gap - 2 * F - bottomBlock - nameBlock, 0);
+    const int firstTop = TruncPx(0.05 * H) + F;
+    const int titleRoom = std::max(2 * F + (heatFluxShown ? 1 : halfLabel) - firstTop, 0);
+    int G = std::max(H - topMargin - gapSum - 2 * F - bottomBlock - nameBlock - titleRoom, 0);
     G -= (heatFluxShown ? fluxHeight : 0) + (moistureFluxShown ? fluxHeight : 0);
     // A canvas too small for its flux strips gets graphs of height 0, never negative ones.
     G = std::max(G, 0);
@@ -204,17 +274,16 @@ void TFilmCanvas::Relayout() {
     const int J = 5 * F / 2;
     RadiationBar->Height = HeatGraph->Height - J;
     RainBar->Height = MoistureGraph->Height - J;
-    int K = TruncPx(0.05 * H) + F;
+    int K = firstTop + titleRoom;
     heatFlux.Top = K;
     if (heatFluxShown)
-        K += fluxHeight + gap;
+        K += fluxHeight + gapAfterHeatFlux;
     HeatGraph->Top = K;
     K += HeatGraph->Height;
-    if (bothGraphs)
-        K += gap;
+    K += gapBetweenGraphs;
     moistureFlux.Top = K;
     if (moistureFluxShown)
-        K += fluxHeight + gap;
+        K += fluxHeight + gapAfterMoistureFlux;
     MoistureGraph->Top = K;
     RadiationBar->IconTop = HeatGraph->Top;
     RadiationBar->Top = HeatGraph->Top + J;
@@ -244,31 +313,128 @@ void TFilmCanvas::Relayout() {
     RadiationBar->SetScaleForUnits();
     RainBar->SetScaleForUnits();
 
-    // 18.-21. The static picture.
+    // The rotated axis titles clear of their tick labels, the bars clear of the titles.
+    const QFontMetrics bold(m_font);
+    HeatGraph->PlaceTitles(bold);
+    MoistureGraph->PlaceTitles(bold);
+    placeBars();
+
+    // 22. The calendar's place; its date box as high as the date's own font needs.
+    Calender->Layout(std::max(QFontMetrics(m_font).height(), QFontMetrics(stepFont()).height()));
     m_layoutFont = m_font;
-    if (!Bitmap.isNull()) {
-        QPainter painter(&Bitmap);
-        drawStaticPicture(painter);
-    }
-    MeanStart = Source->CurrentDate();
-    MeanCount = 1;
+}
 
-    // 22. The calendar's place and its clock face.
+int TFilmCanvas::leftColumnNeed() const {
+    // From the plot's edge leftwards: the tick labels and the rotated title and, with the bars,
+    // a bar and its scale.
+    const QFontMetrics bold(boldFont());
+    int need = 0;
+    for (const TFilmGraph* graph : {HeatGraph.get(), MoistureGraph.get()})
+        if (graph->Visible)
+            need = std::max(need, graph->LeftTitleOffset(bold));
+    if (BarsShown()) {
+        int scale = 0;
+        if (BarScalesShown())
+            for (const TFilmBar* bar : {RadiationBar.get(), RainBar.get()})
+                scale = std::max(scale, bar->ScaleWidth(bold) + 3);
+        need += 2 + TruncPx(0.015 * m_width) + scale;
+    }
+    return need;
+}
+
+int TFilmCanvas::rightColumnNeed() const {
+    // The humidity's tick labels and rotated title; beside the moisture graph, the calendar
+    // comes after them, and its date box must hold a whole date.
+    const int W = m_width;
+    const QFontMetrics bold(boldFont());
+    const bool humidity = MoistureGraph->Visible && MoistureGraph->SecondCurve->Visible;
+    const int labels =
+        humidity ? MoistureGraph->RightTitleOffset(bold) + MoistureGraph->TitleCellHeight() + 2 : 0;
+    if (!Calender->Visible)
+        return labels;
+    const bool onMoisture = !HeatGraph->Visible;
+    int before = TruncPx(0.03 * W) + (onMoisture ? TruncPx(0.02 * W) : 0);
+    if (onMoisture)
+        before = std::max(before, labels);
+    return std::max(labels, before + Calender->DateWidth(QFontMetrics(stepFont())) + 2 + 5);
+}
+
+void TFilmCanvas::fitColumns() {
+    // Only where the texts would collide does the plot give way; the proportions stay otherwise.
+    const int left = leftColumnNeed();
+    if (PlotLeft < left) {
+        PlotWidth -= left - PlotLeft;
+        PlotLeft = left;
+    }
+    const int right = rightColumnNeed();
+    if (m_width - PlotLeft - PlotWidth < right)
+        PlotWidth = m_width - PlotLeft - right;
+    PlotWidth = std::max(PlotWidth, 1);
+}
+
+void TFilmCanvas::placeBars() {
+    const int W = m_width;
+    int left = PlotLeft - TruncPx(0.11 * W);
+    const int width = TruncPx(0.015 * W);
+    // Clear of the rotated axis titles beside them.
+    for (const TFilmGraph* graph : {HeatGraph.get(), MoistureGraph.get()})
+        if (graph->Visible)
+            left = std::min(left, graph->LeftTitleX - 2 - width);
+    for (TFilmBar* bar : {RadiationBar.get(), RainBar.get()}) {
+        bar->Left = left;
+        bar->Width = width;
+    }
+}
+
+QFont TFilmCanvas::boldFont() const {
+    QFont font = m_font;
+    font.setBold(true);
+    return font;
+}
+
+QStringList TFilmCanvas::LayoutConflicts() {
+    QStringList conflicts;
+    // The plot keeps most of the width: texts beside it go before it dwindles.
+    if (PlotWidth < m_width / 3)
+        conflicts << QStringLiteral("the plot is %1 of %2 pixels wide").arg(PlotWidth).arg(m_width);
+    if (Calender->Visible && Source->CurrentDate() != 0 &&
+        Calender->DateWidth(QFontMetrics(stepFont())) > Calender->DateBoxWidth())
+        conflicts << QStringLiteral("the date is wider than its box");
+    TTextFootprint footprint(QSize(m_width, m_height));
     {
-        const int textHeight = QFontMetrics(m_font).height();
-        Calender->Layout(textHeight);
-        if (!Bitmap.isNull()) {
-            QPainter painter(&Bitmap);
-            painter.setRenderHint(QPainter::Antialiasing, false);
-            Calender->DrawFace(painter);
-        }
+        // The layout's font, as Relayout draws with it (a step drawn since has another).
+        const QFont font = m_font;
+        m_font = m_layoutFont;
+        QPainter painter(&footprint);
+        drawStaticPicture(painter);
+        painter.setFont(stepFont());
+        Calender->DrawStep(painter);
+        m_font = font;
     }
+    std::vector<QRect> areas;
+    for (const TFilmGraph* graph : {HeatGraph.get(), MoistureGraph.get()}) {
+        if (!graph->Visible)
+            continue;
+        areas.push_back(graph->ClipRect());
+        const TFilmFlux& strip = *graph->FirstCurve->Flux;
+        // A strip wipes its rows across the whole picture.
+        if (strip.Shown() && strip.Height > 0)
+            areas.emplace_back(0, strip.Top, m_width, strip.Height + 1);
+    }
+    const int stepTextHeight = QFontMetrics(stepFont()).height();
+    for (const TFilmBar* bar : {RadiationBar.get(), RainBar.get()})
+        if (bar->Visible) {
+            areas.emplace_back(bar->Left, bar->Top, bar->Width + 1, std::max(bar->Height, 0) + 1);
+            areas.push_back(bar->IconRect(stepTextHeight));
+        }
+    if (Calender->Visible)
+        for (const QRect& area : Calender->Areas())
+            areas.push_back(area);
+    return conflicts + footprint.ConflictTexts(areas);
+}
 
-    // 23. The current step.
-    StepDrawn = false;
-    ShowStep(true, TStepMove::Stay);
-    // Nothing was loaded before this step, so its traces cannot show.
-    TracesShown = false;
+int TFilmCanvas::layoutConflicts() {
+    return int(LayoutConflicts().size());
 }
 
 void TFilmCanvas::drawStaticPicture(QPainter& painter) {
@@ -299,12 +465,17 @@ void TFilmCanvas::drawStaticPicture(QPainter& painter) {
 void TFilmCanvas::drawTopTexts(QPainter& painter) {
     const QFontMetrics metrics(painter.font());
     const QString product = TranslateFilmText(QStringLiteral("TAVO"));
-    paint::TextOut(painter, m_width - metrics.horizontalAdvance(product), 0, product, kWinBlack);
-    paint::TextOut(painter, (m_width - metrics.horizontalAdvance(Title)) / 2, m_fontHeight, Title,
+    const int productWidth = metrics.horizontalAdvance(product);
+    paint::TextOut(painter, m_width - productWidth, 0, product, kWinBlack);
+    // Texts longer than their room are cut with an ellipsis, not run into each other.
+    const QString title = metrics.elidedText(Title, Qt::ElideRight, m_width);
+    paint::TextOut(painter, (m_width - metrics.horizontalAdvance(title)) / 2, m_fontHeight, title,
                    kWinBlack);
     if (!Source->Location.isEmpty())
         paint::TextOut(painter, 0, 0,
-                       TranslateFilmText(QStringLiteral("Location:")) + u' ' + Source->Location,
+                       metrics.elidedText(TranslateFilmText(QStringLiteral("Location:")) + u' ' +
+                                              Source->Location,
+                                          Qt::ElideRight, m_width - productWidth - 4),
                        kWinBlack);
 }
 
@@ -445,6 +616,7 @@ void TFilmCanvas::RestoreDefaultScales(TFilmGraph* graph) {
     convert(XAxis, Source->PositionAxis, kQuantityLengthCm, kQuantityLengthCm, false);
     ShowLeftBoundary = true;
     ShowRightBoundary = true;
+    ForgetZoom();
 }
 
 // --- mouse, status, picks -------------------------------------------------------------------
@@ -527,8 +699,7 @@ void TFilmCanvas::MouseMove(int x, int y) {
                    FilmUnitLabel(kUnitRowThicknessCm, m_siUnits, false) + QStringLiteral("\r\n") +
                    Source->Layers[hit.Layer].Name;
     }
-    if (ShowRadiationRain && x >= RadiationBar->Left &&
-        x <= RadiationBar->Left + RadiationBar->Width)
+    if (BarsShown() && x >= RadiationBar->Left && x <= RadiationBar->Left + RadiationBar->Width)
         HoverElement = -1;
     if (OnHint)
         OnHint(HintText, QPoint(x + 5, y - 5));
@@ -622,6 +793,27 @@ void TFilmCanvas::CancelPicking() {
     }
 }
 
+QRect TFilmCanvas::ElementColumn(int element) const {
+    if (element < 0 || element >= Source->ElementCount ||
+        element + 1 >= int(Source->Boundaries.size()))
+        return {};
+    const auto column = [this](float cm) {
+        return ValueToX(FilmToDisplay(kQuantityLengthCm, m_siUnits, false, cm));
+    };
+    const int left = std::max(column(Source->Boundaries[element]), PlotLeft);
+    const int right = std::min(column(Source->Boundaries[element + 1]), PlotLeft + PlotWidth);
+    const TFilmFlux& topStrip = *HeatGraph->FirstCurve->Flux;
+    int top = HeatGraph->Visible ? HeatGraph->Top : MoistureGraph->Top;
+    if (HeatGraph->Visible && topStrip.Shown())
+        top = topStrip.Top;
+    const int bottom = MoistureGraph->Visible ? MoistureGraph->Top + MoistureGraph->Height
+                                              : HeatGraph->Top + HeatGraph->Height;
+    // At least one pixel wide, so that a thin element still shows.
+    if (right < left || bottom <= top)
+        return {};
+    return QRect(QPoint(left, top), QPoint(std::max(right, left + 1) - 1, bottom));
+}
+
 void TFilmCanvas::ZoomRectDone(const TPixelRect& rect, int direction) {
     if (!PickingRange && ZoomTarget && rect.Height() > 10 && rect.Width() > 10)
         ZoomGraph(*ZoomTarget, rect, direction);
@@ -633,32 +825,110 @@ void TFilmCanvas::ZoomRectDone(const TPixelRect& rect, int direction) {
         Relayout();
 }
 
+namespace {
+
+// The zoomed range from `low` to `high` widened to whole multiples of a round step (1, 2, 2.5
+// or 5 times a power of ten), the largest that gives at least `ticks` intervals, so that the tick
+// labels are round numbers and the range stays close to the one asked for.
+struct RoundScale {
+    double Minimum = 0;
+    double Maximum = 0;
+    double Increment = 0;
+};
+
+RoundScale roundScale(double low, double high, int ticks) {
+    const double rough = (high - low) / ticks;
+    if (!(rough > 0) || !std::isfinite(rough))
+        return {low, high, rough};
+    const int exponent = int(std::floor(std::log10(rough)));
+    const double power = std::pow(10.0, std::abs(exponent));
+    double mantissa = 1;
+    for (const double m : {2.0, 2.5, 5.0})
+        if ((exponent >= 0 ? m * power : m / power) <= rough * (1 + 1e-12))
+            mantissa = m;
+    // k times the step, made from the exact mantissa and power: 3 × 0.1 is 0.3, not 0.30000000004.
+    const auto multiple = [&](double k) {
+        return exponent >= 0 ? k * mantissa * power : k * mantissa / power;
+    };
+    const double step = multiple(1);
+    // A rectangle edge a hair beyond a multiple takes that multiple, not the next one.
+    const double first = std::floor(low / step + 1e-9);
+    const double last = std::ceil(high / step - 1e-9);
+    return {multiple(first), multiple(std::max(last, first + 1)), step};
+}
+
+} // namespace
+
+TFilmCanvas::ZoomMemory& TFilmCanvas::zoomMemory(const TFilmGraph& graph) {
+    return graph.IsMoistureGraph() ? m_moistureZoom : m_heatZoom;
+}
+
+void TFilmCanvas::restoreZoom(ZoomMemory& memory, TAxis& first, TAxis* second) {
+    if (!memory.Held)
+        return;
+    first = memory.First;
+    if (second)
+        *second = memory.Second;
+    memory.Held = false;
+}
+
 void TFilmCanvas::ZoomGraph(TFilmGraph& graph, const TPixelRect& rect, int direction) {
+    ZoomMemory& memory = zoomMemory(graph);
     if (direction == 1 || direction == 2) {
-        RestoreDefaultScales(&graph);
+        restoreZoom(memory, *graph.LeftAxis, graph.RightAxis.get());
+        if (m_xZoom.Held) {
+            ShowLeftBoundary = m_xZoom.LeftBoundary;
+            ShowRightBoundary = m_xZoom.RightBoundary;
+        }
+        restoreZoom(m_xZoom, XAxis, nullptr);
         return;
     }
+    if (!m_xZoom.Held)
+        m_xZoom = {true, XAxis, XAxis, ShowLeftBoundary, ShowRightBoundary};
+    if (!memory.Held)
+        memory = {true, *graph.LeftAxis, graph.RightAxis ? *graph.RightAxis : TAxis(), true, true};
+
     const double thickness = ComponentThickness();
-    const double x1 = XToValue(rect.Left);
-    const double x2 = XToValue(rect.Right);
-    const double minimum = std::max(0.0, x1);
-    const double maximum = std::min(thickness, x2);
-    XAxis.SetScale(minimum, maximum, (maximum - minimum) / 5);
+    const RoundScale x = roundScale(std::max(0.0, XToValue(rect.Left)),
+                                    std::min(thickness, XToValue(rect.Right)), 5);
+    const double minimum = std::max(0.0, x.Minimum);
+    const double maximum = std::min(thickness, x.Maximum);
+    XAxis.SetScale(minimum, maximum, x.Increment);
     XAxis.Automatic = false;
     ShowLeftBoundary = minimum == 0;
     ShowRightBoundary = !(maximum < thickness - 0.001);
 
     const bool moisture = graph.IsMoistureGraph();
-    const double leftMin = graph.YToValue(false, rect.Bottom);
-    const double leftMax = graph.YToValue(false, rect.Top);
-    graph.LeftAxis->SetScale(leftMin, leftMax, (leftMax - leftMin) / (moisture ? 5 : 3));
+    const RoundScale left = roundScale(graph.YToValue(false, rect.Bottom),
+                                       graph.YToValue(false, rect.Top), moisture ? 5 : 3);
+    graph.LeftAxis->SetScale(left.Minimum, left.Maximum, left.Increment);
     graph.LeftAxis->Automatic = false;
     if (graph.RightAxis) {
-        const double rightMin = graph.YToValue(true, rect.Bottom);
-        const double rightMax = graph.YToValue(true, rect.Top);
-        graph.RightAxis->SetScale(rightMin, rightMax, (rightMax - rightMin) / 5);
+        const RoundScale right =
+            roundScale(graph.YToValue(true, rect.Bottom), graph.YToValue(true, rect.Top), 5);
+        graph.RightAxis->SetScale(right.Minimum, right.Maximum, right.Increment);
         graph.RightAxis->Automatic = false;
     }
+}
+
+bool TFilmCanvas::ResetZoom() {
+    if (!Zoomed())
+        return false;
+    restoreZoom(m_heatZoom, *HeatGraph->LeftAxis, nullptr);
+    restoreZoom(m_moistureZoom, *MoistureGraph->LeftAxis, MoistureGraph->RightAxis.get());
+    if (m_xZoom.Held) {
+        ShowLeftBoundary = m_xZoom.LeftBoundary;
+        ShowRightBoundary = m_xZoom.RightBoundary;
+    }
+    restoreZoom(m_xZoom, XAxis, nullptr);
+    Relayout();
+    return true;
+}
+
+void TFilmCanvas::ForgetZoom() {
+    m_xZoom.Held = false;
+    m_heatZoom.Held = false;
+    m_moistureZoom.Held = false;
 }
 
 } // namespace kinetra

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -74,6 +75,9 @@ public:
     TZoomBox ZoomBox;
     std::vector<TLayerLabel> LayerLabels;
     int LabelRows = 0;
+    // Pixels the dimension line and its labels lie further down than the proportions say, below
+    // the lowest tick labels beside the plot (layout result; 0 where they have room).
+    int DimensionDrop = 0;
     bool StepDrawn = false;
     double HeldHours = 0; // what the film file holds, measured at opening (TFilmDataSource)
     TFilmGraph* ZoomTarget = nullptr;
@@ -96,6 +100,8 @@ public:
     int HoverElement = -2;    // element under the mouse while picking; -1 bar column; -2 outside
     double HoverPosition = 0; // element centre, display length unit
     int HoverLayer = 0;
+    // An element the viewer points out (the one a tool was started for); -1 none.
+    int MarkedElement = -1;
     int PickStart = -2; // element indices, -2 none
     int PickEnd = -2;
     double PickDepth = 0;  // m from surface 1
@@ -148,6 +154,30 @@ public:
     // cannot be read or ends early; settings read until then stay applied, no relayout happens.
     void LoadFilmProperties(const QString& fileName);
 
+    // The smallest text cell (pixels) the layout draws with, that of a small system font at
+    // 96 dpi: a window too small for its texts leaves parts out before text gets smaller.
+    static constexpr int kMinTextHeight = 11;
+    // What the layout leaves out, and the text height it takes, so that every text keeps its
+    // room (large fonts, small windows); set by Relayout, not a display setting.
+    struct TLayoutFit {
+        bool BarScales = true; // the bars' tick and unit labels
+        bool Bars = true;      // the bars with their icons
+        bool Thickness = true; // the dimension line (the x tick labels instead)
+        bool Names = true;     // the layer names
+        int FontHeight = 1;    // F; below the settings' only when leaving out does not help
+    };
+    const TLayoutFit& Fit() const { return m_fit; }
+    // What keeps texts of the present layout from their room: a text leaving the picture or
+    // meeting another text, a plot, a strip, a bar or the clock, a plot too narrow, a date wider
+    // than its box. Empty when every text keeps its room (the picture is drawn once onto a
+    // TTextFootprint to learn it).
+    QStringList LayoutConflicts();
+    // The display settings as far as the layout had room for them.
+    bool ThicknessShown() const { return ShowLayerThickness && m_fit.Thickness; }
+    bool NamesShown() const { return ShowLayerNames && m_fit.Names; }
+    bool BarsShown() const { return ShowRadiationRain && m_fit.Bars; }
+    bool BarScalesShown() const { return m_fit.BarScales; }
+
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     // F, the font height of the layout, in pixels.
@@ -193,13 +223,47 @@ public:
     bool PickRange();
     // Ends a waiting pick without a result.
     void CancelPicking();
+    // The columns of an element across the flux strips and graphs (canvas pixels), cut to the
+    // plot; empty for an element that is not in the film or not in the zoomed range.
+    QRect ElementColumn(int element) const;
     void ZoomRectDone(const TPixelRect& rect, int direction);
+    // A rightward drag zooms the graph and the x axis to the rectangle on round tick steps; a
+    // leftward one gives the graph and the x axis back the scales they had before their first
+    // zoom ("automatic" included).
     void ZoomGraph(TFilmGraph& graph, const TPixelRect& rect, int direction);
+    // Every zoomed scale back as it was before its first zoom, then Relayout; false (and nothing
+    // drawn) when nothing is zoomed.
+    bool ResetZoom();
+    bool Zoomed() const { return m_xZoom.Held || m_heatZoom.Held || m_moistureZoom.Held; }
+    // The scales were set anew (properties, a settings file): a later reset keeps them.
+    void ForgetZoom();
 
     // Component thickness in the display length unit.
     double ComponentThickness() const;
 
 private:
+    // Steps 1 to 17 and the calendar's place of the layout, for m_fit; draws nothing.
+    void layout();
+    // Pixels the texts left and right of the plot need (tick labels, rotated titles, bars and
+    // their scales, the calendar's date).
+    int leftColumnNeed() const;
+    int rightColumnNeed() const;
+    // Narrows the plot where those needs exceed the proportional columns.
+    void fitColumns();
+    // The bars left of the rotated titles.
+    void placeBars();
+    QFont boldFont() const;
+    int layoutConflicts();
+    // A graph's or the x axis's scales as they were before the first zoom.
+    struct ZoomMemory {
+        bool Held = false;
+        TAxis First;
+        TAxis Second;
+        bool LeftBoundary = true;
+        bool RightBoundary = true;
+    };
+    ZoomMemory& zoomMemory(const TFilmGraph& graph);
+    void restoreZoom(ZoomMemory& memory, TAxis& first, TAxis* second);
     void measureHeldHours();
     TFilmCanvas();
     void adoptSource(std::unique_ptr<TFilmDataSource> source);
@@ -210,6 +274,10 @@ private:
     void setCursor(TCanvasCursor cursor);
     int layerOfElement(int element) const;
 
+    TLayoutFit m_fit;
+    ZoomMemory m_xZoom;
+    ZoomMemory m_heatZoom;
+    ZoomMemory m_moistureZoom;
     bool m_siUnits = true;
     bool m_absoluteYears = false;
     int m_width = 0;

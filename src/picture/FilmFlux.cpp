@@ -109,7 +109,9 @@ void TFilmFlux::DrawStep(QPainter& painter) {
     const int h = Height;
     for (int j = 0; j < Count; ++j) {
         const int x = XPositions[j];
-        if (x < left || x > right)
+        // A strip of under two rows has no inside for an arrow: one drawn there would reach
+        // rows the next step does not wipe.
+        if (x < left || x > right || h < 2)
             continue;
         const int length = ArrowLength(Values[j]);
         const int s = length > 0 ? 1 : (length < 0 ? -1 : 0);

@@ -9,6 +9,9 @@
 #include "picture/FilmLabels.h"
 #include "picture/FilmPainting.h"
 
+#include <utility>
+#include <vector>
+
 namespace kinetra {
 
 TFilmGraph::TFilmGraph(TFilmCanvas* canvas, int index)
@@ -122,7 +125,7 @@ void TFilmGraph::drawGrid(QPainter& painter) const {
                 painter.fillRect(x, Top, 1, bottom - Top, silver);
         }
     }
-    if (!canvas.ShowLayerThickness) {
+    if (!canvas.ThicknessShown()) {
         painter.setPen(paint::Pen(kWinBlack));
         const int t = std::max(TruncPx(0.02 * Height), 3);
         ForEachTick(canvas.XAxis, [&](double v) {
@@ -189,6 +192,9 @@ void TFilmGraph::DrawStep(QPainter& painter) {
     LeftAxis->DrawGridLines(painter);
     if (RightAxis)
         RightAxis->DrawGridLines(painter);
+    // Both curves' bands first: no band covers the other curve.
+    FirstCurve->DrawBands(painter);
+    SecondCurve->DrawBands(painter);
     if (dynamic_cast<const TFilmDifference*>(Canvas->Source.get()))
         drawZeroLines(painter);
     FirstCurve->Draw(painter, false);
@@ -196,10 +202,52 @@ void TFilmGraph::DrawStep(QPainter& painter) {
     painter.setClipRect(ClipRect());
     drawLayerSeparators(painter);
     DrawExtData(painter, false);
+    drawPeriodLegend(painter);
     painter.setClipping(false);
     drawFrame(painter);
     if (FirstCurve->Flux)
         FirstCurve->Flux->DrawStep(painter);
+}
+
+void TFilmGraph::drawPeriodLegend(QPainter& painter) const {
+    const TFilmCanvas& canvas = *Canvas;
+    const TFilmKurve* banded = FirstCurve->Visible && FirstCurve->HasBands()     ? FirstCurve.get()
+                               : SecondCurve->Visible && SecondCurve->HasBands() ? SecondCurve.get()
+                                                                                 : nullptr;
+    if (!banded && !canvas.MeanMode)
+        return;
+    // What the shaded areas and the hollow or dashed line stand for, and over which period.
+    const bool absolute = canvas.AbsoluteYears();
+    const double from = banded ? banded->BandFrom : canvas.MeanStart;
+    const double to = banded ? banded->BandTo : canvas.Source->CurrentDate();
+    const QString period = FormatFilmDateTime(from, absolute) + QStringLiteral(" - ") +
+                           FormatFilmDateTime(to, absolute);
+    std::vector<std::pair<std::uint32_t, QString>> entries;
+    if (banded) {
+        entries.emplace_back(LightenColor(banded->Color, 8),
+                             TranslateFilmText(QStringLiteral("Minimum - Maximum")));
+        entries.emplace_back(LightenColor(banded->Color, 6),
+                             TranslateFilmText(QStringLiteral("5 - 95 %")));
+    }
+    entries.emplace_back(banded ? banded->Color : FirstCurve->Color,
+                         TranslateFilmText(QStringLiteral("Mean")));
+    const QFontMetrics metrics(painter.font());
+    const int h = metrics.height();
+    int width = metrics.horizontalAdvance(period) + 4;
+    for (const auto& entry : entries)
+        width += h + 3 + metrics.horizontalAdvance(entry.second) + 8;
+    // On white, so that grid lines and traces do not cross the words.
+    int x = canvas.PlotLeft + 3;
+    const int y = Top + 3;
+    paint::FillRect(painter, x, y, x + width, y + h, kWinWhite);
+    x += 2;
+    for (const auto& [swatch, text] : entries) {
+        paint::FillRect(painter, x, y + h / 4, x + h, y + h - h / 4, swatch);
+        x += h + 3;
+        paint::TextOut(painter, x, y, text, kWinBlack);
+        x += metrics.horizontalAdvance(text) + 8;
+    }
+    paint::TextOut(painter, x, y, period, kWinBlack);
 }
 
 QPoint TFilmGraph::extDataPixel(double positionCm, double value) const {
@@ -218,14 +266,54 @@ void TFilmGraph::DrawExtData(QPainter& painter, bool trace) const {
         painter, ClipRect(), [this](double cm, double v) { return extDataPixel(cm, v); }, trace);
 }
 
+QFont TFilmGraph::titleFont(const QFont& layoutFont) const {
+    QFont rotated = layoutFont;
+    paint::SetCellHeight(rotated,
+                         std::max(Canvas->FontHeight() * 3 / 4, TFilmCanvas::kMinTextHeight));
+    return rotated;
+}
+
+int TFilmGraph::TitleCellHeight() const {
+    QFont bold = Canvas->RegularFont();
+    bold.setBold(true);
+    return QFontMetrics(titleFont(bold)).height();
+}
+
+int TFilmGraph::LeftTitleOffset(const QFontMetrics& bold) const {
+    // Where the proportions put it, further out only where a tick label would be under it.
+    const int a = TruncPx(0.02 * Canvas->Width());
+    return std::max(bold.horizontalAdvance(QStringLiteral("000")) + bold.height() + a,
+                    a + LeftAxis->LabelWidth(bold) + TitleCellHeight());
+}
+
+int TFilmGraph::RightTitleOffset(const QFontMetrics& bold) const {
+    const int a = TruncPx(0.02 * Canvas->Width());
+    const QString digits = Canvas->SIUnits() ? QStringLiteral("000") : QStringLiteral("0.000");
+    return std::max(a + bold.horizontalAdvance(digits),
+                    RightAxis ? a + RightAxis->LabelWidth(bold) : 0);
+}
+
+void TFilmGraph::PlaceTitles(const QFontMetrics& bold) {
+    const TFilmCanvas& canvas = *Canvas;
+    LeftTitleX = canvas.PlotLeft - LeftTitleOffset(bold);
+    RightTitleX = canvas.PlotLeft + canvas.PlotWidth + RightTitleOffset(bold);
+}
+
 void TFilmGraph::drawRotatedTitle(QPainter& painter, const TFilmKurve& curve, int x) const {
-    const QString title = curve.Name() + u' ' + curve.BracketedUnitLabel();
-    const QFontMetrics metrics(painter.font());
-    const int y = Top + Height - (Height - metrics.horizontalAdvance(title)) / 2;
     const QFont saved = painter.font();
-    QFont rotated = saved;
-    paint::SetCellHeight(rotated, Canvas->FontHeight() * 3 / 4);
-    painter.setFont(rotated);
+    painter.setFont(titleFont(saved));
+    const QFontMetrics metrics(painter.font());
+    // A title longer than its graph is high is cut, not drawn over what lies above and below.
+    const QString title = metrics.elidedText(curve.Name() + u' ' + curve.BracketedUnitLabel(),
+                                             Qt::ElideRight, std::max(Height, 0));
+    // Centred by the layout font's width, as the title was measured, as long as it reaches no
+    // further beyond the graph than a tick label does; else centred by its own width.
+    const QFontMetrics layout(saved);
+    const int reach = (layout.height() + 1) / 2;
+    const int width = metrics.horizontalAdvance(title);
+    int y = Top + Height - (Height - layout.horizontalAdvance(title)) / 2;
+    if (y > Top + Height + reach || y - width < Top - reach)
+        y = Top + Height - (Height - width) / 2;
     painter.save();
     // Reading upwards: the text's top faces left, its cell extends to the right of x.
     painter.translate(x, y);
@@ -237,35 +325,28 @@ void TFilmGraph::drawRotatedTitle(QPainter& painter, const TFilmKurve& curve, in
 
 void TFilmGraph::DrawLabels(QPainter& painter) {
     TFilmCanvas& canvas = *Canvas;
-    const int a = TruncPx(0.02 * canvas.Width());
     const int H = canvas.Height();
-    {
-        const QFontMetrics metrics(painter.font());
-        if (Visible) {
-            const QString title = FirstCurve->Name() + u' ' + FirstCurve->BracketedUnitLabel();
-            const int x = canvas.PlotLeft - metrics.horizontalAdvance(QStringLiteral("000")) -
-                          metrics.height() - a;
-            drawRotatedTitle(painter, *FirstCurve, x);
-        }
-        if (SecondCurve->Visible && IsMoistureGraph()) {
-            const QString digits =
-                canvas.SIUnits() ? QStringLiteral("000") : QStringLiteral("0.000");
-            const int x =
-                a + canvas.PlotLeft + canvas.PlotWidth + metrics.horizontalAdvance(digits);
-            drawRotatedTitle(painter, *SecondCurve, x);
-        }
-    }
+    if (Visible)
+        drawRotatedTitle(painter, *FirstCurve, LeftTitleX);
+    if (SecondCurve->Visible && IsMoistureGraph())
+        drawRotatedTitle(painter, *SecondCurve, RightTitleX);
     if (!(IsMoistureGraph() || !canvas.MoistureGraph->Visible))
         return;
     const int bottom = Top + Height;
-    if (canvas.ShowLayerThickness) {
+    if (canvas.ThicknessShown()) {
         drawDimensionLine(painter);
     } else {
         const QFontMetrics metrics(painter.font());
+        // Their row is that of the lowest tick labels beside the plot: a label that would reach
+        // under them is left out.
+        const int a = TruncPx(0.02 * canvas.Width());
+        const int from = canvas.PlotLeft - a;
+        const int to = canvas.PlotLeft + canvas.PlotWidth + a;
         ForEachTick(canvas.XAxis, [&](double v) {
             const QString label = FormatGeneral(v, 3);
-            paint::TextOut(painter, canvas.ValueToX(v) - metrics.horizontalAdvance(label) / 2,
-                           bottom, label, kWinBlack);
+            const int x = canvas.ValueToX(v) - metrics.horizontalAdvance(label) / 2;
+            if (x >= from && x + metrics.horizontalAdvance(label) <= to)
+                paint::TextOut(painter, x, bottom, label, kWinBlack);
         });
     }
     {
@@ -274,11 +355,11 @@ void TFilmGraph::DrawLabels(QPainter& painter) {
         paint::TextOut(painter, canvas.PlotLeft + (canvas.PlotWidth - width) / 2,
                        H - TruncPx(0.025 * H) - canvas.FontHeight(), canvas.XAxisTitle, kWinBlack);
     }
-    if (canvas.ShowLayerNames) {
+    if (canvas.NamesShown()) {
         const QFont saved = painter.font();
         painter.setFont(canvas.RegularFont());
-        const int y =
-            bottom + canvas.FontHeight() + (canvas.ShowLayerThickness ? TruncPx(0.02 * H) : 0);
+        const int y = bottom + canvas.FontHeight() +
+                      (canvas.ThicknessShown() ? TruncPx(0.02 * H) + canvas.DimensionDrop : 0);
         for (const TLayerLabel& label : canvas.LayerLabels)
             paint::TextOut(painter, label.X, y + label.Y, label.Text, kWinBlack);
         painter.setFont(saved);
@@ -291,13 +372,20 @@ void TFilmGraph::drawDimensionLine(QPainter& painter) const {
     const int H = canvas.Height();
     const bool si = canvas.SIUnits();
     const TFontTextMeasure measure(painter.font());
-    const std::vector<TLayerLabel> labels = PlaceThicknessLabels(
-        canvas.PlotLeft, canvas.PlotWidth, canvas.Width() - canvas.PlotLeft - canvas.PlotWidth,
-        si ? 1.0 : 2.54, source.Layers, canvas.XAxis.Maximum, canvas.XAxis.Minimum, measure);
+    // Where the labels' row reaches the lowest humidity tick label, the labels stop before it.
+    const int a = TruncPx(0.02 * canvas.Width());
+    const bool humidityLabels = SecondCurve->Visible && RightAxis;
+    const int rightMargin =
+        humidityLabels && TruncPx(0.02 * H) < QFontMetrics(painter.font()).height() / 2 + 1
+            ? a
+            : canvas.Width() - canvas.PlotLeft - canvas.PlotWidth;
+    const std::vector<TLayerLabel> labels =
+        PlaceThicknessLabels(canvas.PlotLeft, canvas.PlotWidth, rightMargin, si ? 1.0 : 2.54,
+                             source.Layers, canvas.XAxis.Maximum, canvas.XAxis.Minimum, measure);
     const QRect clip(canvas.PlotLeft - 3, 0, canvas.PlotWidth + 6, 10000);
     const int r = Top + Height;
-    const int p = r + TruncPx(0.014 * H);
-    const int q = r + TruncPx(0.02 * H);
+    const int p = r + TruncPx(0.014 * H) + canvas.DimensionDrop;
+    const int q = r + TruncPx(0.02 * H) + canvas.DimensionDrop;
     const int g = (q - p) / 2;
     const int t = 2 * g;
     painter.setPen(paint::Pen(kWinGrey));
@@ -371,9 +459,10 @@ void TFilmGraph::DescribePoint(int x, int y, QString& caption, QString& position
     } else {
         const TFilmKurve& curve = IsMoistureGraph() ? *SecondCurve : *FirstCurve;
         QString curveCaption, boundary, value;
+        // The boundary's value goes where every other value goes.
         if (curve.Describe(x, y, curveCaption, boundary, value)) {
             caption = curveCaption;
-            positionText = boundary;
+            valueText = boundary;
         }
     }
 }

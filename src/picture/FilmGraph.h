@@ -5,6 +5,8 @@
 #include "picture/FilmVisualElement.h"
 #include "picture/YAxis.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QRect>
 
@@ -37,6 +39,9 @@ public:
     // Markers of the measured temperatures (heat graph) or humidities (moisture graph).
     std::unique_ptr<TFilmExtData> ExtData;
     bool ShowTraces = false;
+    // Left columns of the rotated titles of the left and the right axis (layout results).
+    int LeftTitleX = 0;
+    int RightTitleX = 0;
 
     bool IsMoistureGraph() const { return Index == 1; }
     // The plot area: columns PlotLeft .. PlotLeft + PlotWidth - 1, rows Top .. Top + Height - 1.
@@ -47,6 +52,15 @@ public:
     // Puts the background on the plot area when visible and either forced or drawing without
     // traces: a copy of the prepared picture on the canvas's bitmap, drawn areas elsewhere.
     void DrawBackground(QPainter& painter, bool draw, bool force) const;
+    // The rotated titles' columns, clear of the tick labels measured with `bold` (the layout's
+    // font).
+    void PlaceTitles(const QFontMetrics& bold);
+    // How far the left title's column lies left of the plot, and the right one's right of it.
+    int LeftTitleOffset(const QFontMetrics& bold) const;
+    int RightTitleOffset(const QFontMetrics& bold) const;
+    // Height of a rotated title's cell: three quarters of the layout's text, not below the
+    // smallest readable text.
+    int TitleCellHeight() const;
     void DrawLabels(QPainter& painter);
     void DrawStep(QPainter& painter);
     // The measured-data markers, outlined in their own colours when `trace`, else in black.
@@ -66,11 +80,15 @@ private:
     void drawGrid(QPainter& painter) const;
     void drawLayerSeparators(QPainter& painter) const;
     void drawFrame(QPainter& painter) const;
+    // Inside the plot's top left corner, while statistics bands or a mean are shown: what they
+    // stand for and the period they cover.
+    void drawPeriodLegend(QPainter& painter) const;
     // A film of differences: the line of zero on the left axis, and on the right one where its
     // zero lies elsewhere.
     void drawZeroLines(QPainter& painter) const;
     // Marker pixel of a measured value: depth in cm, value in °C or %.
     QPoint extDataPixel(double positionCm, double value) const;
+    QFont titleFont(const QFont& layoutFont) const;
     void drawRotatedTitle(QPainter& painter, const TFilmKurve& curve, int x) const;
     void drawDimensionLine(QPainter& painter) const;
 };

@@ -14,6 +14,7 @@
 #include "picture/StampedPolyline.h"
 
 #include <QImage>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -326,8 +327,6 @@ void TFilmKurve::Draw(QPainter& painter, bool trace) {
     if (!Points.empty()) {
         const QRect clip = Graph->ClipRect();
         painter.setClipRect(clip);
-        if (!trace)
-            drawBands(painter);
         const std::uint32_t color = trace ? TraceColor : Color;
         painter.setPen(paint::Pen(color, 3));
         if (!StampPolyline(painter, Points, clip, color))
@@ -342,9 +341,9 @@ void TFilmKurve::Draw(QPainter& painter, bool trace) {
         DrawMarkers(painter, trace);
 }
 
-void TFilmKurve::drawBands(QPainter& painter) const {
+void TFilmKurve::DrawBands(QPainter& painter) const {
     const std::size_t n = Points.size();
-    if (BandMinimum.size() != n || n == 0)
+    if (!Visible || !HasBands() || n == 0)
         return;
     const bool right = Kind == kCurveHumidity;
     // The outline runs along the upper values and back along the lower ones.
@@ -418,12 +417,12 @@ bool TFilmKurve::Describe(int x, int y, QString& caption, QString& boundaryText,
     const TFilmCanvas& canvas = *Graph->Canvas;
     if (x < canvas.PlotLeft && canvas.ShowLeftBoundary) {
         caption = TranslateFilmText(QStringLiteral("Boundary Cond. ")) + Name();
-        boundaryText = FormatGeneral(LeftBoundary, 3) + u' ' + UnitLabel();
+        boundaryText = StatusValue(LeftBoundary);
         return true;
     }
     if (x >= canvas.PlotLeft + canvas.PlotWidth - 1 && canvas.ShowRightBoundary) {
         caption = TranslateFilmText(QStringLiteral("Boundary Cond. ")) + Name();
-        boundaryText = FormatGeneral(RightBoundary, 3) + u' ' + UnitLabel();
+        boundaryText = StatusValue(RightBoundary);
         return true;
     }
     const TFilmDataSource& source = *canvas.Source;
@@ -435,8 +434,18 @@ bool TFilmKurve::Describe(int x, int y, QString& caption, QString& boundaryText,
     if (std::abs(y - Points[hit.Element].y()) > 5)
         return false;
     caption = Name();
-    valueText = FormatGeneral(Values[hit.Element], 3) + u' ' + UnitLabel();
+    valueText = StatusValue(Values[hit.Element]);
     return true;
+}
+
+QString TFilmKurve::StatusValue(double value) const {
+    // Temperatures keep their tenths (21.0 °C, 104.3 °F), where three digits would drop them.
+    const bool temperature = Kind == kCurveTemperature || Kind == kCurveDewpoint;
+    const QString number =
+        temperature && std::isfinite(value) && std::abs(value) < 1e6
+            ? QString::number(value, 'f', 1).replace(u'.', QLocale().decimalPoint())
+            : FormatGeneral(value, 3);
+    return number + u' ' + UnitLabel();
 }
 
 double TFilmKurve::StepValue(std::span<const float> r, int element) const {

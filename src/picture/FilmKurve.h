@@ -97,6 +97,9 @@ public:
     void DrawMarkers(QPainter& painter, bool trace);
     // Status texts for (x, y); false when this curve has nothing to say there.
     bool Describe(int x, int y, QString& caption, QString& boundaryText, QString& valueText) const;
+    // A value of this curve as the status bar shows it, with its unit: temperatures with one
+    // decimal, the rest with 3 significant digits.
+    QString StatusValue(double value) const;
     // Thickness-weighted mean of the current values over one layer; 0 for a layer without width.
     double LayerMean(int layer) const;
     // The curve's value, in display units, of element `element` of a film of its own whose
@@ -113,6 +116,12 @@ public:
     double SlotDisplayValue(double x, int element) const;
     // Statistics of a period drawn under the profile until the next Relayout; empty: none.
     std::vector<double> BandMinimum, BandMaximum, BandP05, BandP95, BandMean;
+    double BandFrom = 0; // the period of the bands, days since 1899-12-30 as shown
+    double BandTo = 0;
+    bool HasBands() const { return !BandMinimum.empty() && BandMinimum.size() == Points.size(); }
+    // The bands from minimum to maximum and from 5 to 95 %, and the mean as a dashed line; the
+    // graph draws them under both of its curves.
+    void DrawBands(QPainter& painter) const;
     // What LoadStep shows for `element` of the step record `r` (the source's Values), in display
     // units, without touching the curve: the course of one element reads only this.
     double StepValue(std::span<const float> r, int element) const;
@@ -129,7 +138,6 @@ private:
     int singleSlot() const;
     double rawValue(std::span<const float> r, int element) const;
     double rawValueOf(double temperature, double water, double humidity, int element) const;
-    void drawBands(QPainter& painter) const;
     double boundaryRaw(const std::vector<float>& r, bool right) const;
     void placeMarker(std::array<QPoint, 3>& marker, int y) const;
     template <typename Value> double layerMean(int layer, int count, const Value& value) const;

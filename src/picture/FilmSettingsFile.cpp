@@ -264,6 +264,8 @@ void ApplyFilmProperties(TFilmCanvas& canvas, const QByteArray& bytes, const QSt
     readCurve(in, *moisture.SecondCurve);
     moisture.SecondCurve->AltQuantity = in.boolean();
 
+    // The file's scales are the ones a later zoom reset returns to.
+    canvas.ForgetZoom();
     canvas.Relayout();
 }
 

@@ -174,8 +174,11 @@ std::optional<TFilmStatistics> StatisticsUpToDate(TFilmCanvas& canvas, double da
         throw;
     }
     progress.CloseProgress();
-    for (TFilmKurve* curve : curvesByKind(canvas))
+    for (TFilmKurve* curve : curvesByKind(canvas)) {
         setBands(*curve, statistics.Quantities[curve->Kind]);
+        curve->BandFrom = statistics.From;
+        curve->BandTo = statistics.To;
+    }
     canvas.StatisticsMode = true;
     canvas.ShowStep(true, TStepMove::Stay);
     canvas.StatisticsMode = false;

@@ -10,6 +10,7 @@
 #include "picture/LargeImage.h"
 #include "picture/MapColours.h"
 
+#include <QLocale>
 #include <QPainter>
 
 #include <algorithm>
@@ -163,14 +164,17 @@ double niceStep(double range, int count) {
     return 10 * power;
 }
 
+// Labels nobody can misread: "2002", "Jan 2002" (the month's name), "2002-01-15" (ISO).
 QString dateLabel(const DateParts& p, bool years, bool months) {
     if (years)
         return QString::number(p.year);
     if (months)
-        return QStringLiteral("%1/%2")
-            .arg(p.month, 2, 10, QChar(u'0'))
-            .arg(p.year % 100, 2, 10, QChar(u'0'));
-    return QStringLiteral("%1.%2.").arg(p.day, 2, 10, QChar(u'0')).arg(p.month, 2, 10, QChar(u'0'));
+        return QLocale().standaloneMonthName(p.month, QLocale::ShortFormat) + u' ' +
+               QString::number(p.year);
+    return QStringLiteral("%1-%2-%3")
+        .arg(p.year, 4, 10, QChar(u'0'))
+        .arg(p.month, 2, 10, QChar(u'0'))
+        .arg(p.day, 2, 10, QChar(u'0'));
 }
 
 } // namespace
@@ -450,6 +454,13 @@ void TTimeDepthMap::paintColumns(int first, int end, const std::vector<DepthPlac
                 }
         }
     }
+}
+
+int TTimeDepthMap::XAtDate(double date) const {
+    if (!(HoursPerColumn > 0))
+        return -1;
+    const double x = Plot.left() + (FilmHoursBetween(date, StartDate) - FromHours) / HoursPerColumn;
+    return x >= Plot.left() && x <= Plot.right() + 1 ? int(std::lround(x)) : -1;
 }
 
 void TTimeDepthMap::Paint(QPainter& painter) const {

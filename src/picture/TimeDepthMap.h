@@ -84,6 +84,8 @@ public:
     bool ValueAt(int x, int y, double& value) const;
     // Shown date at the left edge of pixel column x.
     double DateAtX(int x) const;
+    // Pixel column of Image at a shown date; -1 outside the plot.
+    int XAtDate(double date) const;
     // Depth (cm) at the middle of pixel row y.
     double DepthAtY(int y) const;
     QString Caption() const;   // quantity name

@@ -2,6 +2,8 @@
 
 #include "film/Axis.h"
 
+#include <QFontMetrics>
+
 class QPainter;
 
 namespace kinetra {
@@ -20,9 +22,12 @@ public:
     // Both do nothing while the graph is not visible.
     void DrawGridLines(QPainter& painter) const;
     void DrawTickLabels(QPainter& painter) const;
+    // Width of the widest tick label in `metrics`; 0 while the graph is not visible.
+    int LabelWidth(const QFontMetrics& metrics) const;
 };
 
-// The values Minimum, Minimum + Increment, ... up to Maximum by repeated addition; the first is
+// The values Minimum, Minimum + Increment, ... up to Maximum by repeated addition (a sum that
+// passes Maximum by rounding alone still counts: 0.3 + 0.1 + 0.1 ends on 0.5); the first is
 // always visited. A scale that was not accepted (increment not positive) visits only the first,
 // and the count is bounded so that a tiny increment cannot stall a drawing.
 template <typename Visit> void ForEachTick(const TAxis& axis, Visit visit) {
@@ -34,7 +39,7 @@ template <typename Visit> void ForEachTick(const TAxis& axis, Visit visit) {
         if (!(axis.Increment > 0))
             break;
         v += axis.Increment;
-    } while (v <= axis.Maximum && ++count < kMaxTicks);
+    } while (v <= axis.Maximum + axis.Increment * 1e-9 && ++count < kMaxTicks);
 }
 
 } // namespace kinetra

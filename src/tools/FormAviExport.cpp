@@ -2,7 +2,6 @@
 
 #include "common/NumberFormat.h"
 #include "common/TAVOTranslator.h"
-#include "tools/FormJump.h"
 #include "tools/PickerDates.h"
 #include "tools/TAVOEdit.h"
 
@@ -28,23 +27,6 @@ void label(QWidget* parent, const char* name, const QString& caption, int x, int
     auto* l = new QLabel(caption, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(x, y, 120, 22);
-}
-
-QDateEdit* datePicker(QWidget* parent, const char* name, bool absoluteYears, int y) {
-    auto* picker = new QDateEdit(parent);
-    picker->setObjectName(QString::fromLatin1(name));
-    picker->setGeometry(120, y, 98, 22);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(TFormJump::PickerFormat(absoluteYears));
-    return picker;
-}
-
-QTimeEdit* timePicker(QWidget* parent, const char* name, int y) {
-    auto* picker = new QTimeEdit(parent);
-    picker->setObjectName(QString::fromLatin1(name));
-    picker->setGeometry(222, y, 66, 22);
-    picker->setDisplayFormat(QStringLiteral("HH:mm"));
-    return picker;
 }
 
 // Trunc of the field's number; `fallback` for an empty, unreadable or zero field.
@@ -92,24 +74,24 @@ TFormAviExport::TFormAviExport(double filmStart, double filmEnd, double current,
     : QDialog(parent, Qt::Tool) {
     setObjectName(QStringLiteral("TFormAviExport"));
     setWindowTitle(QStringLiteral("Avi Export Options"));
-    setFixedSize(296, 171);
+    setFixedSize(308, 189);
+    // The pickers of the Jump dialog, each over the whole film: a date typed digit by digit
+    // passes through dates the other end would refuse, so the order is checked on OK.
     label(this, "Label5", QStringLiteral("Start of Avi-Film:"), 8, 8);
-    m_dtpSDate = datePicker(this, "dtpSDate", absoluteYears, 8);
-    m_dtpSDate->setDateRange(PickerDay(filmStart), PickerDay(filmEnd + 1));
-    m_dtpSDate->setDate(PickerDay(current));
-    m_dtpSTime = timePicker(this, "dtpSTime", 8);
-    m_dtpSTime->setTime(PickerTime(current));
+    m_dtpSDate = NewDatePicker(this, "dtpSDate", absoluteYears, filmStart, filmEnd + 1, current);
+    m_dtpSDate->setGeometry(120, 8, 110, 22);
+    m_dtpSTime = NewTimePicker(this, "dtpSTime", current);
+    m_dtpSTime->setGeometry(234, 8, 66, 22);
     label(this, "Label1", QStringLiteral("End of Avi-Film:"), 8, 36);
-    m_dtpDate = datePicker(this, "dtpDate", absoluteYears, 36);
-    m_dtpDate->setDateRange(PickerDay(current), PickerDay(filmEnd + 1));
-    m_dtpDate->setDate(PickerDay(filmEnd));
-    m_dtpTime = timePicker(this, "dtpTime", 36);
-    m_dtpTime->setTime(PickerTime(filmEnd));
-    // The end cannot be picked before the start, nor the start after the end.
-    connect(m_dtpSDate, &QDateEdit::dateChanged, this,
-            [this](QDate day) { m_dtpDate->setMinimumDate(day); });
-    connect(m_dtpDate, &QDateEdit::dateChanged, this,
-            [this](QDate day) { m_dtpSDate->setMaximumDate(day); });
+    m_dtpDate = NewDatePicker(this, "dtpDate", absoluteYears, filmStart, filmEnd + 1, filmEnd);
+    m_dtpDate->setGeometry(120, 36, 110, 22);
+    m_dtpTime = NewTimePicker(this, "dtpTime", filmEnd);
+    m_dtpTime->setGeometry(234, 36, 66, 22);
+    m_lblOrder = new QLabel(QStringLiteral("The end must come after the start."), this);
+    m_lblOrder->setObjectName(QStringLiteral("lblOrder"));
+    m_lblOrder->setGeometry(8, 142, 292, 18);
+    m_lblOrder->setStyleSheet(QStringLiteral("color: #c02020"));
+    m_lblOrder->setVisible(false);
 
     label(this, "Label3", QStringLiteral("Export every"), 8, 68);
     m_tedStep = numberField("tedStep", "UpDown1", QStringLiteral("1"), 68);
@@ -125,12 +107,18 @@ TFormAviExport::TFormAviExport(double filmStart, double filmEnd, double current,
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setGeometry(130, 142, 75, 25);
+    ok->setGeometry(142, 160, 75, 25);
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        // A period that ends before it starts writes no video: said here, not found out later.
+        const TAviOptions chosen = Options(QDialog::Accepted);
+        m_lblOrder->setVisible(!(chosen.End > chosen.Start));
+        if (chosen.End > chosen.Start)
+            accept();
+    });
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("btnCancel"));
-    cancel->setGeometry(213, 142, 75, 25);
+    cancel->setGeometry(225, 160, 75, 25);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* translator = new TTAVOTranslator(this);

@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QDateEdit;
+class QLabel;
 class QTimeEdit;
 
 namespace kinetra {
@@ -20,9 +21,10 @@ struct TAviOptions {
     bool ShowCompressOptions = false;
 };
 
-// The options of an AVI export: start and end (date and time pickers limited to the film's
-// days), every how many steps a frame is taken, the frame rate, and whether to choose the
-// encoder. Typing "0" into a number field makes it "1" at once.
+// The options of an AVI export: start and end (the Jump dialog's date and time pickers over the
+// film's days; OK refuses an end before the start), every how many steps a frame is taken, the
+// frame rate, and whether to choose the encoder. Typing "0" into a number field makes it "1" at
+// once.
 class TFormAviExport : public QDialog {
     Q_OBJECT
 public:
@@ -34,6 +36,7 @@ public:
     // or zero rate as 20.
     TAviOptions Options(int result) const;
 
+    QLabel* OrderMessage() const { return m_lblOrder; }
     QDateEdit* StartDatePicker() const { return m_dtpSDate; }
     QTimeEdit* StartTimePicker() const { return m_dtpSTime; }
     QDateEdit* EndDatePicker() const { return m_dtpDate; }
@@ -52,6 +55,7 @@ private:
     TTAVOEdit* m_tedStep = nullptr;
     TTAVOEdit* m_tedFPS = nullptr;
     QCheckBox* m_chxCompressOptions = nullptr;
+    QLabel* m_lblOrder = nullptr; // shown when OK met an end before the start
 };
 
 // Shows the dialog modally and returns its options.

@@ -3,6 +3,7 @@
 #include "common/FilmCalendar.h"
 #include "common/FilmDisplay.h"
 #include "common/NumberFormat.h"
+#include "common/PropTrans.h"
 #include "common/TAVOTranslator.h"
 #include "export/CourseExport.h"
 #include "export/FilmExport.h"
@@ -125,7 +126,13 @@ TFormCourse::TFormCourse(const TCourseData& course, Dialogs dialogs, PointInfo p
     , m_dialogs(std::move(dialogs))
     , m_pointInfo(std::move(pointInfo)) {
     setObjectName(QStringLiteral("TFormCourse"));
-    setWindowTitle(m_course.FilmPath);
+    // The film and the element the course was read at.
+    QString title =
+        QFileInfo(m_course.FilmPath).fileName() + QStringLiteral(" - ") + m_course.Title();
+    if (m_course.Element >= 0)
+        title += QStringLiteral(" (") +
+                 FormatTranslated(QStringLiteral("element %d"), {m_course.Element}) + u')';
+    setWindowTitle(title);
     setModal(true);
     setFixedSize(800, 650);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -464,7 +471,7 @@ void TFormCourse::ExportCourse() {
         return;
     QString path = m_dialogs.SaveFileName(
         {}, FilmText(QStringLiteral("ASC-File")) + QStringLiteral(" (*.asc)|*.asc"),
-        QStringLiteral("asc"), DefaultCourseFileName(m_course.FilmPath));
+        QStringLiteral("asc"), DefaultCourseFileName(m_course.FilmPath, m_course.Element));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -479,13 +486,11 @@ void TFormCourse::ExportCourse() {
 void TFormCourse::ExportPicture() {
     if (!m_dialogs.SaveFileName)
         return;
-    const QFileInfo film(m_course.FilmPath);
-    const QString initial =
-        m_course.FilmPath.isEmpty() ? QString() : film.dir().filePath(film.completeBaseName());
+    const QString initial = DefaultCourseBaseName(m_course.FilmPath, m_course.Element);
     const QString path = m_dialogs.SaveFileName(
-        FilmText(QStringLiteral("Save Course as ...")),
-        QStringLiteral(
-            "Bitmaps (*.bmp)|*.bmp|PNG (*.png)|*.png|SVG (*.svg)|*.svg|PDF (*.pdf)|*.pdf"),
+        TranslateText(QStringLiteral("Save Course as ...")),
+        TranslateFilter(QStringLiteral("Bitmaps (*.bmp)|*.bmp|PNG Pictures (*.png)|*.png|"
+                                       "SVG Drawings (*.svg)|*.svg|PDF Documents (*.pdf)|*.pdf")),
         QStringLiteral("bmp"), initial);
     if (path.isEmpty())
         return;
@@ -494,7 +499,7 @@ void TFormCourse::ExportPicture() {
     if (suffix != u"bmp" && suffix != u"png" && suffix != u"svg" && suffix != u"pdf") {
         m_dialogs.ShowMessage(
             path + QStringLiteral(": ") +
-            FilmText(QStringLiteral("pictures are saved as .bmp, .png, .svg or .pdf files")));
+            TranslateText(QStringLiteral("pictures are saved as .bmp, .png, .svg or .pdf files")));
         return;
     }
     try {
@@ -527,7 +532,7 @@ void TFormCourse::Print() {
     const QImage picture = Picture();
     QPainter painter;
     if (picture.isNull() || !painter.begin(&printer)) {
-        m_dialogs.ShowMessage(FilmText(QStringLiteral("The course could not be printed.")));
+        m_dialogs.ShowMessage(TranslateText(QStringLiteral("The course could not be printed.")));
         return;
     }
     // Scaled to the printable area, keeping its proportions.

@@ -46,6 +46,11 @@ void setPanelColour(QPushButton* panel, std::uint32_t colour) {
                              .arg(ToQColor(colour).name()));
 }
 
+// "Scale" and a blank; the unit follows. Set after the form's translation, so translated here.
+QString scaleCaption() {
+    return FilmText(QStringLiteral("Scale")) + u' ';
+}
+
 QString bracketed(const QString& unit) {
     return u'[' + unit + u']';
 }
@@ -128,6 +133,15 @@ QRadioButton* TFormFilmProperties::radio(QWidget* parent, const char* name,
     return button;
 }
 
+void TFormFilmProperties::onChosen(QRadioButton* button, void (TFormFilmProperties::*handler)()) {
+    // Only a change of the choice: clicking the button already chosen must not reset the scales
+    // the user typed.
+    connect(button, &QRadioButton::toggled, this, [this, handler](bool checked) {
+        if (checked)
+            (this->*handler)();
+    });
+}
+
 QPushButton* TFormFilmProperties::colourPanel(QWidget* parent, const char* name) {
     auto* panel = new QPushButton(parent);
     panel->setObjectName(QString::fromLatin1(name));
@@ -178,7 +192,7 @@ QGroupBox* TFormFilmProperties::displayGroup(QWidget* parent, const char* name, 
     auto* layout = new QVBoxLayout(group);
     for (const NamedCaption& choice : {first, second}) {
         QRadioButton* button = radio(group, choice.name, QString::fromLatin1(choice.caption));
-        connect(button, &QRadioButton::clicked, this, click);
+        onChosen(button, click);
         layout->addWidget(button);
     }
     return group;
@@ -221,8 +235,11 @@ void TFormFilmProperties::buildGeneralPage(QWidget& page) {
     auto* grid = new QGridLayout(&page);
     auto* title = new QLineEdit(&page);
     title->setObjectName(QStringLiteral("edtTitle"));
-    grid->addWidget(new QLabel(QStringLiteral("Title"), &page), 0, 0);
-    grid->addWidget(title, 0, 1, 1, 2);
+    // The whole width of the page: titles are long.
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(new QLabel(QStringLiteral("Title"), &page));
+    titleRow->addWidget(title, 1);
+    grid->addLayout(titleRow, 0, 0, 1, 3);
 
     m_x = scale(&page, "grxXScale", "X", false);
     m_x.group->setTitle(QStringLiteral("X-Scale"));
@@ -234,7 +251,7 @@ void TFormFilmProperties::buildGeneralPage(QWidget& page) {
     for (auto [name, caption] : {std::pair{"rdbSI", "SI (International System)"},
                                  std::pair{"rdbIP", "IP (Inch-Pound System)"}}) {
         QRadioButton* button = radio(units, name, QString::fromLatin1(caption));
-        connect(button, &QRadioButton::clicked, this, &TFormFilmProperties::rdbSIIPClick);
+        onChosen(button, &TFormFilmProperties::rdbSIIPClick);
         unitLayout->addWidget(button);
     }
     grid->addWidget(units, 3, 0);
@@ -265,12 +282,13 @@ void TFormFilmProperties::buildGeneralPage(QWidget& page) {
     lightness->setRange(0, 10);
     options->addWidget(lightness);
     for (auto [name, caption] :
-         {std::pair{"chxFilmCalender", "Show Calender"},
+         // The object names stay as the settings know them; the captions are spelt right.
+         {std::pair{"chxFilmCalender", "Show Calendar"},
           std::pair{"chxAbsoluteYearHandling", "Display Years Absolute"},
           std::pair{"chxRadRain", "Show Radiation/Rain"},
           std::pair{"chxLayerDesc", "Show Layer Description"},
           std::pair{"chxLayerDim", "Show Layer Thickness"}, std::pair{"chxIncr", "Increment Grid"},
-          std::pair{"chxElements", "Element  Grid"}})
+          std::pair{"chxElements", "Element Grid"}})
         options->addWidget(check(layout, name, QString::fromLatin1(caption)));
     auto* font = new TTAVOEdit(layout);
     font->setObjectName(QStringLiteral("tedFontSize"));
@@ -458,8 +476,7 @@ void TFormFilmProperties::UpdateDialogState() {
         Control<QGroupBox>(name)->setVisible(heat);
     m_temperature.group->setVisible(heat);
     Control<QCheckBox>("chxTempTraces")->setVisible(heat);
-    m_temperature.group->setTitle(QStringLiteral("Scale ") +
-                                  FilmUnitLabel(kUnitRowTemperature, si, true));
+    m_temperature.group->setTitle(scaleCaption() + FilmUnitLabel(kUnitRowTemperature, si, true));
     for (const char* name : {"chxTempLog", "rdbTempGlobal", "rdbTempTimeStep"})
         Control<QWidget>(name)->setEnabled(checked("chxTempFlux"));
     fillScale(m_temperature, source.TemperatureAxis, kQuantityTemperature,
@@ -473,7 +490,7 @@ void TFormFilmProperties::UpdateDialogState() {
         Control<QGroupBox>(name)->setVisible(water);
     m_water.group->setVisible(water);
     const QString waterUnit = FilmUnitLabel(kUnitRowWaterContent, si, false);
-    m_water.group->setTitle(QStringLiteral("Scale ") +
+    m_water.group->setTitle(scaleCaption() +
                             (massPercent ? QStringLiteral("M.-%") : bracketed(waterUnit)));
     Control<QRadioButton>("rdbKgm3")->setText(waterUnit);
     for (const char* name : {"chxMoisLog", "rdbMoisGlobal", "rdbMoisTimeStep"})
@@ -486,9 +503,8 @@ void TFormFilmProperties::UpdateDialogState() {
     for (const char* name : {"grxRHColor", "grxRHDisplay"})
         Control<QGroupBox>(name)->setVisible(humidity);
     m_humidity.group->setVisible(humidity);
-    m_humidity.group->setTitle(
-        QStringLiteral("Scale ") +
-        (vapour ? FilmUnitLabel(kUnitRowPressure, si, true) : QStringLiteral("%")));
+    m_humidity.group->setTitle(scaleCaption() + (vapour ? FilmUnitLabel(kUnitRowPressure, si, true)
+                                                        : QStringLiteral("%")));
     fillScale(m_humidity, vapour ? source.VapourPressureAxis : source.HumidityAxis,
               kQuantityHumidity, kQuantityHumidity, vapour, 3);
 }
@@ -599,6 +615,8 @@ void TFormFilmProperties::ApplyProperties() {
         flux.GlobalMaximum = Control<QRadioButton>(global)->isChecked();
     };
 
+    // The scales applied here are the ones a later zoom reset returns to.
+    c.ForgetZoom();
     c.Title = text("edtTitle");
     c.FontSize = wholeNumber(text("tedFontSize"), kMaxSettingsFontSize).value_or(c.FontSize);
     c.XAxis.SetScaleText(m_x.minimum->text(), m_x.maximum->text(), m_x.increment->text());

@@ -68,6 +68,8 @@ private:
     void buildMoisturePage(QWidget& page);
     QCheckBox* check(QWidget* parent, const char* name, const QString& caption);
     QRadioButton* radio(QWidget* parent, const char* name, const QString& caption);
+    // Connects `handler` to the button becoming chosen.
+    void onChosen(QRadioButton* button, void (TFormFilmProperties::*handler)());
     QPushButton* colourPanel(QWidget* parent, const char* name);
     struct NamedCaption {
         const char* name;

@@ -35,18 +35,10 @@ TFormJump::TFormJump(const QString& title, bool absoluteYears, double endDate, d
     setObjectName(QStringLiteral("TFormJump"));
     setWindowTitle(title);
     setFixedSize(244, 75);
-    m_dtpDate = new QDateEdit(this);
-    m_dtpDate->setObjectName(QStringLiteral("dtpDate"));
+    m_dtpDate = NewDatePicker(this, "dtpDate", absoluteYears, minDate, endDate + 1, currentDate);
     m_dtpDate->setGeometry(8, 8, 110, 24);
-    m_dtpDate->setCalendarPopup(true);
-    m_dtpDate->setDisplayFormat(PickerFormat(absoluteYears));
-    m_dtpDate->setDateRange(PickerDay(minDate), PickerDay(endDate + 1));
-    m_dtpDate->setDate(PickerDay(currentDate));
-    m_dtpTime = new QTimeEdit(this);
-    m_dtpTime->setObjectName(QStringLiteral("dtpTime"));
+    m_dtpTime = NewTimePicker(this, "dtpTime", currentDate);
     m_dtpTime->setGeometry(126, 8, 110, 24);
-    m_dtpTime->setDisplayFormat(QStringLiteral("HH:mm"));
-    m_dtpTime->setTime(PickerTime(currentDate));
 
     QPushButton* ok = button(this, "btnOK", QStringLiteral("OK"), 8, 56);
     ok->setDefault(true);

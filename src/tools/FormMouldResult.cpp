@@ -4,8 +4,10 @@
 #include "common/FilmCalendar.h"
 #include "common/FilmDisplay.h"
 #include "common/NumberFormat.h"
+#include "common/PropTrans.h"
 #include "common/TAVOTranslator.h"
 #include "tools/FormJump.h"
+#include "tools/FormMouldRisk.h"
 
 #include <QChart>
 #include <QChartView>
@@ -106,7 +108,7 @@ TFormMouldResult::TFormMouldResult(MouldRiskResult result, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_result(std::move(result)) {
     setObjectName(u"TFormMouldResult"_s);
-    setWindowTitle(u"Mould Risk - "_s + m_result.FilmName);
+    setWindowTitle(TranslateText(u"Mould Risk"_s) + u" - "_s + m_result.FilmName);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildSummary());
     layout->addWidget(buildChart(), 1);
@@ -132,12 +134,10 @@ TFormMouldResult::TFormMouldResult(MouldRiskResult result, QWidget* parent)
 QWidget* TFormMouldResult::buildSummary() {
     const MouldRiskResult& r = m_result;
     const MouldSettings& mould = r.Choice.Mould;
-    auto* group = new QGroupBox(u"Mould index (VTT)"_s, this);
+    auto* group = new QGroupBox(TranslateText(u"Mould index (VTT)"_s), this);
     auto* layout = new QVBoxLayout(group);
     const double centre = FilmToDisplay(kQuantityLengthCm, r.SI, false, r.Course.CentreCm());
-    QString element = u"%1, %2 %3 (element %4)"_s
-                          .arg(r.Course.LayerName(), number(centre), r.SI ? u"cm"_s : u"in"_s)
-                          .arg(r.Course.Element());
+    QString element = MouldElementText(r.Course.LayerName(), centre, r.SI, r.Course.Element());
     if (!r.Course.Steps().empty())
         element +=
             u", %1 - %2"_s.arg(FormatFilmDateTime(r.Course.Steps().front().Date, r.AbsoluteYears),
@@ -145,24 +145,27 @@ QWidget* TFormMouldResult::buildSummary() {
     auto* where = new QLabel(element, group);
     where->setObjectName(u"lblElement"_s);
     auto* settings =
-        new QLabel(u"Growth speed: %1, Mmax: %2, decline factor Cmat: %3"_s.arg(
-                       MouldSensitivityName(mould.SpeedClass),
-                       MouldSensitivityName(mould.MaximumClass), number(mould.DeclineFactor)),
+        new QLabel(TranslateText(u"Growth speed: %1, Mmax: %2, decline factor Cmat: %3"_s)
+                       .arg(MouldSensitivityName(mould.SpeedClass),
+                            MouldSensitivityName(mould.MaximumClass), number(mould.DeclineFactor)),
                    group);
     settings->setObjectName(u"lblSettings"_s);
     const MouldAssessment& a = r.Assessment;
-    m_maximum =
-        new QLabel(u"Maximum mould index: %1 on %2"_s.arg(
-                       number(a.MaximumIndex), FormatFilmDateTime(a.MaximumDate, r.AbsoluteYears)),
-                   group);
+    m_maximum = new QLabel(
+        TranslateText(u"Maximum mould index: %1 on %2"_s)
+            .arg(number(a.MaximumIndex), FormatFilmDateTime(a.MaximumDate, r.AbsoluteYears)),
+        group);
     m_maximum->setObjectName(u"lblMaximum"_s);
-    m_verdict = new QLabel(u"Verdict (M ≤ 3): "_s + (a.Passed ? u"passed"_s : u"failed"_s), group);
+    m_verdict = new QLabel(TranslateText(u"Verdict (M ≤ 3): "_s) +
+                               TranslateText(a.Passed ? u"passed"_s : u"failed"_s),
+                           group);
     m_verdict->setObjectName(u"lblVerdict"_s);
     m_verdict->setStyleSheet(a.Passed ? u"font-weight: bold; color: #207020"_s
                                       : u"font-weight: bold; color: #c02020"_s);
-    m_ashrae = new QLabel(u"ASHRAE 160-2009 (30-day mean RH ≥ 80 % at 5 to 40 °C): %1 h"_s.arg(
-                              number(a.Ashrae.Hours)),
-                          group);
+    m_ashrae =
+        new QLabel(TranslateText(u"ASHRAE 160-2009 (30-day mean RH ≥ 80 % at 5 to 40 °C): %1 h"_s)
+                       .arg(number(a.Ashrae.Hours)),
+                   group);
     m_ashrae->setObjectName(u"lblAshrae"_s);
     for (QLabel* label : {where, settings, m_maximum, m_verdict, m_ashrae}) {
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -189,19 +192,20 @@ QWidget* TFormMouldResult::buildChart() {
     time->setTickCount(7);
     chart->addAxis(time, Qt::AlignBottom);
     const QColor mouldColor(0x30, 0x30, 0x30), tColor(0xc0, 0x30, 0x30), rhColor(0x20, 0x50, 0xb0);
-    QValueAxis* mAxis = valueAxis(u"Mould index M"_s, mouldColor);
+    QValueAxis* mAxis = valueAxis(TranslateText(u"Mould index M"_s), mouldColor);
     mAxis->setRange(0, 6);
     mAxis->setTickCount(7);
     chart->addAxis(mAxis, Qt::AlignLeft);
-    QValueAxis* tAxis =
-        valueAxis(u"Temperature ["_s + unitOf(CourseQuantity::Temperature, si) + u']', tColor);
+    QValueAxis* tAxis = valueAxis(TranslateText(u"Temperature"_s) + u" ["_s +
+                                      unitOf(CourseQuantity::Temperature, si) + u']',
+                                  tColor);
     chart->addAxis(tAxis, Qt::AlignRight);
-    QValueAxis* rhAxis = valueAxis(u"Rel. Humidity [%]"_s, rhColor);
+    QValueAxis* rhAxis = valueAxis(TranslateText(u"Rel. Humidity"_s) + u" [%]"_s, rhColor);
     rhAxis->setRange(0, 100);
     chart->addAxis(rhAxis, Qt::AlignRight);
-    attach(*chart, series(u"Temperature"_s, tColor, t), time, tAxis);
-    attach(*chart, series(u"Rel. Humidity"_s, rhColor, rh), time, rhAxis);
-    attach(*chart, series(u"Mould index"_s, mouldColor, m), time, mAxis);
+    attach(*chart, series(TranslateText(u"Temperature"_s), tColor, t), time, tAxis);
+    attach(*chart, series(TranslateText(u"Rel. Humidity"_s), rhColor, rh), time, rhAxis);
+    attach(*chart, series(TranslateText(u"Mould index"_s), mouldColor, m), time, mAxis);
     if (!steps.empty()) {
         QLineSeries* limit = series(u"M = 3"_s, QColor(0xe0, 0x80, 0x00),
                                     {QPointF(chartTime(steps.front().Date), kVisibleGrowth),
@@ -223,18 +227,19 @@ QWidget* TFormMouldResult::buildEvents() {
     const MouldRiskResult& r = m_result;
     const ThresholdRule& rule = r.Choice.Events;
     const QString unit = unitOf(rule.Quantity, r.SI);
-    auto* group = new QGroupBox(
-        u"Threshold events: %1 %2 %3 %4 for at least %5 h"_s.arg(
-            CourseQuantityName(rule.Quantity), rule.Above ? u"above"_s : u"below"_s,
-            number(shown(rule.Quantity, r.SI, rule.Threshold)), unit, number(rule.MinimumHours)),
-        this);
+    auto* group = new QGroupBox(TranslateText(u"Threshold events: %1 %2 %3 %4 for at least %5 h"_s)
+                                    .arg(TranslateText(CourseQuantityName(rule.Quantity)),
+                                         TranslateText(rule.Above ? u"above"_s : u"below"_s),
+                                         number(shown(rule.Quantity, r.SI, rule.Threshold)), unit,
+                                         number(rule.MinimumHours)),
+                                this);
     group->setObjectName(u"grpEvents"_s);
     auto* layout = new QVBoxLayout(group);
     m_table = new QTableWidget(int(r.Events.Events.size()), 4, group);
     m_table->setObjectName(u"tblEvents"_s);
     m_table->setHorizontalHeaderLabels(
-        {u"Start"_s, u"End"_s, u"Hours"_s,
-         (rule.Above ? u"Maximum"_s : u"Minimum"_s) + u" ["_s + unit + u']'});
+        {TranslateText(u"Start"_s), TranslateText(u"End"_s), TranslateText(u"Hours"_s),
+         TranslateText(rule.Above ? u"Maximum"_s : u"Minimum"_s) + u" ["_s + unit + u']'});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->setVisible(false);
@@ -253,9 +258,10 @@ QWidget* TFormMouldResult::buildEvents() {
         }
     }
     m_table->setMinimumHeight(120);
-    m_total = new QLabel(
-        u"Events: %1, total: %2 h"_s.arg(r.Events.Events.size()).arg(number(r.Events.TotalHours)),
-        group);
+    m_total = new QLabel(TranslateText(u"Events: %1, total: %2 h"_s)
+                             .arg(r.Events.Events.size())
+                             .arg(number(r.Events.TotalHours)),
+                         group);
     m_total->setObjectName(u"lblTotal"_s);
     layout->addWidget(m_table);
     layout->addWidget(m_total);
@@ -263,14 +269,14 @@ QWidget* TFormMouldResult::buildEvents() {
 }
 
 void TFormMouldResult::ExportAssessment() {
-    exportFile(u"Export Assessment"_s, u"_mould"_s, [this] {
+    exportFile(TranslateText(u"Export Assessment"_s), u"_mould"_s, [this] {
         return AssessmentFileBytes(m_result.Course, m_result.Choice.Mould, m_result.Assessment,
                                    m_result.SI, m_result.AbsoluteYears);
     });
 }
 
 void TFormMouldResult::ExportEvents() {
-    exportFile(u"Export Events"_s, u"_events"_s, [this] {
+    exportFile(TranslateText(u"Export Events"_s), u"_events"_s, [this] {
         return EventFileBytes(m_result.Course, m_result.Choice.Events, m_result.Events, m_result.SI,
                               m_result.AbsoluteYears);
     });
@@ -282,7 +288,8 @@ void TFormMouldResult::exportFile(const QString& title, const QString& suffix,
         return;
     const QString proposal =
         m_result.ExportBase.isEmpty() ? QString() : m_result.ExportBase + suffix + u".asc"_s;
-    const QString path = AskExportPath(title, u"ASC-File (*.asc)|*.asc"_s, u"asc"_s, proposal);
+    const QString path =
+        AskExportPath(title, TranslateFilter(u"ASC-File (*.asc)|*.asc"_s), u"asc"_s, proposal);
     if (path.isEmpty())
         return;
     try {

@@ -2,6 +2,7 @@
 
 #include "common/FilmCalendar.h"
 #include "common/NumberFormat.h"
+#include "common/PropTrans.h"
 #include "common/TAVOTranslator.h"
 #include "platform/SettingsStore.h"
 #include "tools/FormJump.h"
@@ -148,6 +149,10 @@ TFormMouldRisk::TFormMouldRisk(const MouldRiskChoice& choice, bool absoluteYears
     setObjectName(u"TFormMouldRisk"_s);
     setWindowTitle(u"Mould Risk"_s);
     auto* layout = new QVBoxLayout(this);
+    m_element = new QLabel(this);
+    m_element->setObjectName(u"lblElement"_s);
+    m_element->setVisible(false);
+    layout->addWidget(m_element);
     layout->addWidget(buildMouldGroup(choice));
     layout->addWidget(buildPeriodGroup(choice, absoluteYears, firstDate, lastDate));
     layout->addWidget(buildEventGroup(choice));
@@ -248,9 +253,21 @@ MouldRiskChoice TFormMouldRisk::Choice() const {
     return choice;
 }
 
+void TFormMouldRisk::ShowElement(const QString& text) {
+    m_element->setText(TranslateText(u"Element:"_s) + u' ' + text);
+    m_element->setVisible(!text.isEmpty());
+}
+
+QString MouldElementText(const QString& layer, double centre, bool si, int element) {
+    return FormatTranslated(u"%s, %s %s (element %d)"_s,
+                            {layer, FormatGeneral(centre, 4), si ? u"cm"_s : u"in"_s, element});
+}
+
 std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, SettingsStore& store,
-                                            bool absoluteYears, double firstDate, double lastDate) {
+                                            const QString& element, bool absoluteYears,
+                                            double firstDate, double lastDate) {
     TFormMouldRisk form(LoadMouldRiskChoice(store), absoluteYears, firstDate, lastDate, parent);
+    form.ShowElement(element);
     if (form.exec() != QDialog::Accepted)
         return std::nullopt;
     const MouldRiskChoice choice = form.Choice();

@@ -44,6 +44,9 @@ public:
                    double lastDate, QWidget* parent = nullptr);
 
     MouldRiskChoice Choice() const;
+    // The element the assessment is for, shown at the top (see MouldElementText).
+    void ShowElement(const QString& text);
+    QLabel* Element() const { return m_element; }
 
     QComboBox* SpeedClass() const { return m_speedClass; }
     QComboBox* MaximumClass() const { return m_maximumClass; }
@@ -63,6 +66,7 @@ private:
     QWidget* buildEventGroup(const MouldRiskChoice& choice);
     void showUnit();
 
+    QLabel* m_element = nullptr;
     QComboBox* m_speedClass = nullptr;
     QComboBox* m_maximumClass = nullptr;
     QDoubleSpinBox* m_decline = nullptr;
@@ -76,9 +80,14 @@ private:
     QDoubleSpinBox* m_minimumHours = nullptr;
 };
 
-// Shows the dialog modally with the choice remembered in `store`; on OK remembers the new choice
-// and returns it, empty when cancelled.
+// Where an assessment lies, translated: "Brick, 11 cm (element 12)"; `centre` in the display
+// length unit, the element counted from 0 at surface 1.
+QString MouldElementText(const QString& layer, double centre, bool si, int element);
+
+// Shows the dialog modally for `element` (a MouldElementText) with the choice remembered in
+// `store`; on OK remembers the new choice and returns it, empty when cancelled.
 std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, SettingsStore& store,
-                                            bool absoluteYears, double firstDate, double lastDate);
+                                            const QString& element, bool absoluteYears,
+                                            double firstDate, double lastDate);
 
 } // namespace kinetra

@@ -3,9 +3,12 @@
 #include "common/TAVOTranslator.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace kinetra {
 
@@ -13,15 +16,17 @@ TFormProgress::TFormProgress(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("TFormProgress"));
     setWindowTitle(QStringLiteral("Calculation in Progress"));
-    setFixedSize(185, 74);
+    m_lblTask = new QLabel(this);
+    m_lblTask->setObjectName(QStringLiteral("lblTask"));
+    m_lblTask->setVisible(false);
     m_prg = new QProgressBar(this);
     m_prg->setObjectName(QStringLiteral("prg"));
-    m_prg->setGeometry(16, 16, 150, 16);
-    m_prg->setTextVisible(false);
+    // The share done, as a percentage on the bar.
+    m_prg->setTextVisible(true);
+    m_prg->setFormat(QStringLiteral("%p %"));
     m_btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    const int buttonWidth = 75;
-    m_btnCancel->setGeometry((185 - buttonWidth) / 2, 40, buttonWidth, 25);
+    SetTask({});
     connect(m_btnCancel, &QPushButton::clicked, this, [this] {
         if (OnCancel)
             OnCancel();
@@ -33,6 +38,20 @@ void TFormProgress::SetRange(int minimum, int maximum) {
     m_prg->setRange(0, 0);
     m_prg->setMaximum(maximum);
     m_prg->setMinimum(minimum);
+}
+
+void TFormProgress::SetTask(const QString& task) {
+    constexpr int kButtonWidth = 75;
+    m_lblTask->setText(task);
+    m_lblTask->setVisible(!task.isEmpty());
+    // Without a task the classic small window; with one, room for its text above the bar.
+    const int width =
+        task.isEmpty() ? 185 : std::clamp(m_lblTask->sizeHint().width() + 32, 185, 480);
+    const int top = task.isEmpty() ? 16 : 12 + m_lblTask->sizeHint().height() + 6;
+    m_lblTask->setGeometry(16, 12, width - 32, m_lblTask->sizeHint().height());
+    m_prg->setGeometry(16, top, width - 35, 16);
+    m_btnCancel->setGeometry((width - kButtonWidth) / 2, top + 24, kButtonWidth, 25);
+    setFixedSize(width, top + 58);
 }
 
 void TFormProgress::SetPosition(int position) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QLabel;
 class QProgressBar;
 class QPushButton;
 
@@ -19,6 +20,9 @@ public:
     // Range in sixtieths; the bar passes through 0 .. 0 so no intermediate range is invalid.
     void SetRange(int minimum, int maximum);
     void SetPosition(int position);
+    // The task and period above the bar; the window grows to show it (empty: none).
+    void SetTask(const QString& task);
+    QLabel* Task() const { return m_lblTask; }
     QProgressBar* Bar() const { return m_prg; }
     QPushButton* CancelButton() const { return m_btnCancel; }
 
@@ -30,6 +34,7 @@ protected:
     void reject() override;
 
 private:
+    QLabel* m_lblTask = nullptr;
     QProgressBar* m_prg = nullptr;
     QPushButton* m_btnCancel = nullptr;
 };

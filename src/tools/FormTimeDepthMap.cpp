@@ -3,6 +3,8 @@
 #include "common/FilmCalendar.h"
 #include "common/FilmDisplay.h"
 #include "common/NumberFormat.h"
+#include "common/ProgressSink.h"
+#include "common/PropTrans.h"
 #include "common/TAVOTranslator.h"
 #include "export/ExportProvenance.h"
 #include "export/MapExport.h"
@@ -98,10 +100,20 @@ TFormTimeDepthMap::TFormTimeDepthMap(QWidget* parent, TMapFilm film, bool absolu
         if (OnJump)
             OnJump(date);
     };
+    // Playback draws on the GUI thread between its frames; the line catches up within a fifth
+    // of a second.
+    auto* follow = new QTimer(this);
+    connect(follow, &QTimer::timeout, this, &TFormTimeDepthMap::FollowCurrentDate);
+    follow->start(200);
     (new TTAVOTranslator(this))->ownerCreated();
 }
 
 TFormTimeDepthMap::~TFormTimeDepthMap() = default;
+
+void TFormTimeDepthMap::FollowCurrentDate() {
+    if (CurrentDate)
+        m_view->SetCurrentDate(CurrentDate());
+}
 
 double TFormTimeDepthMap::parseDate(const QLineEdit& edit, double fallback) const {
     const QString text = edit.text().trimmed();
@@ -109,9 +121,10 @@ double TFormTimeDepthMap::parseDate(const QLineEdit& edit, double fallback) cons
         return fallback;
     const QDateTime moment = QDateTime::fromString(text, kDateFormat);
     if (!moment.isValid())
-        throw std::runtime_error(QStringLiteral("\"%1\" is no date of the form YYYY-MM-DDThh:mm")
-                                     .arg(text)
-                                     .toStdString());
+        throw std::runtime_error(
+            TranslateText(QStringLiteral("\"%1\" is no date of the form YYYY-MM-DDThh:mm"))
+                .arg(text)
+                .toStdString());
     DateParts parts;
     parts.year = moment.date().year();
     parts.month = moment.date().month();
@@ -134,12 +147,14 @@ void TFormTimeDepthMap::Draw() {
             bool ok = false;
             const double v = part.trimmed().toDouble(&ok);
             if (!ok || !std::isfinite(v))
-                throw std::runtime_error(
-                    QStringLiteral("\"%1\" is no contour value").arg(part.trimmed()).toStdString());
+                throw std::runtime_error(TranslateText(QStringLiteral("\"%1\" is no contour value"))
+                                             .arg(part.trimmed())
+                                             .toStdString());
             request.Contours.push_back(v);
         }
         auto owner = std::make_unique<THeadlessFilmOwner>(m_absoluteYears, m_siUnits);
         std::unique_ptr<TFilmDataSource> source = openFilm(*owner);
+        m_progress.SetTask(windowTitle());
         m_view->SetMap(TTimeDepthMap::Build(*source, request, m_progress));
         m_watcher.reset();
         m_source = std::move(source);
@@ -202,8 +217,9 @@ std::unique_ptr<TFilmDataSource> TFormTimeDepthMap::openFilm(TFilmOwner& owner) 
         return TFilmDifference::Open(&owner, m_film.Path, m_film.Minus, m_film.Pairing);
     std::unique_ptr<TFilmDataSource> source = CreateFilmDataSource(&owner, m_film.Path);
     if (!source || !source->Valid)
-        throw std::runtime_error(
-            QStringLiteral("%1: the film cannot be read").arg(m_film.Path).toStdString());
+        throw std::runtime_error(TranslateText(QStringLiteral("%1: the film cannot be read"))
+                                     .arg(m_film.Path)
+                                     .toStdString());
     return source;
 }
 

@@ -50,6 +50,10 @@ public:
 
     // A click on the map: the film goes to this date.
     std::function<void(double date)> OnJump;
+    // The film's current date, followed by a line on the map while the film plays; unset: none.
+    std::function<double()> CurrentDate;
+    // Moves the line to CurrentDate (also called by a timer while the window is open).
+    void FollowCurrentDate();
     // Status texts while hovering: caption, position, value.
     std::function<void(const QString&, const QString&, const QString&)> OnPointInfo;
     // The file to write; empty when cancelled.

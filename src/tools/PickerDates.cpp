@@ -1,6 +1,10 @@
 #include "tools/PickerDates.h"
 
 #include "common/FilmCalendar.h"
+#include "tools/FormJump.h"
+
+#include <QDateEdit>
+#include <QTimeEdit>
 
 #include <cmath>
 
@@ -24,6 +28,25 @@ double PickerDate(QDate day, QTime time) {
     p.hour = time.hour();
     p.minute = time.minute();
     return EncodeDate(p);
+}
+
+QDateEdit* NewDatePicker(QWidget* parent, const char* name, bool absoluteYears, double first,
+                         double last, double date) {
+    auto* picker = new QDateEdit(parent);
+    picker->setObjectName(QString::fromLatin1(name));
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(TFormJump::PickerFormat(absoluteYears));
+    picker->setDateRange(PickerDay(first), PickerDay(last));
+    picker->setDate(PickerDay(date));
+    return picker;
+}
+
+QTimeEdit* NewTimePicker(QWidget* parent, const char* name, double date) {
+    auto* picker = new QTimeEdit(parent);
+    picker->setObjectName(QString::fromLatin1(name));
+    picker->setDisplayFormat(QStringLiteral("HH:mm"));
+    picker->setTime(PickerTime(date));
+    return picker;
 }
 
 } // namespace kinetra

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace kinetra {
 
 TProgressWindow& TProgressWindow::Instance() {
@@ -18,7 +20,15 @@ void TProgressWindow::ShowProgress(double maximum, double minimum) {
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
     m_window->OnCancel = [this] { m_cancelRequested = true; };
     m_window->SetRange(ProgressPosition(minimum), ProgressPosition(maximum));
+    // The task belongs to this report alone.
+    m_window->SetTask(std::exchange(m_task, QString()));
     m_window->show();
+}
+
+void TProgressWindow::SetTask(const QString& task) {
+    m_task = task;
+    if (m_window)
+        m_window->SetTask(task);
 }
 
 void TProgressWindow::SetProgress(double value) {

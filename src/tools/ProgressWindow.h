@@ -21,6 +21,7 @@ public:
     void CloseProgress() override;
     bool CancelRequested() const override { return m_cancelRequested; }
     void ClearCancel() override { m_cancelRequested = false; }
+    void SetTask(const QString& task) override;
 
     // The window shown; null when none.
     TFormProgress* Window() const { return m_window; }
@@ -28,6 +29,7 @@ public:
 private:
     QPointer<TFormProgress> m_window;
     bool m_cancelRequested = false;
+    QString m_task; // for the next window
 };
 
 } // namespace kinetra

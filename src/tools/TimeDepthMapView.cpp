@@ -17,11 +17,30 @@ void TTimeDepthMapView::SetMap(TTimeDepthMap map) {
     update();
 }
 
+void TTimeDepthMapView::SetCurrentDate(double date) {
+    if (date == m_currentDate)
+        return;
+    m_currentDate = date;
+    update();
+}
+
+int TTimeDepthMapView::CurrentDateColumn() const {
+    return m_hasMap && m_currentDate != 0 ? m_map.XAtDate(m_currentDate) : -1;
+}
+
 void TTimeDepthMapView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    if (m_hasMap)
-        painter.drawImage(0, 0, m_map.Image);
+    if (!m_hasMap)
+        return;
+    painter.drawImage(0, 0, m_map.Image);
+    // On the view only, so that the map and its exports stay as built: a black line with a white
+    // edge shows on every colour of the field.
+    if (const int x = CurrentDateColumn(); x >= 0) {
+        const QRect& plot = m_map.Plot;
+        painter.fillRect(x - 1, plot.top(), 3, plot.height(), Qt::white);
+        painter.fillRect(x, plot.top(), 1, plot.height(), Qt::black);
+    }
 }
 
 void TTimeDepthMapView::mouseMoveEvent(QMouseEvent* event) {

@@ -16,6 +16,10 @@ public:
 
     void SetMap(TTimeDepthMap map);
     const TTimeDepthMap* Map() const { return m_hasMap ? &m_map : nullptr; }
+    // The film's current date, marked as a line across the plot (0: none).
+    void SetCurrentDate(double date);
+    // The column of that line; -1 when it is not on the plot.
+    int CurrentDateColumn() const;
 
     // Over the plot: date, depth (cm) and value there.
     std::function<void(double date, double depth, double value)> OnHover;
@@ -33,6 +37,7 @@ protected:
 private:
     TTimeDepthMap m_map;
     bool m_hasMap = false;
+    double m_currentDate = 0;
 };
 
 } // namespace kinetra

@@ -63,7 +63,9 @@ TEST_F(AboutBoxFixture, AboutBoxWaitsForOk) {
     TAboutBox::ShowAbout(u"-1"_s, true);
     TAboutBox* box = TAboutBox::Current();
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->isModal());
+    // The main window takes no clicks meanwhile. // #30
+    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), box);
     EXPECT_EQ(box->size(), QSize(286, 216));
     EXPECT_EQ(box->imgPanel->size(), QSize(286, 216));
     EXPECT_TRUE(box->btnOK->isVisible());

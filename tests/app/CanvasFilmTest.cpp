@@ -5,11 +5,14 @@
 
 #include "AviContents.h"
 #include "QtPrinters.h"
+#include "app/DestroyedWindowFilter.h"
 #include "app/FilmView.h"
 #include "app/MDIChild.h"
 #include "app/MainWindow.h"
 #include "app/UserDialogs.h"
 #include "common/FilmCalendar.h"
+#include "common/FilmDisplay.h"
+#include "common/NumberFormat.h"
 #include "export/ExportProvenance.h"
 #include "export/FilmExport.h"
 #include "film/FilmDifference.h"
@@ -19,6 +22,12 @@
 #include "picture/FilmKurve.h"
 #include "picture/FilmMaster.h"
 #include "picture/FilmTimeTools.h"
+#include "platform/SettingsStore.h"
+#include "tools/FormAviExport.h"
+#include "tools/FormCourse.h"
+#include "tools/FormFilmProperties.h"
+#include "tools/FormJump.h"
+#include "tools/FormMouldRisk.h"
 #include "tools/FormTimeDepthMap.h"
 #include "tools/TimeDepthMapView.h"
 #include "writers/FIDWriter.h"
@@ -26,15 +35,23 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -439,8 +456,18 @@ TEST_F(CanvasFilmFixture, TimeDepthMapWindowMovesTheFilmReportsAndExports) {
     QApplication::sendEvent(form->View(), &move);
     EXPECT_EQ(info.value(0), QStringLiteral("Temperature"));
     EXPECT_TRUE(info.value(2).endsWith(QStringLiteral("°C"))) << info.value(2).toStdString();
+    // Date, depth and value: the depth is the element centre nearest the row (#30).
+    const QString depth = FormatGeneral(map->DepthAtY(at.y()), 4) + QStringLiteral(" cm");
+    EXPECT_TRUE(info.value(1).endsWith(depth)) << info.value(1).toStdString();
+    EXPECT_TRUE(info.value(1).startsWith(FormatFilmDate(map->DateAtX(at.x()), false)));
+    // The film's date is a line on the map that follows the film (#30).
+    EXPECT_EQ(form->View()->CurrentDateColumn(), map->Plot.left());
     QTest::mouseClick(form->View(), Qt::LeftButton, {}, at);
     EXPECT_EQ(canvas->Source->Values[kSlotTime], 7.0f);
+    form->FollowCurrentDate();
+    EXPECT_EQ(form->View()->CurrentDateColumn(), map->XAtDate(canvas->Source->CurrentDate()));
+    EXPECT_NEAR(form->View()->CurrentDateColumn(), map->Plot.left() + map->Plot.width() * 7 / 10,
+                1);
 
     dialogs->FileToSave = path(QStringLiteral("map.png"));
     form->Export();
@@ -569,6 +596,215 @@ TEST_F(CanvasFilmFixture, AviFilmRecordsTheActiveFilm) {
     ASSERT_EQ(dialogs->Warnings.size(), 1);
     EXPECT_TRUE(dialogs->Warnings[0].contains(folder)) << dialogs->Warnings[0].toStdString();
     EXPECT_EQ(window->Activity, int(kIdle));
+}
+
+// #30: a film cut short says so once, in its title and the status bar, without a message box.
+TEST_F(CanvasFilmFixture, ACutFilmSaysHowMuchItHolds) {
+    const QString film = writeFilm(path(QStringLiteral("cut.fid")), 30);
+    const QString whole = writeFilm(path(QStringLiteral("whole.fid")), 30);
+    QFile file(film);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() / 3));
+    // Cut an hour ago: no simulation writes it any more.
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+
+    TMDIChild* cut = open(film);
+    ASSERT_NE(cut, nullptr);
+    const TFilmCanvas* canvas = cut->Canvas().FilmCanvas();
+    ASSERT_LT(canvas->HeldHours, 29);
+    const QString mark =
+        QStringLiteral("holds %1 of 29 h").arg(QLocale().toString(qint64(canvas->HeldHours)));
+    EXPECT_EQ(cut->windowTitle(), QStringLiteral("cut.fid — ") + mark);
+    EXPECT_TRUE(window->statusBar()->currentMessage().contains(mark))
+        << window->statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(dialogs->Messages.isEmpty());
+
+    window->statusBar()->clearMessage();
+    TMDIChild* complete = open(whole);
+    EXPECT_EQ(complete->windowTitle(), QStringLiteral("whole.fid"));
+    EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty());
+    // The same film again is numbered.
+    EXPECT_EQ(open(whole)->windowTitle(), QStringLiteral("whole.fid:2"));
+}
+
+// #30: beside a maximised window a film opens maximised, and its normal place lies in the area.
+TEST_F(CanvasFilmFixture, AFilmOpensMaximisedBesideAMaximisedOne) {
+    const QString first = writeFilm(path(QStringLiteral("first.fid")));
+    const QString second = writeFilm(path(QStringLiteral("second.fid")));
+    // The second film's own settings ask for a normal window larger than the area.
+    writeSettings(second, path(QStringLiteral("second.kfg")), true, QSize(2400, 1400));
+    window->resize(1200, 800);
+    QApplication::processEvents();
+    TMDIChild* a = open(first);
+    a->showMaximized();
+    QApplication::processEvents();
+    TMDIChild* b = open(second);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->isMaximized());
+    b->showNormal();
+    QApplication::processEvents();
+    const QRect area = window->MdiArea()->viewport()->rect();
+    EXPECT_TRUE(area.contains(b->geometry()))
+        << b->geometry().width() << "x" << b->geometry().height();
+}
+
+// #30: whatever the mouse is over, the status fields hold the whole text, in SI and in IP.
+TEST_F(CanvasFilmFixture, StatusFieldsHoldTheirLongestTexts) {
+    TMDIChild* child = open(writeFilm(path(QStringLiteral("wall.fid")), 30));
+    ASSERT_NE(child, nullptr);
+    TFilmCanvas& canvas = *child->Canvas().FilmCanvas();
+    for (const bool si : {true, false}) {
+        SCOPED_TRACE(si ? "SI" : "IP");
+        canvas.SetSIUnits(si);
+        canvas.RestoreDefaultScales();
+        canvas.Relayout();
+        window->StateChanged(kPositionBetween, kIdle);
+        int texts = 0;
+        for (int y = 0; y < canvas.Height(); y += 3)
+            for (int x = 0; x < canvas.Width(); x += 3) {
+                canvas.MouseMove(x, y);
+                for (const int field : {0, 2, 4}) {
+                    const QLabel* panel = window->StatusPanel(field);
+                    if (panel->text().isEmpty())
+                        continue;
+                    ++texts;
+                    ASSERT_LE(panel->fontMetrics().horizontalAdvance(panel->text()),
+                              panel->contentsRect().width())
+                        << "field " << field << " at " << x << "," << y << ": "
+                        << panel->text().toStdString();
+                }
+            }
+        EXPECT_GT(texts, 1000);
+    }
+}
+
+namespace {
+
+// The tools' real windows, shown and run modally as the viewer shows them; file dialogs and
+// messages stay recorded.
+class RealToolDialogs : public TRecordingDialogs {
+public:
+    double AskFilmDate(QWidget* parent, const QString& title, bool absoluteYears, double endDate,
+                       double minDate, double currentDate) override {
+        return kinetra::AskFilmDate(parent, title, absoluteYears, endDate, minDate, currentDate);
+    }
+    void EditFilmProperties(QWidget* parent, TFilmCanvas& canvas,
+                            const std::function<void()>& help) override {
+        ShowFilmProperties(canvas, parent, {}, help);
+    }
+    std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, const QString& element,
+                                                bool absoluteYears, double firstDate,
+                                                double lastDate) override {
+        if (MouldRiskAnswer)
+            return MouldRiskAnswer;
+        SettingsStore store(m_dir.filePath(QStringLiteral("machine.ini")),
+                            m_dir.filePath(QStringLiteral("user.ini")));
+        return kinetra::AskMouldRisk(parent, store, element, absoluteYears, firstDate, lastDate);
+    }
+    void ShowCourse(QWidget* parent, TFilmCanvas&, const TCourseData& course) override {
+        TFormCourse form(course, {}, {}, parent);
+        form.exec();
+    }
+    TAviOptions AskAviOptions(QWidget* parent, double filmStart, double filmEnd, double current,
+                              bool absoluteYears) override {
+        return kinetra::AskAviOptions(parent, filmStart, filmEnd, current, absoluteYears);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// How a window is closed from outside the program.
+enum class CloseRoute {
+    Request,   // the window manager's close button (WM_DELETE_WINDOW)
+    Destroyed, // the native window destroyed (`xdotool windowclose` without a window manager)
+};
+
+} // namespace
+
+// #30: every window a tool opens closes from outside, modal or not, and leaves the main window
+// answering: no modal loop, no disabled key, the film idle and movable, its menus opening.
+TEST_F(CanvasFilmFixture, ToolWindowsCloseFromOutsideAndTheViewerAnswers) {
+    auto* real = new RealToolDialogs;
+    SetUserDialogs(std::unique_ptr<TUserDialogs>(real));
+    TMDIChild* child = open(writeFilm(path(QStringLiteral("wall.fid")), 30));
+    ASSERT_NE(child, nullptr);
+    TFilmCanvas* canvas = child->Canvas().FilmCanvas();
+    const struct {
+        const char* command;
+        const char* window; // object name
+        bool pick;          // the tool first waits for a click on an element
+        bool assess;        // the mould-risk dialog is answered: its result window shows
+    } cases[] = {
+        {"actCreateCourse", "TFormCourse", true, false},
+        {"actProperties", "TFormFilmProperties", false, false},
+        {"actJumpTo", "TFormJump", false, false},
+        {"actMeanTo", "TFormJump", false, false},
+        {"actStatsTo", "TFormJump", false, false},
+        {"actExportAVI", "TFormAviExport", false, false},
+        {"actMouldRisk", "TFormMouldRisk", true, false},
+        {"actMouldRisk", "TFormMouldResult", true, true},
+        {"actTimeDepthMap", "FormTimeDepthMap", false, false},
+    };
+    for (const CloseRoute route : {CloseRoute::Request, CloseRoute::Destroyed})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.window) + (route == CloseRoute::Request
+                                                      ? " by a close request"
+                                                      : " by destroying its window"));
+            real->FileToSave = path(QStringLiteral("film.avi"));
+            real->MouldRiskAnswer.reset();
+            if (c.assess)
+                real->MouldRiskAnswer = MouldRiskChoice();
+            QPointer<QWidget> closed;
+            bool seen = false;
+            QTimer outside;
+            QObject::connect(&outside, &QTimer::timeout, [&] {
+                if (c.pick && canvas->PickingPosition) {
+                    canvas->HoverElement = 3;
+                    canvas->MouseDown(TMouseButton::Left, 0, 0);
+                    return;
+                }
+                for (QWidget* shown : QApplication::topLevelWidgets()) {
+                    if (shown->objectName() != QLatin1StringView(c.window) || !shown->isVisible())
+                        continue;
+                    closed = shown;
+                    seen = true;
+                    outside.stop();
+                    if (route == CloseRoute::Request) {
+                        QCloseEvent request;
+                        QApplication::sendEvent(shown->windowHandle(), &request);
+                    } else {
+                        EXPECT_TRUE(TDestroyedWindowFilter::CloseDestroyed(shown->internalWinId()));
+                    }
+                    return;
+                }
+            });
+            outside.start(10);
+            trigger(QString::fromLatin1(c.command));
+            QElapsedTimer waited;
+            waited.start();
+            while ((!seen || (closed && closed->isVisible())) && waited.elapsed() < 10000)
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+            outside.stop();
+            ASSERT_TRUE(seen) << "the window never showed";
+            EXPECT_TRUE(closed.isNull() || !closed->isVisible());
+
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            EXPECT_EQ(window->Activity, int(kIdle));
+            EXPECT_TRUE(window->isEnabled());
+            QAction* step = window->Command(QStringLiteral("actPlayForwardStep"));
+            ASSERT_TRUE(step->isEnabled());
+            const double before = canvas->Source->CurrentDate();
+            step->trigger();
+            EXPECT_GT(canvas->Source->CurrentDate(), before);
+            window->Command(QStringLiteral("actPlayReset"))->trigger();
+            QMenu* menu = window->menuBar()->actions().constFirst()->menu();
+            menu->popup(window->mapToGlobal(QPoint(10, 10)));
+            EXPECT_TRUE(menu->isVisible());
+            menu->hide();
+        }
 }
 
 // #36: the active film minus another open film in a window of its own, which plays with the

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSlider>
 #include <QStatusBar>
@@ -109,7 +110,8 @@ TEST_F(FollowerFixture, AGrowingFilmIsFollowedUntilTheUserMovesIt) { // #35
     EXPECT_TRUE(follow().isEnabled());
     EXPECT_TRUE(follow().isChecked());
     EXPECT_EQ(shownHours(child), 2.0f);
-    EXPECT_EQ(child->windowTitle(), path + QStringLiteral(" — running: 2 of 100 h"));
+    EXPECT_EQ(child->windowTitle(),
+              QFileInfo(path).fileName() + QStringLiteral(" — running: 2 of 100 h"));
     EXPECT_TRUE(status().startsWith(QStringLiteral("running: 2 of 100 h, last step at ")))
         << status().toStdString();
     EXPECT_EQ(slider().maximum(), 2 * 60);
@@ -122,7 +124,8 @@ TEST_F(FollowerFixture, AGrowingFilmIsFollowedUntilTheUserMovesIt) { // #35
     EXPECT_LE(delay, 3000); // within 1.5 s, twice that on a busy machine
     EXPECT_EQ(slider().maximum(), 3 * 60);
     EXPECT_EQ(slider().value(), 3 * 60);
-    EXPECT_EQ(child->windowTitle(), path + QStringLiteral(" — running: 3 of 100 h"));
+    EXPECT_EQ(child->windowTitle(),
+              QFileInfo(path).fileName() + QStringLiteral(" — running: 3 of 100 h"));
 
     // A step of the user's ends following; the film grows on where it stands.
     window->Command(QStringLiteral("actPlayBackwardStep"))->trigger();
@@ -131,7 +134,8 @@ TEST_F(FollowerFixture, AGrowingFilmIsFollowedUntilTheUserMovesIt) { // #35
     writer.Append(step(0, 4));
     EXPECT_GE(waitFor([&] { return slider().maximum() == 4 * 60; }), 0);
     EXPECT_EQ(shownHours(child), 2.0f);
-    EXPECT_EQ(child->windowTitle(), path + QStringLiteral(" — running: 4 of 100 h"));
+    EXPECT_EQ(child->windowTitle(),
+              QFileInfo(path).fileName() + QStringLiteral(" — running: 4 of 100 h"));
 
     // Following again goes to the newest step; half a step is not shown until it is whole.
     follow().trigger();
@@ -214,6 +218,6 @@ TEST_F(FollowerFixture, ACutCopyIsNoRunningFilm) { // #35
     ASSERT_NE(child, nullptr);
     EXPECT_FALSE(follow().isChecked());
     EXPECT_EQ(shownHours(child), 0.0f);
-    EXPECT_EQ(child->windowTitle(), path);
+    EXPECT_EQ(child->windowTitle(), QFileInfo(path).fileName());
     EXPECT_TRUE(status().isEmpty());
 }

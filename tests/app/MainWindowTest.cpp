@@ -6,6 +6,7 @@
 #include "QtPrinters.h"
 #include "app/FilmControl.h"
 #include "app/FilmView.h"
+#include "app/HelpMenu.h"
 #include "app/MDIChild.h"
 #include "app/TCPCommand.h"
 #include "app/UserDialogs.h"
@@ -206,7 +207,7 @@ TEST_F(MainWindowFixture, DocumentWindowCaptionSizeHelpAndPicks) {
     window->OpenFilm(file(QStringLiteral("scratch.tmp")), {});
     const std::vector<TMDIChild*> children = window->Children();
     ASSERT_EQ(children.size(), 2u);
-    EXPECT_EQ(children[0]->windowTitle(), path);
+    EXPECT_EQ(children[0]->windowTitle(), QStringLiteral("wall.fid"));
     EXPECT_EQ(children[1]->windowTitle(), QStringLiteral("Film title"));
     EXPECT_EQ(children[0]->View()->size(), QSize(857, 600));
     EXPECT_EQ(lastFilm->Picture().size(), QSize(857, 600));
@@ -282,6 +283,11 @@ TEST_F(MainWindowFixture, OpenDialogOffersAllFilesAndTheLastFolder) {
     EXPECT_EQ(dialogs->OpenFolders[1], dir.filePath(QStringLiteral("runs")));
     EXPECT_TRUE(dialogs->OpenFilters[0].endsWith(QStringLiteral("|All files|*")));
     EXPECT_TRUE(QtNameFilters(dialogs->OpenFilters[0]).contains(QStringLiteral("All files (*)")));
+    // #30: films being written (".tmp") are among the films.
+    EXPECT_TRUE(dialogs->OpenFilters[0].startsWith(
+        QStringLiteral("All TAVO-Films|*.fid;*.dat;*.fex;*.tmp|")));
+    EXPECT_TRUE(
+        QtNameFilters(dialogs->OpenFilters[0]).contains(QStringLiteral("Temporary Films (*.tmp)")));
 }
 
 // #21: Ctrl+F4 closes the active document window.
@@ -365,9 +371,15 @@ TEST_F(MainWindowFixture, AnyPlayCommandStopsAPlay) {
 }
 
 TEST_F(MainWindowFixture, StatusBarHasFivePanels) {
+    // The fields are at least as wide as the classic ones, wider where their texts need it
+    // (#30); the spacers between them keep theirs.
     const int widths[5] = {230, 15, 120, 15, 50};
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(window->StatusPanel(i)->width(), widths[i]);
+    for (int i = 0; i < 5; ++i) {
+        if (i % 2 == 1)
+            EXPECT_EQ(window->StatusPanel(i)->width(), widths[i]);
+        else
+            EXPECT_GE(window->StatusPanel(i)->width(), widths[i]);
+    }
 }
 
 TEST_F(MainWindowFixture, SavePropertiesItemsFollowTheFilmKindAndActivity) {
@@ -538,6 +550,30 @@ TEST_F(MainWindowFixture, HelpMenuOpensThePages) {
     EXPECT_EQ(dialogs->Messages, QStringList(QStringLiteral("File: \"") + page +
                                              QStringLiteral("\" can not be opened.")));
     qunsetenv("KINETRA_HELP_DIR");
+}
+
+// #30: the build tree holds the help pages where an installation does; a page that is not found
+// is said with the folders searched, one that does not open too.
+TEST_F(MainWindowFixture, HelpPagesAreFoundOrTheSearchIsSaid) {
+    qunsetenv("KINETRA_HELP_DIR");
+    for (const char* page : {"index", "5050", "5060", "result-analysis"})
+        EXPECT_FALSE(THelpMenu::PagePath(QString::fromLatin1(page)).isEmpty()) << page;
+    EXPECT_TRUE(THelpMenu::OpenPage(QStringLiteral("index"), window.get()));
+    EXPECT_TRUE(dialogs->Messages.isEmpty());
+
+    qputenv("KINETRA_HELP_DIR", dir.filePath(QStringLiteral("nowhere")).toUtf8());
+    EXPECT_FALSE(THelpMenu::OpenPage(QStringLiteral("missing"), window.get()));
+    ASSERT_EQ(dialogs->Warnings.size(), 1);
+    const QString said = dialogs->Warnings[0];
+    EXPECT_TRUE(said.contains(QStringLiteral("missing.html"))) << said.toStdString();
+    for (const QString& folder : THelpMenu::HelpFolders())
+        EXPECT_TRUE(said.contains(folder)) << said.toStdString();
+    qunsetenv("KINETRA_HELP_DIR");
+
+    dialogs->DocumentOpens = false;
+    EXPECT_FALSE(THelpMenu::OpenPage(QStringLiteral("index"), window.get()));
+    ASSERT_EQ(dialogs->Warnings.size(), 2);
+    EXPECT_TRUE(dialogs->Warnings[1].contains(THelpMenu::PagePath(QStringLiteral("index"))));
 }
 
 TEST_F(MainWindowFixture, SynchroniseByDateIsAWindowCommandRememberedForTheNextStart) { // #17

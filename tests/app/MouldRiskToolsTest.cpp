@@ -143,6 +143,10 @@ TEST_F(MouldRiskToolsTest, AssessesThePickedElementAndLeavesTheFilmAtItsDate) {
     EXPECT_EQ(seen.busySteps, 24 * 20); // every step read
     ASSERT_EQ(dialogs->MouldRiskRanges.size(), 1);
     EXPECT_EQ(dialogs->MouldRiskRanges[0], std::pair(kStart, hour(24 * 20 - 1)));
+    // The dialog names what it will assess. // #30
+    ASSERT_EQ(dialogs->MouldRiskElements.size(), 1);
+    EXPECT_TRUE(dialogs->MouldRiskElements[0].startsWith(QStringLiteral("Plaster, ")));
+    EXPECT_TRUE(dialogs->MouldRiskElements[0].endsWith(QStringLiteral(" cm (element 1)")));
     const QList<TFormMouldResult*> windows = tools().ResultWindows();
     ASSERT_EQ(windows.size(), 1);
     const MouldRiskResult& shown = windows[0]->Result();

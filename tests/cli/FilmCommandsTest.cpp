@@ -176,8 +176,8 @@ TEST_F(FilmCommands, ErrorsNameTheFileOrTheUsage) {
          QStringLiteral("File %1 does not exist.").arg(missing)},
         {{QStringLiteral("info"), foreign},
          1,
-         // The reader's two lines joined into one (#22).
-         QStringLiteral("Unknown File ID: hello. Can not read file %1.").arg(foreign)},
+         // One line quoting the file's start (#22, #30).
+         QStringLiteral("%1: Not a film: it starts with \"\\x05hello\"").arg(foreign)},
         {{QStringLiteral("values"), newerPath, QStringLiteral("--step"), QStringLiteral("0")},
          1,
          QStringLiteral("%1: Unknown file version: 3.3.5").arg(newerPath)},

@@ -289,8 +289,12 @@ TEST(CourseData, MeasuredDataOfTheLastSensorsWithinTheElement) {
 }
 
 TEST(CourseExport, DefaultNameAndWholeFiles) {
-    EXPECT_EQ(DefaultCourseFileName(QStringLiteral("/a/wall.fid")), QStringLiteral("/a/wall.asc"));
-    EXPECT_EQ(DefaultCourseFileName(QStringLiteral("/a/run.TMP")), QString());
+    EXPECT_EQ(DefaultCourseFileName(QStringLiteral("/a/wall.fid"), -1),
+              QStringLiteral("/a/wall.asc"));
+    // Courses of different elements do not propose the same name (#30).
+    EXPECT_EQ(DefaultCourseFileName(QStringLiteral("/a/wall.fid"), 69),
+              QStringLiteral("/a/wall element 69.asc"));
+    EXPECT_EQ(DefaultCourseFileName(QStringLiteral("/a/run.TMP"), 3), QString());
     QTemporaryDir dir;
     auto canvas = canvasOf(brickFilm(2));
     TSilentProgress progress;

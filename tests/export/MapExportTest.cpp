@@ -62,7 +62,7 @@ TEST(MapExport, VectorExportsHoldTheFieldAsOneImageAndTheRestAsTexts) {
     EXPECT_EQ(images, 1);
     for (const QString& text :
          {QStringLiteral("Render"), QStringLiteral("Brick"), QStringLiteral("cm"),
-          QStringLiteral("Temperature [°C]"), QStringLiteral("°C"), QStringLiteral("01.01.")})
+          QStringLiteral("Temperature [°C]"), QStringLiteral("°C"), QStringLiteral("2001-01-01")})
         EXPECT_TRUE(texts.contains(text))
             << text.toStdString() << " in " << texts.join(u'|').toStdString();
 

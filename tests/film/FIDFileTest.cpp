@@ -559,8 +559,10 @@ TEST_F(FIDFileTest, IdentificationAndVersionErrors) {
         QString message; // %1: the file
     };
     const Case cases[] = {
+        // One line that quotes the start readably and says what a film starts with. // #30
         {"foreign id", "SOMETHING ELSE",
-         QStringLiteral("Unknown File ID: SOMETHING ELSE.\nCan not read file %1.")},
+         QStringLiteral("Not a film: it starts with \"\\x0ESOMETHING ELSE\", a film with one "
+                        "length byte and \"@TAVO-SOFT:TAVOSIMULATION VERSION:\".")},
         {"version 3.3.5", "@TAVO-SOFT:TAVOSIMULATION VERSION:3.3.5",
          QStringLiteral("Unknown file version: 3.3.5")},
         {"version 3-10-4", "@TAVO-SOFT:TAVOSIMULATION VERSION:3-10-4",

@@ -1,13 +1,17 @@
 #include "picture/FilmCanvas.h"
 #include "picture/ColorSystems.h"
 #include "picture/PixelMath.h"
+#include "picture/TextFootprint.h"
 
 #include "MemoryFilm.h"
 #include "QtPrinters.h"
 #include "writers/DATFolderBuilder.h"
 
+#include <QPainter>
 #include <QTemporaryDir>
+
 #include <QTimer>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -59,8 +63,10 @@ TEST(FilmCanvasLayout, FiguresForSizesAndSettings) {
          439},
         {"no bars, calendar, dimension or names", 1000, 500, true, false, false, false, false, 7,
          100, 800, 61, 136, 228, 226},
-        {"too small for its graphs", 100, 70, true, true, true, true, true, 100, 19, 66, 40, 0, 43,
-         0},
+        // Texts no smaller than readable leave graphs of a few pixels, and no room for the bars
+        // (#30).
+        {"too small for its graphs", 100, 70, true, true, true, true, true, 100, 30, 15, 30, 2, 45,
+         1},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,14 +231,14 @@ TEST(FilmCanvasStatus, DescribesCurvesLayerMeanAndBoundary) {
         {474,
          502,
          {QStringLiteral("Water Content"), QStringLiteral("11 cm"), QStringLiteral("10 kg/m³")}},
-        // On the temperature curve.
+        // On the temperature curve: with its tenths (#30).
         {474,
          128,
-         {QStringLiteral("Temperature"), QStringLiteral("11 cm"), QStringLiteral("15 °C")}},
-        // Left of the plot: the exterior humidity.
+         {QStringLiteral("Temperature"), QStringLiteral("11 cm"), QStringLiteral("15.0 °C")}},
+        // Left of the plot: the exterior humidity, in the value field (#30).
         {150,
          400,
-         {QStringLiteral("Boundary Cond. Rel. Humidity"), QStringLiteral("85 %"), QString()}},
+         {QStringLiteral("Boundary Cond. Rel. Humidity"), QString(), QStringLiteral("85 %")}},
         // Outside every element.
         {10, 10, {QString(), QString(), QString()}},
     };
@@ -262,29 +268,95 @@ void drag(TFilmCanvas& canvas, int x1, int y1, int x2, int y2) {
 TEST(FilmCanvasZoom, RightwardDragZoomsLeftwardRestoresOnlyThatGraph) {
     TFilmCanvas canvas(brickFilm());
     canvas.Resize(857, 600);
-    // Heat graph: x from 5 cm (304) to 15 cm (588), rows 110..150.
+    // Heat graph: x from 5 cm (304) to 15 cm (588), rows 110..150 (20.4 down to 9.73 °C).
     drag(canvas, 304, 110, 588, 150);
-    EXPECT_NEAR(canvas.XAxis.Minimum, 5, 0.05);
-    EXPECT_NEAR(canvas.XAxis.Maximum, 15, 0.05);
+    // Widened to round steps: 2 cm and 2.5 K. // #30
+    EXPECT_EQ(canvas.XAxis.Minimum, 4);
+    EXPECT_EQ(canvas.XAxis.Maximum, 16);
+    EXPECT_EQ(canvas.XAxis.Increment, 2);
     EXPECT_FALSE(canvas.XAxis.Automatic);
     EXPECT_FALSE(canvas.ShowLeftBoundary);
     EXPECT_FALSE(canvas.ShowRightBoundary);
-    const double heatMin = canvas.HeatGraph->LeftAxis->Minimum;
-    const double heatMax = canvas.HeatGraph->LeftAxis->Maximum;
-    EXPECT_NEAR(heatMin, -10 + (224 - 150) / 150.0 * 40, 1e-9);
-    EXPECT_NEAR(heatMax, -10 + (224 - 110) / 150.0 * 40, 1e-9);
-    EXPECT_NEAR(canvas.HeatGraph->LeftAxis->Increment, (heatMax - heatMin) / 3, 1e-9);
+    const TAxis& heat = *canvas.HeatGraph->LeftAxis;
+    EXPECT_EQ(heat.Minimum, 7.5);
+    EXPECT_EQ(heat.Maximum, 22.5);
+    EXPECT_EQ(heat.Increment, 2.5);
 
-    // Leftward drag over the moisture graph: its scales and the x axis come back, the heat zoom
-    // stays.
+    // Leftward drag over the moisture graph: the x axis comes back, the heat zoom stays.
     drag(canvas, 600, 400, 300, 450);
     EXPECT_EQ(canvas.XAxis.Minimum, 0);
     EXPECT_EQ(canvas.XAxis.Maximum, 20);
     EXPECT_TRUE(canvas.XAxis.Automatic);
     EXPECT_TRUE(canvas.ShowLeftBoundary);
     EXPECT_TRUE(canvas.ShowRightBoundary);
-    EXPECT_EQ(canvas.HeatGraph->LeftAxis->Minimum, heatMin);
+    EXPECT_EQ(heat.Minimum, 7.5);
     EXPECT_EQ(canvas.MoistureGraph->LeftAxis->Maximum, 200);
+}
+
+// #30: a zoom lands on round steps (1, 2, 2.5 or 5 times a power of ten) within the rectangle.
+TEST(FilmCanvasZoom, TicksOfAZoomAreRoundSteps) {
+    const struct {
+        const char* name;
+        int top, bottom; // rows of the moisture graph (263..513, humidity 0..100 %)
+        double rhMin, rhMax, rhStep;
+    } cases[] = {
+        // 97.6 .. 76.4: 21.2 / 5 = 4.24 -> 2.5
+        {"a fifth of the height", 269, 322, 75, 100, 2.5},
+        // 100 .. 94: 1.2 -> 1
+        {"a sliver at the top", 263, 278, 94, 100, 1},
+        // 60 .. 40: 4 -> 2.5
+        {"the middle", 363, 413, 40, 60, 2.5},
+        // 5.2 .. 0.4: 0.96 -> 0.5
+        {"near zero", 500, 512, 0, 5.5, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFilmCanvas canvas(brickFilm());
+        canvas.Resize(857, 600);
+        drag(canvas, 200, c.top, 700, c.bottom);
+        const TAxis& rh = *canvas.MoistureGraph->RightAxis;
+        EXPECT_DOUBLE_EQ(rh.Minimum, c.rhMin);
+        EXPECT_DOUBLE_EQ(rh.Maximum, c.rhMax);
+        EXPECT_DOUBLE_EQ(rh.Increment, c.rhStep);
+        const TAxis& wc = *canvas.MoistureGraph->LeftAxis;
+        // Every tick a whole number of steps: its label has no stray digits.
+        const double ticks = (wc.Maximum - wc.Minimum) / wc.Increment;
+        EXPECT_NEAR(ticks, std::round(ticks), 1e-9);
+        EXPECT_NEAR(wc.Minimum / wc.Increment, std::round(wc.Minimum / wc.Increment), 1e-9);
+    }
+}
+
+// #30: un-zooming gives back the scales the window had, hand-set ones and "automatic" included.
+TEST(FilmCanvasZoom, ResetReturnsToTheScalesBeforeTheFirstZoom) {
+    TFilmCanvas canvas(brickFilm());
+    canvas.Resize(857, 600);
+    TAxis& heat = *canvas.HeatGraph->LeftAxis;
+    heat.SetScale(0, 40, 10);
+    heat.Automatic = false;
+    canvas.Relayout();
+    EXPECT_FALSE(canvas.ResetZoom()); // nothing zoomed yet
+    drag(canvas, 304, 110, 588, 150);
+    drag(canvas, 304, 300, 588, 400); // the moisture graph too
+    drag(canvas, 320, 120, 500, 140); // a second zoom of the heat graph
+    ASSERT_TRUE(canvas.Zoomed());
+    EXPECT_TRUE(canvas.ResetZoom());
+    EXPECT_FALSE(canvas.Zoomed());
+    EXPECT_EQ(heat.Minimum, 0);
+    EXPECT_EQ(heat.Maximum, 40);
+    EXPECT_FALSE(heat.Automatic);
+    EXPECT_EQ(canvas.MoistureGraph->LeftAxis->Maximum, 200);
+    EXPECT_TRUE(canvas.MoistureGraph->LeftAxis->Automatic);
+    EXPECT_EQ(canvas.MoistureGraph->RightAxis->Maximum, 100);
+    EXPECT_EQ(canvas.XAxis.Maximum, 20);
+    EXPECT_TRUE(canvas.XAxis.Automatic);
+    EXPECT_TRUE(canvas.ShowLeftBoundary);
+
+    // A leftward drag over the zoomed graph does the same for that graph.
+    drag(canvas, 304, 110, 588, 150);
+    drag(canvas, 588, 110, 304, 150);
+    EXPECT_EQ(heat.Maximum, 40);
+    EXPECT_FALSE(heat.Automatic);
+    EXPECT_FALSE(canvas.Zoomed());
 }
 
 TEST(FilmCanvasZoom, SmallRectangleChangesNoScale) {
@@ -467,4 +539,76 @@ TEST(FilmCanvas, KnowsAResultFolderByItsReader) {
     EXPECT_EQ(canvas->Title, QStringLiteral("Membrane test"));
     EXPECT_TRUE(canvas->RainBar->Caption.endsWith(u"Long-Wave Radiation"))
         << canvas->RainBar->Caption.toStdString();
+}
+
+// --- texts keep their room ---------------------------------------------------------------------
+
+namespace {
+
+// Four layers with long names, a location and a title; sun and rain on the outside.
+std::unique_ptr<MemoryFilm> namedWall() {
+    auto film = std::make_unique<MemoryFilm>();
+    film->SetLayers({{QStringLiteral("Exterior render (lime)"), 1.5, 3, 1600, 0x00C0C0C0},
+                     {QStringLiteral("Mineral wool, facade board"), 12, 12, 60, 0x0080E0E0},
+                     {QStringLiteral("Solid brick"), 24, 16, 1800, 0x003050B0},
+                     {QStringLiteral("Gypsum plaster"), 1.5, 3, 1200, 0x00E0E0E0}});
+    film->Location = QStringLiteral("Holzkirchen, Upper Bavaria");
+    for (int s = 0; s < 3; ++s) {
+        std::vector<float>& v = film->AddStep(s, 5.0f + s, 40, 70);
+        v[kSlotRadiation1] = 480;
+        v[kSlotRain1] = 2.5f;
+    }
+    film->Open(36892.25, 2);
+    return film;
+}
+
+} // namespace
+
+// #30: at every font size the properties accept, in the default window and in a quarter of it,
+// every text lies inside the picture and clear of every other text, of the plots, strips, bars
+// and clock; none is smaller than the smallest readable text.
+TEST(FilmCanvasTexts, EveryTextKeepsItsRoomAtEveryFontSize) {
+    for (const QSize size : {QSize(857, 600), QSize(428, 300)})
+        for (int fontSize = 6; fontSize <= 24; ++fontSize) {
+            SCOPED_TRACE(QStringLiteral("%1x%2, font size %3")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(fontSize)
+                             .toStdString());
+            TFilmCanvas canvas(namedWall());
+            canvas.Title = QStringLiteral("North wall, internal insulation variant B");
+            canvas.FontSize = fontSize;
+            canvas.Resize(size.width(), size.height());
+            TTextFootprint footprint(size);
+            {
+                QPainter painter(&footprint);
+                canvas.Render(painter);
+            }
+            ASSERT_FALSE(footprint.Texts().empty());
+            for (const TDrawnText& text : footprint.Texts())
+                EXPECT_GE(text.CellHeight, TFilmCanvas::kMinTextHeight) << text.Text.toStdString();
+            std::vector<QRect> drawings = {canvas.HeatGraph->ClipRect(),
+                                           canvas.MoistureGraph->ClipRect()};
+            for (const QRect& area : canvas.Calender->Areas())
+                drawings.push_back(area);
+            EXPECT_EQ(footprint.ConflictTexts(drawings), QStringList());
+            // The same check the layout made of itself, strips and bars included.
+            EXPECT_EQ(canvas.LayoutConflicts(), QStringList());
+            // The settings' font size is kept wherever the texts have room for it.
+            if (size.width() == 857 && fontSize <= 9) {
+                EXPECT_TRUE(canvas.Fit().Bars);
+                EXPECT_EQ(canvas.FontHeight(), 599 * fontSize / 200);
+            }
+        }
+}
+
+// #30: in the default window nothing is left out, and the figures of the proportions stay.
+TEST(FilmCanvasTexts, TheDefaultWindowKeepsEveryPart) {
+    TFilmCanvas canvas(namedWall());
+    canvas.Resize(857, 600);
+    const TFilmCanvas::TLayoutFit& fit = canvas.Fit();
+    EXPECT_TRUE(fit.BarScales && fit.Bars && fit.Thickness && fit.Names);
+    EXPECT_EQ(fit.FontHeight, 20);
+    EXPECT_EQ(canvas.PlotLeft, 162);
+    EXPECT_EQ(canvas.PlotWidth, 568);
 }

@@ -11,9 +11,12 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTimeEdit>
 #include <QToolButton>
+
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +46,15 @@ void typeInto(TTAVOEdit& edit, const QString& digits) {
     }
 }
 
+// Types digits into the picker's selected section, as keys.
+void typeDigits(QDateEdit& picker, const QString& digits) {
+    for (const QChar digit : digits) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), Qt::NoModifier,
+                      QString(digit));
+        QApplication::sendEvent(&picker, &key);
+    }
+}
+
 } // namespace
 
 TEST(FormAviExport, PickersSpanTheFilmFromTheCurrentStepToTheEnd) {
@@ -53,13 +65,11 @@ TEST(FormAviExport, PickersSpanTheFilmFromTheCurrentStepToTheEnd) {
     EXPECT_EQ(form.StartDatePicker()->minimumDate(), QDate(2001, 1, 1));
     EXPECT_EQ(form.EndDatePicker()->date(), QDate(2001, 3, 10));
     EXPECT_EQ(form.EndTimePicker()->time(), QTime(18, 0));
-    EXPECT_EQ(form.EndDatePicker()->minimumDate(), QDate(2001, 2, 3));
+    // Both ends span the whole film, as the Jump dialog's picker does (#30).
+    EXPECT_EQ(form.EndDatePicker()->minimumDate(), QDate(2001, 1, 1));
     EXPECT_EQ(form.EndDatePicker()->maximumDate(), QDate(2001, 3, 11));
-    // A later start moves the earliest end; an earlier end the latest start.
     form.StartDatePicker()->setDate(QDate(2001, 2, 20));
-    EXPECT_EQ(form.EndDatePicker()->minimumDate(), QDate(2001, 2, 20));
     form.EndDatePicker()->setDate(QDate(2001, 3, 1));
-    EXPECT_EQ(form.StartDatePicker()->maximumDate(), QDate(2001, 3, 1));
 
     const TAviOptions options = form.Options(QDialog::Accepted);
     EXPECT_TRUE(options.Ok);
@@ -69,6 +79,33 @@ TEST(FormAviExport, PickersSpanTheFilmFromTheCurrentStepToTheEnd) {
     EXPECT_EQ(options.FramesPerSecond, 20);
     EXPECT_FALSE(options.ShowCompressOptions);
     EXPECT_FALSE(form.Options(QDialog::Rejected).Ok);
+}
+
+// #30: dates are typed as in the Jump dialog, digit by digit, also through dates before the
+// other end; OK refuses an end before the start and says so.
+TEST(FormAviExport, DatesAreTypedAndOkWantsTheEndAfterTheStart) {
+    TFormAviExport form(date(2001, 1, 1), date(2001, 3, 10, 18), date(2001, 1, 1), false);
+    QDateEdit& start = *form.StartDatePicker();
+    QDateEdit& end = *form.EndDatePicker();
+    for (QDateEdit* picker : {&start, &end}) {
+        picker->setCurrentSection(QDateTimeEdit::DaySection);
+        picker->setSelectedSection(QDateTimeEdit::DaySection);
+    }
+    end.setDate(QDate(2001, 1, 20));
+    typeDigits(start, QStringLiteral("28"));
+    EXPECT_EQ(start.date(), QDate(2001, 1, 28));
+    EXPECT_EQ(end.date(), QDate(2001, 1, 20)); // the end keeps what it had
+    auto* ok = form.findChild<QPushButton*>(QStringLiteral("btnOK"));
+    ok->click();
+    EXPECT_FALSE(form.OrderMessage()->isHidden());
+    EXPECT_EQ(form.result(), 0);
+    end.setSelectedSection(QDateTimeEdit::DaySection);
+    typeDigits(end, QStringLiteral("30"));
+    EXPECT_EQ(end.date(), QDate(2001, 1, 30));
+    ok->click();
+    EXPECT_EQ(form.result(), int(QDialog::Accepted));
+    // The time stays the film end's.
+    EXPECT_DOUBLE_EQ(form.Options(form.result()).End, date(2001, 1, 30, 18));
 }
 
 TEST(FormAviExport, ZeroBecomesOneAndEmptyFieldsTakeTheirDefaults) {

@@ -40,6 +40,7 @@ TCourseData course(const QString& filmPath = QStringLiteral("/films/wall.fid")) 
     c.FilmPath = filmPath;
     c.LayerName = QStringLiteral("Brick");
     c.PositionText = QStringLiteral("2.5");
+    c.Element = 7;
     c.TemperatureCurve = {QStringLiteral("Temperature"), QStringLiteral("°C"),
                           QStringLiteral("[°C]"), 0x000000FF, true};
     c.DewpointCurve = {QStringLiteral("Dewpoint"), QStringLiteral("°C"), QStringLiteral("[°C]"),
@@ -115,7 +116,8 @@ TEST(FormCourse, WindowSeriesAndAxes) {
     Recorder recorder;
     TFormCourse form(course(), recorder.dialogs(), recorder.pointInfo());
     EXPECT_EQ(form.size(), QSize(800, 650));
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("/films/wall.fid"));
+    // The film's name and the element the course is of (#30).
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("wall.fid - Brick 2.5 (element 7)"));
     EXPECT_EQ(form.HeatView().chart()->title(), QStringLiteral("Brick 2.5"));
     auto* water = form.Series(QStringLiteral("FastLineSeries4"));
     ASSERT_NE(water, nullptr);
@@ -236,7 +238,7 @@ TEST(FormCourse, ExportsTheCourseAndPicturesOfKnownKinds) {
     TFormCourse form(data, recorder.dialogs(), recorder.pointInfo());
     recorder.fileToSave = dir.filePath(QStringLiteral("c"));
     form.ExportCourse();
-    EXPECT_EQ(recorder.initialPaths.last(), dir.filePath(QStringLiteral("wall.asc")));
+    EXPECT_EQ(recorder.initialPaths.last(), dir.filePath(QStringLiteral("wall element 7.asc")));
     QFile file(dir.filePath(QStringLiteral("c.asc")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), CourseFileBytes(data));
@@ -260,7 +262,7 @@ TEST(FormCourse, ExportsTheCourseAndPicturesOfKnownKinds) {
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
     EXPECT_EQ(recorder.saveTitles.last(), QStringLiteral("Save Course as ..."));
-    EXPECT_EQ(recorder.initialPaths.last(), dir.filePath(QStringLiteral("wall")));
+    EXPECT_EQ(recorder.initialPaths.last(), dir.filePath(QStringLiteral("wall element 7")));
     EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join(u'\n').toStdString();
     recorder.fileToSave = dir.filePath(QStringLiteral("p.jpg"));
     form.ExportPicture();

@@ -95,6 +95,29 @@ TEST_F(PropertiesFixture, SwitchingUnitsRefillsEveryScaleWithTheDefaults) {
               (QStringList{QStringLiteral("0"), QStringLiteral("200"), QStringLiteral("50")}));
 }
 
+TEST_F(PropertiesFixture, ClickingTheChosenUnitKeepsTypedScales) { // #30
+    canvas->XAxis.SetScale(2, 10, 2);
+    canvas->XAxis.Automatic = false;
+    for (TAxis* axis : {canvas->HeatGraph->LeftAxis.get(), canvas->MoistureGraph->LeftAxis.get(),
+                        canvas->MoistureGraph->RightAxis.get()}) {
+        axis->SetScale(5, 15, 5);
+        axis->Automatic = false;
+    }
+    auto form = open();
+    for (const char* chosen : {"rdbSI", "rdbKgm3", "rdbRH"}) {
+        SCOPED_TRACE(chosen);
+        form->Control<QRadioButton>(chosen)->click();
+        EXPECT_TRUE(form->Control<QRadioButton>(chosen)->isChecked());
+        for (const char* box :
+             {"chxXAutoScale", "chxTempAutoScale", "chxWCAutoScale", "chxRHAutoScale"})
+            EXPECT_FALSE(form->Control<QCheckBox>(box)->isChecked()) << box;
+        EXPECT_EQ(texts(*form, "X"),
+                  (QStringList{QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("2")}));
+        EXPECT_EQ(texts(*form, "RH"),
+                  (QStringList{QStringLiteral("5"), QStringLiteral("15"), QStringLiteral("5")}));
+    }
+}
+
 TEST_F(PropertiesFixture, ValidationMessagesInOrder) {
     const struct {
         const char* name;

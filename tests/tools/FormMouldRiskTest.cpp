@@ -111,12 +111,12 @@ TEST_F(FormMouldRiskTest, OkRemembersTheChoiceAndCancelDoesNot) {
         });
     };
     answer(false);
-    EXPECT_EQ(AskMouldRisk(nullptr, store, false, kFirst, kLast), std::nullopt);
+    EXPECT_EQ(AskMouldRisk(nullptr, store, {}, false, kFirst, kLast), std::nullopt);
     EXPECT_EQ(LoadMouldRiskChoice(store), unusualChoice());
 
     answer(true);
     const std::optional<MouldRiskChoice> chosen =
-        AskMouldRisk(nullptr, store, false, kFirst, kLast);
+        AskMouldRisk(nullptr, store, {}, false, kFirst, kLast);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->Events.Threshold, 90);
     EXPECT_EQ(chosen->Events.MinimumHours, 6);

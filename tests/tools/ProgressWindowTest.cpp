@@ -1,6 +1,7 @@
 #include "tools/ProgressWindow.h"
 #include "tools/FormProgress.h"
 
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -43,5 +44,26 @@ TEST(ProgressWindow, CloseBoxAsksToCancel) {
     progress.ShowProgress(1, 0);
     progress.Window()->close();
     EXPECT_TRUE(progress.CancelRequested());
+    progress.CloseProgress();
+}
+
+// #30: the window names its task and period, shows the share done, and forgets the task when
+// the operation closes it.
+TEST(ProgressWindow, NamesItsTaskAndShowsAPercentage) {
+    TProgressWindow progress;
+    progress.SetTask(QStringLiteral("Mean Up To 31.03.01 00:00, from 01.01.01 00:00"));
+    progress.ShowProgress(10, 0);
+    TFormProgress* window = progress.Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Task()->text(),
+              QStringLiteral("Mean Up To 31.03.01 00:00, from 01.01.01 00:00"));
+    EXPECT_FALSE(window->Task()->isHidden());
+    EXPECT_GE(window->width(), window->Task()->sizeHint().width());
+    progress.SetProgress(2.5);
+    EXPECT_EQ(window->Bar()->text(), QStringLiteral("25 %"));
+    progress.CloseProgress();
+    progress.ShowProgress(1, 0);
+    EXPECT_TRUE(progress.Window()->Task()->isHidden());
+    EXPECT_EQ(progress.Window()->size(), QSize(185, 74));
     progress.CloseProgress();
 }

@@ -1,5 +1,6 @@
 #include "app/AboutBox.h"
 #include "app/CanvasFilm.h"
+#include "app/DestroyedWindowFilter.h"
 #include "app/Instruction.h"
 #include "app/MDIChild.h"
 #include "app/MainWindow.h"
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
     // Our instance socket and Qt's own files need a folder only we can enter.
     RuntimeFolder::provide();
     QApplication app(argc, argv);
+    TDestroyedWindowFilter destroyedWindows;
+    app.installNativeEventFilter(&destroyedWindows);
     QApplication::setApplicationName(QStringLiteral("Kinetra"));
     QApplication::setApplicationVersion(VersionText());
     // The installed menu entry (share/applications/kinetra.desktop): its name and icon.
