@@ -5,7 +5,9 @@
 #include "common/FilmCalendar.h"
 #include "common/FilmDisplay.h"
 #include "export/ExportProvenance.h"
+#include "export/FilmDigest.h"
 #include "export/FilmExport.h"
+#include "film/FilmDataSourceFactory.h"
 #include "picture/FilmGraph.h"
 #include "picture/FilmKurve.h"
 #include "picture/FilmLabels.h"
@@ -212,6 +214,8 @@ std::unique_ptr<TFilmCanvas> OpenJobCanvas(const CanvasJobOptions& options) {
     if (!QFileInfo(QFileInfo(options.output).absolutePath()).isDir())
         throw CliError(QStringLiteral("%1: the folder does not exist").arg(options.output));
     std::unique_ptr<TFilmCanvas> canvas = openCanvas(options);
+    if (options.recordsFilm)
+        TFilmDigest::Prefetch(FilmSourceFiles(canvas->Source->SourceFiles().front()));
     TFilmDataSource& source = *canvas->Source;
     // The settings first: their year handling decides which dates the film shows.
     int width = options.width;

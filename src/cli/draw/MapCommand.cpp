@@ -4,7 +4,9 @@
 #include "cli/StderrProgress.h"
 #include "cli/draw/CliCanvas.h"
 #include "export/ExportProvenance.h"
+#include "export/FilmDigest.h"
 #include "export/MapExport.h"
+#include "film/FilmDataSourceFactory.h"
 #include "picture/TimeDepthMap.h"
 
 #include <QFileInfo>
@@ -107,6 +109,8 @@ int runMap(const TCliArguments& arguments) {
     if (!QFileInfo(QFileInfo(request.output).absolutePath()).isDir())
         throw CliError(QStringLiteral("%1: the folder does not exist").arg(request.output));
     const CliFilm film = OpenCliFilm(request.film);
+    // The map's record carries the film's checksum: read it while the map is built.
+    TFilmDigest::Prefetch(FilmSourceFiles(request.film));
     // A period given by one end runs to the film's other end.
     const auto [first, last] = film.source->DateRange();
     if (request.from || request.to) {
