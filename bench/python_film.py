@@ -41,15 +41,16 @@ TARGETS = {
 }
 
 
-def write_film(path):
-    """The ten-year film of bench/period.cpp: values that change with depth and time."""
+def write_film(path, steps=STEPS):
+    """The ten-year film of bench/period.cpp (or as many hours as `steps`): values that change
+    with depth and time."""
     layers = [("Plaster", 1.5, ELEMENTS // 5), ("Brick", 24.0, ELEMENTS * 3 // 5),
               ("Insulation", 10.0, ELEMENTS // 5)]
     width = HEADER + 3 * ELEMENTS + 2 * (len(layers) + 1)
-    k = np.arange(STEPS, dtype=np.float64)[:, None]
+    k = np.arange(steps, dtype=np.float64)[:, None]
     j = np.arange(ELEMENTS, dtype=np.float64)[None, :]
     season = np.sin(k * 6.283185307 / 8760)
-    records = np.zeros((STEPS, width), dtype=np.float32)
+    records = np.zeros((steps, width), dtype=np.float32)
     records[:, 0] = k[:, 0]
     records[:, HEADER:HEADER + 3 * ELEMENTS:3] = 10 + 10 * season * (ELEMENTS - j) / ELEMENTS
     records[:, HEADER + 1:HEADER + 3 * ELEMENTS:3] = 20 + k % 24

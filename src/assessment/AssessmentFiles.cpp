@@ -1,11 +1,13 @@
 #include "assessment/AssessmentFiles.h"
 
+#include "common/FilmDateText.h"
 #include "common/FilmDisplay.h"
 #include "common/NumberFormat.h"
 #include "common/OutputFile.h"
 #include "common/TextCodec.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 #include <cmath>
 #include <stdexcept>
@@ -21,12 +23,15 @@ QString number(double value) {
 }
 
 // Date and time of day as two columns.
-QString dateColumns(double date, bool absoluteYears) {
-    const int minutes = int(std::llround((date - std::floor(date)) * 24 * 60) % (24 * 60));
-    return FormatFilmDate(date, absoluteYears) + kTab +
-           QStringLiteral("%1:%2")
-               .arg(minutes / 60, 2, 10, QChar(u'0'))
-               .arg(minutes % 60, 2, 10, QChar(u'0'));
+QString dateColumns(TFilmDateText& dates, double date) {
+    return dates.Date(date) + kTab + dates.ClockTime(date);
+}
+
+// number() appended after a tab.
+void appendNumber(QString& text, double value, QChar separator) {
+    text += kTab;
+    if (std::isfinite(value))
+        AppendGeneral(text, value, 5, separator);
 }
 
 int displayType(CourseQuantity quantity) {
@@ -62,8 +67,8 @@ QString elementTitle(const TElementCourse& course, bool si) {
            FormatGeneral(FilmToDisplay(kQuantityLengthCm, si, false, course.CentreCm()), 4);
 }
 
-QByteArray fileBytes(const QStringList& lines) {
-    return EncodeWindows1252(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+QString joined(const QStringList& lines) {
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
 } // namespace
@@ -105,13 +110,21 @@ QByteArray AssessmentFileBytes(const TElementCourse& course, const MouldSettings
                  QStringLiteral("\t[-]\t") + bracketed(unitOf(t, si)) + kTab +
                  bracketed(unitOf(rh, si));
     const std::vector<CourseStep>& steps = course.Steps();
-    for (size_t k = 0; k < steps.size(); ++k)
-        lines << dateColumns(steps[k].Date, absoluteYears) + kTab +
-                     number(shown(t, si, steps[k].Temperature)) + kTab +
-                     number(steps[k].RelativeHumidity) + kTab + number(assessment.Index[k]) + kTab +
-                     number(shown(t, si, assessment.Ashrae.MeanTemperature[k])) + kTab +
-                     number(assessment.Ashrae.MeanHumidity[k]);
-    return fileBytes(lines);
+    QString text = joined(lines);
+    // About 60 characters a step.
+    text.reserve(text.size() + qsizetype(steps.size()) * 64);
+    TFilmDateText dates(absoluteYears);
+    const QChar separator = QLocale().decimalPoint().front();
+    for (size_t k = 0; k < steps.size(); ++k) {
+        text += dateColumns(dates, steps[k].Date);
+        appendNumber(text, shown(t, si, steps[k].Temperature), separator);
+        appendNumber(text, steps[k].RelativeHumidity, separator);
+        appendNumber(text, assessment.Index[k], separator);
+        appendNumber(text, shown(t, si, assessment.Ashrae.MeanTemperature[k]), separator);
+        appendNumber(text, assessment.Ashrae.MeanHumidity[k], separator);
+        text += QStringLiteral("\r\n");
+    }
+    return EncodeWindows1252(text);
 }
 
 QByteArray EventFileBytes(const TElementCourse& course, const ThresholdRule& rule,
@@ -126,12 +139,12 @@ QByteArray EventFileBytes(const TElementCourse& course, const ThresholdRule& rul
     lines << QStringLiteral("Start\t\tEnd\t\tHours\t") +
                  (rule.Above ? QStringLiteral("Maximum") : QStringLiteral("Minimum"));
     lines << QStringLiteral("\t\t\t\t[h]\t") + bracketed(unitOf(q, si));
+    TFilmDateText dates(absoluteYears);
     for (const ThresholdEvent& event : events.Events)
-        lines << dateColumns(event.Start, absoluteYears) + kTab +
-                     dateColumns(event.End, absoluteYears) + kTab + number(event.Hours) + kTab +
-                     number(shown(q, si, event.Extreme));
+        lines << dateColumns(dates, event.Start) + kTab + dateColumns(dates, event.End) + kTab +
+                     number(event.Hours) + kTab + number(shown(q, si, event.Extreme));
     lines << QStringLiteral("Total\t\t\t\t") + number(events.TotalHours);
-    return fileBytes(lines);
+    return EncodeWindows1252(joined(lines));
 }
 
 void WriteExportFile(const QString& path, const QByteArray& bytes) {

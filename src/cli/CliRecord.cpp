@@ -2,6 +2,7 @@
 
 #include "cli/CliFilm.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -18,6 +19,18 @@ template <typename Number> void appendNumber(QByteArray& out, Number value) {
 
 void appendJsonText(QByteArray& out, const QString& text) {
     out += '"';
+    // Keys and most texts are plain ASCII: written without a UTF-8 copy.
+    const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x80 && c != u'"' && c != u'\\';
+    });
+    if (plain) {
+        const qsizetype at = out.size();
+        out.resize(at + text.size());
+        std::transform(text.begin(), text.end(), out.begin() + at,
+                       [](QChar c) { return char(c.unicode()); });
+        out += '"';
+        return;
+    }
     for (const char c : text.toUtf8()) {
         const auto u = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
@@ -130,7 +143,7 @@ const TCliList& TCliValue::List() const {
 
 void TCliValue::AppendJson(QByteArray& out) const {
     if (IsRecord()) {
-        out += Record().Json();
+        Record().AppendJson(out);
     } else if (IsList()) {
         out += '[';
         bool first = true;
@@ -145,6 +158,10 @@ void TCliValue::AppendJson(QByteArray& out) const {
         appendJsonText(out, *text);
     } else if (std::holds_alternative<std::monostate>(m_value)) {
         out += "null";
+    } else if (const auto* number = std::get_if<double>(&m_value)) {
+        appendNumber(out, *number);
+    } else if (const auto* single = std::get_if<SingleValue>(&m_value)) {
+        appendNumber(out, single->value);
     } else {
         out += CellText();
     }
@@ -195,7 +212,13 @@ const TCliValue* TCliRecord::Find(const QString& key) const {
 }
 
 QByteArray TCliRecord::Json() const {
-    QByteArray out = "{";
+    QByteArray out;
+    AppendJson(out);
+    return out;
+}
+
+void TCliRecord::AppendJson(QByteArray& out) const {
+    out += '{';
     bool first = true;
     for (const Field& field : m_fields) {
         if (!first)
@@ -205,7 +228,7 @@ QByteArray TCliRecord::Json() const {
         out += ':';
         field.value.AppendJson(out);
     }
-    return out + '}';
+    out += '}';
 }
 
 QByteArray CsvTable(const std::vector<TCliRecord>& records) {

@@ -69,6 +69,7 @@ public:
 
     // One JSON object, compact.
     QByteArray Json() const;
+    void AppendJson(QByteArray& out) const;
 
 private:
     std::vector<Field> m_fields;

@@ -3,8 +3,9 @@
 #include "common/FilmCalendar.h"
 #include "common/NumberFormat.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QLocale>
+#include <QTime>
 
 namespace kinetra {
 
@@ -73,23 +74,18 @@ QString WindowsToQtDatePattern(const QString& pattern) {
     return result;
 }
 
-namespace {
-
-QDateTime toDateTime(double date) {
-    const DateParts p = DecodeDate(date);
-    return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second));
-}
-
-} // namespace
-
+// Plain date and time, never a local QDateTime: that would look up the time zone for every
+// date, and shift a film's time that falls into a daylight-saving gap.
 QString FormatFilmDate(double date, bool absoluteYears) {
-    return QLocale().toString(toDateTime(date).date(),
+    const DateParts p = DecodeDate(date);
+    return QLocale().toString(QDate(p.year, p.month, p.day),
                               WindowsToQtDatePattern(FilmDateFormat(absoluteYears)));
 }
 
 QString FormatFilmDateTime(double date, bool absoluteYears) {
+    const DateParts p = DecodeDate(date);
     return FormatFilmDate(date, absoluteYears) + u' ' +
-           QLocale().toString(toDateTime(date).time(), QLocale::ShortFormat);
+           QLocale().toString(QTime(p.hour, p.minute, p.second), QLocale::ShortFormat);
 }
 
 } // namespace kinetra

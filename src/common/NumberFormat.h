@@ -19,6 +19,13 @@ QString FormatGeneral(double value, int digits);
 // The same with an explicit decimal separator, for files that fix it.
 QString FormatGeneral(double value, int digits, QChar decimalSeparator);
 
+// The same appended to `text`, for writers of many numbers.
+void AppendGeneral(QString& text, double value, int digits, QChar decimalSeparator);
+
+// The same with '.' as separator into `out`, which must hold kGeneralTextChars; returns the end.
+inline constexpr int kGeneralTextChars = 32;
+char* WriteGeneral(char* out, double value, int digits);
+
 // Reads a decimal number independent of the locale: every comma counts as a decimal point; sign
 // and exponent are optional. Empty when the text is empty or not read completely.
 std::optional<double> ParseNumber(const QString& text);

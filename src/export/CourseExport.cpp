@@ -1,5 +1,6 @@
 #include "export/CourseExport.h"
 
+#include "common/FilmDateText.h"
 #include "common/FilmDisplay.h"
 #include "common/NumberFormat.h"
 #include "common/OutputFile.h"
@@ -11,19 +12,12 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
-#include <QTime>
 
-#include <cmath>
 #include <stdexcept>
 
 namespace kinetra {
 
 namespace {
-
-QString timeOfDay(double date) {
-    const qint64 minutes = qint64(std::llround((date - std::floor(date)) * 24 * 60)) % (24 * 60);
-    return QLocale().toString(QTime(int(minutes / 60), int(minutes % 60)), QLocale::ShortFormat);
-}
 
 QString meanName(const TCourseData& course) {
     return course.WaterContentCurve.Name + u' ' + TranslateFilmText(QStringLiteral("(Mean)"));
@@ -33,9 +27,7 @@ QString meanName(const TCourseData& course) {
 
 QByteArray CourseFileBytes(const TCourseData& course) {
     const QChar tab = u'\t';
-    const auto number = [](const std::vector<double>& values, size_t i) {
-        return FormatGeneral(i < values.size() ? values[i] : 0.0, 5);
-    };
+    const QChar separator = QLocale().decimalPoint().front();
     QStringList lines;
     lines << QStringLiteral("TAVO Export Courses");
     lines << course.Title();
@@ -46,14 +38,22 @@ QByteArray CourseFileBytes(const TCourseData& course) {
                  course.HumidityCurve.BracketedUnit + tab + course.WaterContentCurve.BracketedUnit +
                  tab + course.DewpointCurve.BracketedUnit + tab +
                  course.WaterContentCurve.BracketedUnit;
+    QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    // About 60 characters a step.
+    text.reserve(text.size() + qsizetype(course.Times.size()) * 64);
+    TFilmDateText dates(course.AbsoluteYears);
     for (size_t i = 0; i < course.Times.size(); ++i) {
         const double date = course.Times[i];
-        lines << FormatFilmDate(date, course.AbsoluteYears) + tab + timeOfDay(date) + tab +
-                     number(course.Temperature, i) + tab + number(course.Humidity, i) + tab +
-                     number(course.WaterContent, i) + tab + number(course.Dewpoint, i) + tab +
-                     number(course.LayerMeanWaterContent, i);
+        text += dates.Date(date) + tab + dates.TimeOfDay(date);
+        for (const std::vector<double>* values :
+             {&course.Temperature, &course.Humidity, &course.WaterContent, &course.Dewpoint,
+              &course.LayerMeanWaterContent}) {
+            text += tab;
+            AppendGeneral(text, i < values->size() ? (*values)[i] : 0.0, 5, separator);
+        }
+        text += QStringLiteral("\r\n");
     }
-    return EncodeWindows1252(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return EncodeWindows1252(text);
 }
 
 void ExportCourse(const TCourseData& course, const QString& path) {

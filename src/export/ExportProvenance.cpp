@@ -1,16 +1,14 @@
 #include "export/ExportProvenance.h"
 
 #include "common/FilmCalendar.h"
-#include "common/InputFile.h"
 #include "common/Version.h"
+#include "export/FilmDigest.h"
 #include "export/FilmExport.h"
 #include "film/FilmDataSourceFactory.h"
 #include "film/FilmDifference.h"
 #include "picture/FilmCanvas.h"
 #include "picture/FilmSettingsFile.h"
 
-#include <QCryptographicHash>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -133,23 +131,9 @@ void readMap(const EntryReader& in, TExportProvenance& p) {
 } // namespace
 
 QString FilesSha256(const QStringList& paths, qint64& size) {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    QByteArray block;
-    size = 0;
-    for (const QString& path : paths) {
-        // Guarded as every reader: a FIFO or a device would never end.
-        QFile file;
-        QString error;
-        if (!InputFile::open(file, path, error))
-            throw std::runtime_error(error.toStdString());
-        while (!(block = file.read(1 << 20)).isEmpty()) {
-            hash.addData(block);
-            size += block.size();
-        }
-        if (file.error() != QFileDevice::NoError)
-            fail(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
-    }
-    return QString::fromLatin1(hash.result().toHex());
+    TFilmDigest digest = TFilmDigest::Of(paths);
+    size = digest.Size;
+    return digest.Sha256;
 }
 
 namespace {

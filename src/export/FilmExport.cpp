@@ -1,5 +1,6 @@
 #include "export/FilmExport.h"
 
+#include "common/FilmDateText.h"
 #include "common/FilmDisplay.h"
 #include "common/NumberFormat.h"
 #include "common/TextCodec.h"
@@ -9,12 +10,9 @@
 #include "picture/FilmLabels.h"
 #include "picture/FilmTexts.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <QImage>
-#include <QLocale>
 
-#include <cmath>
 #include <stdexcept>
 
 namespace kinetra {
@@ -31,11 +29,6 @@ QString bracketed(const QString& unit) {
 
 QString boundaryLabel() {
     return u'(' + TranslateFilmText(QStringLiteral("Boundary Cond. ")) + QStringLiteral(")\t");
-}
-
-QString timeOfDay(double date) {
-    const qint64 minutes = qint64(std::llround((date - std::floor(date)) * 24 * 60)) % (24 * 60);
-    return QLocale().toString(QTime(int(minutes / 60), int(minutes % 60)), QLocale::ShortFormat);
 }
 
 [[noreturn]] void fail(const QString& path, const QString& reason) {
@@ -62,7 +55,8 @@ QByteArray TimestepFileBytes(const TFilmCanvas& canvas) {
 
     QStringList lines;
     lines << QStringLiteral("Tavo Export Timestep");
-    lines << FormatFilmDate(date, canvas.AbsoluteYears()) + tab + timeOfDay(date);
+    TFilmDateText dateText(canvas.AbsoluteYears());
+    lines << dateText.Date(date) + tab + dateText.TimeOfDay(date);
     lines << QStringLiteral("Position\t") + temperature.Name() + tab + humidity.Name() + tab +
                  water.Name() + tab + dewpoint.Name() + tab + radiation.QuantityName + tab +
                  rain.QuantityName;

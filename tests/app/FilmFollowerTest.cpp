@@ -218,6 +218,8 @@ TEST_F(FollowerFixture, ACutCopyIsNoRunningFilm) { // #35
     ASSERT_NE(child, nullptr);
     EXPECT_FALSE(follow().isChecked());
     EXPECT_EQ(shownHours(child), 0.0f);
-    EXPECT_EQ(child->windowTitle(), QFileInfo(path).fileName());
+    // A cut film says what it holds, never that it runs (#30).
+    EXPECT_EQ(child->windowTitle(),
+              QFileInfo(path).fileName() + QStringLiteral(" — holds 2 of 100 h"));
     EXPECT_TRUE(status().isEmpty());
 }

@@ -31,6 +31,17 @@ TEST(FormatGeneral, FixedScientificRoundingAndClamp) {
         {1.0 / 3, 40, "0.333333333333333315"}, // clamped to 18 digits
         {20.0, 4, "20"},
         {0.1, 4, "0.1"},
+        // Exact binary ties round to even, as printf does (#32).
+        {0.125, 2, "0.12"},
+        {0.375, 2, "0.38"},
+        {1.0625, 4, "1.062"},
+        {-1.0625, 4, "-1.062"},
+        {1e300, 5, "1E300"},
+        {5e-324, 3, "4.94E-324"},
+        {-1.7976931348623157e308, 18, "-1.79769313486231571E308"},
+        {INFINITY, 5, "INF"},
+        {-INFINITY, 5, "-INF"},
+        {NAN, 5, "NAN"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatGeneral(c.value, c.digits, u'.').toStdString(), c.text)

@@ -160,8 +160,9 @@ TEST(CourseData, ValuesAsTheCurvesShowThemAndTheFile) {
         ASSERT_EQ(lines.size(), 4 + 3);
         EXPECT_EQ(lines[0], QStringLiteral("TAVO Export Courses"));
         EXPECT_EQ(lines[1], QStringLiteral("Brick ") + (c.si ? u"2.5"_s : u"0.9843"_s));
-        if (!c.header.isEmpty())
+        if (!c.header.isEmpty()) {
             EXPECT_EQ(lines[2], c.header);
+        }
         EXPECT_EQ(lines[3], c.units);
         EXPECT_EQ(lines[4], FormatFilmDate(kStart, false) + u"\t00:00"_s + c.firstLine);
         for (const QString& line : lines.mid(2))

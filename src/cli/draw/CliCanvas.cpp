@@ -6,7 +6,9 @@
 #include "common/FilmCalendar.h"
 #include "common/FilmDisplay.h"
 #include "export/ExportProvenance.h"
+#include "export/FilmDigest.h"
 #include "export/FilmExport.h"
+#include "film/FilmDataSourceFactory.h"
 #include "picture/FilmGraph.h"
 #include "picture/FilmKurve.h"
 #include "picture/FilmLabels.h"
@@ -213,6 +215,8 @@ std::unique_ptr<TFilmCanvas> OpenJobCanvas(const CanvasJobOptions& options) {
     // Said before any work, not after a long mean.
     RequireWritableOutput(options.output);
     std::unique_ptr<TFilmCanvas> canvas = openCanvas(options);
+    if (options.recordsFilm)
+        TFilmDigest::Prefetch(FilmSourceFiles(canvas->Source->SourceFiles().front()));
     TFilmDataSource& source = *canvas->Source;
     // The settings first: their year handling decides which dates the film shows.
     int width = options.width;

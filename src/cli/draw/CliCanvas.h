@@ -29,6 +29,8 @@ struct CanvasJobOptions {
     QString kfg;
     QString minus; // film B: the job draws FILM − B (TFilmDifference)
     TDepthAlignment align = TDepthAlignment::Inside;
+    // The output records the film's checksum: the film is read for it while the picture is drawn.
+    bool recordsFilm = false;
 };
 
 // Reads the common words. UsageError for a missing film or output, for several films and for an

@@ -5,6 +5,8 @@
 #include "cli/draw/CliCanvas.h"
 #include "cli/draw/CliMap.h"
 #include "common/FilmDisplay.h"
+#include "export/FilmDigest.h"
+#include "film/FilmDataSourceFactory.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -129,6 +131,8 @@ int runMap(const TCliArguments& arguments) {
     // Said before any work, not after a long read.
     RequireWritableOutput(request.output);
     const CliFilm film = OpenCliFilm(request.film);
+    // The map's record carries the film's checksum: read it while the map is built.
+    TFilmDigest::Prefetch(FilmSourceFiles(request.film));
     // A period given by one end runs to the film's other end.
     const auto [first, last] = film.source->DateRange();
     if (request.from || request.to) {

@@ -33,6 +33,8 @@ int runMean(const TCliArguments& arguments) {
         CanvasJobOptions job = options;
         if (output.Machine())
             job.output = QStringLiteral("-");
+        else
+            job.recordsFilm = QFileInfo(options.output).suffix().toLower() != u"asc";
         const std::unique_ptr<TFilmCanvas> canvas = OpenJobCanvas(job);
         RequireDateInFilm(*canvas, film, to);
         TStderrProgress progress(CliProgressLabel(arguments, film));

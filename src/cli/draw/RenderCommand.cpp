@@ -9,12 +9,13 @@ namespace kinetra {
 namespace {
 
 int runRender(const TCliArguments& arguments) {
-    const CanvasJobOptions options =
+    CanvasJobOptions options =
         ParseCanvasOptions(arguments, {QStringLiteral("png"), QStringLiteral("bmp"),
                                        QStringLiteral("svg"), QStringLiteral("pdf")});
     const std::optional<QString> scaleText = arguments.Value(QStringLiteral("--scale"));
     const int scale = scaleText ? ParsePictureScale(*scaleText) : 1;
     RequirePictureSize(options, scale);
+    options.recordsFilm = true;
     const std::unique_ptr<TFilmCanvas> canvas = OpenJobCanvas(options);
     WriteCanvasPicture(*canvas, options.output, scale);
     PrintWrittenRecord(arguments,

@@ -62,6 +62,7 @@ int runAvi(const TCliArguments& arguments) {
         throw UsageError(QStringLiteral("--end must lie after --start"));
     options.hasDate = words.start.has_value();
     options.date = words.start.value_or(0);
+    options.recordsFilm = true;
     const std::unique_ptr<TFilmCanvas> canvas = OpenJobCanvas(options);
     const TFilmDataSource& source = *canvas->Source;
     if (words.end)
