@@ -1,7 +1,6 @@
 #include "export/FilmDigest.h"
 
 #include "common/InputFile.h"
-
 #include "export/DigestCache.h"
 
 #include <QFile>
