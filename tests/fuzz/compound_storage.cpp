@@ -7,6 +7,12 @@
 
 using namespace kinetra;
 
+// libgsf leaks a directory entry of a damaged file (see lsan.supp). glib and libgsf have no frame
+// pointers, so only the slow unwinder reaches the frame the suppression names.
+extern "C" const char* __asan_default_options() {
+    return "fast_unwind_on_malloc=0";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString path = WriteFuzzInput(QStringLiteral("project.tvo"), data, size);
     if (path.isEmpty())
