@@ -247,9 +247,12 @@ class Film:
         ``speed_class`` and ``max_class`` (default: the speed class) are "very sensitive",
         "sensitive", "medium resistant" or "resistant" (blanks, hyphens or underscores);
         ``decline`` the factor Cmat (default by the speed class). Returns a dict with
-        ``maximum_index``, ``maximum_date``, ``passed`` (M <= 3), ``ashrae160_hours`` and per
-        step the arrays ``dates``, ``hours``, ``temperature`` (°C), ``humidity`` (%), ``index``
-        and the ASHRAE 160 30-day means; the element's ``element``, ``depth`` and ``layer``.
+        ``maximum_index``, ``maximum_date``, ``passed`` (M <= 3), ``ashrae160_hours`` (flagged),
+        ``ashrae160_assessed_hours``, ``ashrae160_unassessed_hours`` (the first 30 days),
+        ``ashrae160_passed`` (hours assessed and none flagged) and per step the arrays
+        ``dates``, ``hours``, ``temperature`` (°C), ``humidity`` (%), ``index`` (at each date)
+        and the ASHRAE 160 means of the 30 days before it (NaN for the first 30 days); the
+        element's ``element``, ``depth`` and ``layer``.
         """
         index = self._element(element, depth)
         result = self._core.assess(

@@ -1,7 +1,5 @@
 #include "app/TCPCommand.h"
 
-#include "app/MainWindow.h"
-
 namespace kinetra {
 
 namespace {
@@ -20,30 +18,6 @@ std::optional<TTCPCommand> ParseTCPCommand(const QString& line) {
     command.Number = TTCPCommand::Kind(digit - u'0');
     command.Path = line.mid(3, kMaxPathLength);
     return command;
-}
-
-TTCPServer::CommandHandler MainWindowCommands(TFormMainKinetra& window) {
-    return [&window](int, const QString& line, QString& reply) {
-        const std::optional<TTCPCommand> command = ParseTCPCommand(line);
-        if (!command)
-            return;
-        switch (command->Number) {
-        case TTCPCommand::Open:
-            window.OpenFilm(command->Path, {});
-            break;
-        case TTCPCommand::Close:
-            window.CloseFilm(command->Path, {});
-            reply = QStringLiteral("OK");
-            break;
-        case TTCPCommand::Quit:
-            window.close();
-            break;
-        case TTCPCommand::NewData:
-            window.RefreshFilm(command->Path, {});
-            reply = QStringLiteral("OK");
-            break;
-        }
-    };
 }
 
 } // namespace kinetra

@@ -73,6 +73,24 @@ QString joined(const QStringList& lines) {
 
 } // namespace
 
+QString MouldVerdictText(const MouldAssessment& assessment) {
+    return QStringLiteral("Mould index (M <= 3): ") +
+           (assessment.Passed ? QStringLiteral("passed") : QStringLiteral("failed"));
+}
+
+QString Ashrae160Verdict(const Ashrae160& ashrae) {
+    if (ashrae.AssessedHours <= 0)
+        return QStringLiteral("not assessed");
+    return ashrae.Passed ? QStringLiteral("passed") : QStringLiteral("failed");
+}
+
+QString Ashrae160VerdictText(const Ashrae160& ashrae) {
+    return QStringLiteral("ASHRAE 160 (met when no hour is flagged): %1, %2 h flagged of %3 h "
+                          "assessed, %4 h not assessed (the first 30 days)")
+        .arg(Ashrae160Verdict(ashrae), number(ashrae.Hours), number(ashrae.AssessedHours),
+             number(ashrae.UnassessedHours));
+}
+
 QByteArray AssessmentFileBytes(const TElementCourse& course, const MouldSettings& settings,
                                const MouldAssessment& assessment, bool si, bool absoluteYears) {
     const auto t = CourseQuantity::Temperature;
@@ -83,7 +101,8 @@ QByteArray AssessmentFileBytes(const TElementCourse& course, const MouldSettings
     lines << elementTitle(course, si) + kTab + QStringLiteral("Growth: ") +
                  MouldSensitivityName(settings.SpeedClass) + kTab + QStringLiteral("Mmax: ") +
                  MouldSensitivityName(settings.MaximumClass) + kTab + QStringLiteral("Cmat: ") +
-                 number(settings.DeclineFactor);
+                 number(settings.DeclineFactor) + kTab + MouldVerdictText(assessment) + kTab +
+                 Ashrae160VerdictText(assessment.Ashrae);
     lines << QStringLiteral("Time\t\t") + CourseQuantityName(t) + kTab + CourseQuantityName(rh) +
                  QStringLiteral("\tMould Index\t") + CourseQuantityName(t) + mean + kTab +
                  CourseQuantityName(rh) + mean;

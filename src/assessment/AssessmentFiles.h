@@ -14,8 +14,16 @@ namespace kinetra {
 // display units (SI, or IP when `si` is false), dates as the film shows them, Windows-1252 with
 // CRLF line ends.
 
-// One line per step: date, time, temperature, relative humidity, mould index and the two 30-day
-// means.
+// The verdicts as the files and the result window give them: "Mould index (M <= 3): passed" and
+// the ASHRAE 160 hours with their own verdict and the hours not assessed.
+QString MouldVerdictText(const MouldAssessment& assessment);
+QString Ashrae160VerdictText(const Ashrae160& ashrae);
+// "passed", "failed", or "not assessed" when no hour had 30 days behind it.
+QString Ashrae160Verdict(const Ashrae160& ashrae);
+
+// The settings line carries both verdicts; then one line per step: date, time, temperature,
+// relative humidity, the mould index at that date and the means of the 30 days before it (empty
+// for the first 30 days, which are not assessed).
 QByteArray AssessmentFileBytes(const TElementCourse& course, const MouldSettings& settings,
                                const MouldAssessment& assessment, bool si, bool absoluteYears);
 

@@ -20,14 +20,17 @@ double hoursAbove(const std::vector<CourseStep>& steps, double humidity) {
     return ThresholdEvents::Find(steps, rule).TotalHours;
 }
 
-double meanHumidity(const std::vector<CourseStep>& steps) {
+double meanHumidity(const std::vector<CourseStep>& steps, std::optional<double> lastStepHours) {
     double sum = 0;
     double hours = 0;
-    for (const CourseStep& step : steps) {
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const CourseStep& step = steps[k];
         if (!std::isfinite(step.RelativeHumidity))
             continue;
-        sum += double(step.RelativeHumidity) * step.Duration;
-        hours += step.Duration;
+        const double weight =
+            k + 1 == steps.size() ? lastStepHours.value_or(step.Duration) : step.Duration;
+        sum += double(step.RelativeHumidity) * weight;
+        hours += weight;
     }
     return hours > 0 ? sum / hours : std::nan("");
 }
@@ -88,7 +91,8 @@ std::vector<TSummaryPosition> TStudySummary::InterfacePositions(const TFilmDataS
 }
 
 TPositionSummary TStudySummary::OfCourse(const std::vector<CourseStep>& steps,
-                                         const TSummaryPosition& position) {
+                                         const TSummaryPosition& position,
+                                         std::optional<double> meanLastStepHours) {
     TPositionSummary summary;
     summary.Position = position;
     if (steps.empty())
@@ -105,10 +109,9 @@ TPositionSummary TStudySummary::OfCourse(const std::vector<CourseStep>& steps,
     }
     summary.HoursAbove80 = hoursAbove(steps, 80);
     summary.HoursAbove95 = hoursAbove(steps, 95);
-    summary.MeanHumidity = meanHumidity(steps);
+    summary.MeanHumidity = meanHumidity(steps, meanLastStepHours);
     summary.Mould = MouldAssessment::Evaluate(steps, position.Mould);
-    // The criterion is met when no hour is flagged.
-    summary.Ashrae160Passed = !(summary.Mould.Ashrae.Hours > 0);
+    summary.Ashrae160Passed = summary.Mould.Ashrae.Passed;
     summary.Years = yearsOf(steps);
     return summary;
 }
@@ -151,7 +154,8 @@ TStudySummary::Summarise(TFilmDataSource& source, const std::vector<TSummaryPosi
             steps[k].WaterContent = values[p][3 * k + 1];
             steps[k].RelativeHumidity = values[p][3 * k + 2];
         }
-        TPositionSummary summary = OfCourse(steps, positions[p]);
+        // The mean as the period statistics weigh it: the last step holds a time step.
+        TPositionSummary summary = OfCourse(steps, positions[p], double(source.TimeStep));
         summary.Layer = layerNameOf(source, positions[p].Element);
         summary.CentreCm = source.Centres.at(std::size_t(positions[p].Element));
         summaries.push_back(std::move(summary));

@@ -45,7 +45,7 @@ struct TPositionSummary {
     double HoursAbove95 = 0;
     double MeanHumidity = 0; // %, each step's value weighted by its duration
     MouldAssessment Mould;
-    bool Ashrae160Passed = true; // no hour meets the criterion
+    bool Ashrae160Passed = true; // hours were assessed and none meets the criterion
     std::vector<TYearWater> Years;
 };
 
@@ -65,9 +65,12 @@ public:
     Summarise(TFilmDataSource& source, const std::vector<TSummaryPosition>& positions,
               TProgressSink& progress);
 
-    // The summary of one position's course (CourseStep order, durations set).
+    // The summary of one position's course (CourseStep order, durations set). Hours count the
+    // time inside the film; the mean humidity weighs the last step by `meanLastStepHours` when
+    // given (the period statistics give it the film's time step), else by its duration.
     static TPositionSummary OfCourse(const std::vector<CourseStep>& steps,
-                                     const TSummaryPosition& position);
+                                     const TSummaryPosition& position,
+                                     std::optional<double> meanLastStepHours = std::nullopt);
 };
 
 } // namespace kinetra

@@ -46,7 +46,7 @@ AssessRequest parseArguments(const TCliArguments& arguments) {
             throw UsageError(QStringLiteral("-o OUT.asc takes one film; give --format for "
                                             "several"));
         else
-            RequireOutputFolder(request.ascFile);
+            RequireWritableOutput(request.ascFile);
     }
     AscBytes(arguments, {}); // a wrong --encoding is said before any work
     const std::optional<double> decline = CourseNumber(arguments, QStringLiteral("--decline"));
@@ -87,6 +87,9 @@ TCliRecord assessmentRecord(const QString& path, const TElementCourse& course,
         .SetDate(QStringLiteral("MaximumDate"), result.MaximumDate)
         .Set(QStringLiteral("Passed"), result.Passed)
         .Set(QStringLiteral("Ashrae160Hours"), result.Ashrae.Hours)
+        .Set(QStringLiteral("Ashrae160AssessedHours"), result.Ashrae.AssessedHours)
+        .Set(QStringLiteral("Ashrae160UnassessedHours"), result.Ashrae.UnassessedHours)
+        .Set(QStringLiteral("Ashrae160Passed"), result.Ashrae.Passed)
         .Set(QStringLiteral("Units"),
              TCliRecord()
                  .Set(QStringLiteral("Temperature"), QStringLiteral("°C"))
@@ -153,10 +156,13 @@ const CliCommandRegistration registration({
     runAssess,
     QStringLiteral("Assesses the mould risk at one element: the VTT mould index over the film "
                    "(or a period) with its maximum and the verdict M <= 3, and the hours of the "
-                   "ASHRAE 160-2009 criterion (30-day means of RH >= 80 % at 5 to 40 °C). The "
-                   "record (JSON unless a format or -o OUT.asc is given): Film, Element, Layer, "
-                   "Centre, From, To, the classes, MaximumIndex, MaximumDate, Passed, "
-                   "Ashrae160Hours, Units."),
+                   "ASHRAE 160-2009 criterion (means of the 30 days before each step: RH >= 80 % "
+                   "at 5 to 40 °C) with its own verdict. The record (JSON unless a format or -o "
+                   "OUT.asc is given): Film, Element, Layer, Centre, From, To, the classes, "
+                   "MaximumIndex, MaximumDate (M is dated at the end of the time it integrates), "
+                   "Passed (M <= 3), Ashrae160Hours (flagged), Ashrae160AssessedHours, "
+                   "Ashrae160UnassessedHours (the first 30 days, which have no full window behind "
+                   "them), Ashrae160Passed (no hour flagged), Units."),
     assessOptions(),
 });
 

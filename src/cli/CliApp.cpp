@@ -302,8 +302,9 @@ QString CliProgramHelp() {
                                   "       kinetra-cli --version | --help\n\n");
     text += wrapped({},
                     QStringLiteral("Kinetra's command-line tool: the jobs of the viewer that "
-                                   "need no display. Dates are YYYY-MM-DDThh:mm on the film "
-                                   "calendar (365 days a year)."),
+                                   "need no display. Dates are YYYY-MM-DDThh:mm as the film shows "
+                                   "them, on its calendar of 365-day years: 29 February does "
+                                   "not exist there and is refused."),
                     0);
     text += QStringLiteral("\nOptions:\n");
     text += wrapped(QStringLiteral("  --version"), QStringLiteral("print the version a.b.c.d"),

@@ -7,11 +7,10 @@
 #include "film/FilmParameterLibrary.h"
 #include "platform/SettingsStore.h"
 
-#include <QDate>
 #include <QFileInfo>
-#include <QTime>
 
 #include <cmath>
+#include <cstdio>
 #include <exception>
 
 namespace kinetra {
@@ -30,7 +29,7 @@ void loadFilmParametersFor(const QString& path) {
 
 } // namespace
 
-CliFilm OpenCliFilm(const QString& path, bool absoluteYears) {
+CliFilm OpenCliFilm(const QString& path, bool absoluteYears, CliHeldWarning held) {
     loadFilmParametersFor(path);
     CliFilm film;
     film.owner = std::make_unique<THeadlessFilmOwner>(absoluteYears, true);
@@ -42,7 +41,27 @@ CliFilm OpenCliFilm(const QString& path, bool absoluteYears) {
     if (!film.source)
         throw CliError(QStringLiteral("%1: not a film (unknown extension)").arg(path));
     RequireValidFilm(*film.source, path);
+    film.heldHours = film.source->HeldHours();
+    if (held == CliHeldWarning::Say)
+        WarnAboutHeldHours(*film.source, film.heldHours, path);
     return film;
+}
+
+void WarnAboutHeldHours(const TFilmDataSource& source, double heldHours, const QString& path) {
+    const QString warning = HeldHoursWarning(source, heldHours);
+    if (!warning.isEmpty())
+        std::fprintf(stderr, "kinetra-cli: warning: %s\n",
+                     CliFileError(path, warning).toLocal8Bit().constData());
+}
+
+void GoToCliStep(TFilmDataSource& source, int step, const QString& path) {
+    // A step beyond the film's end stops at its last one.
+    const int reached = source.GoToStep(step);
+    if (reached != step)
+        throw CliError(QStringLiteral("%1: the film has no step %2 (its steps are 0 to %3)")
+                           .arg(path)
+                           .arg(step)
+                           .arg(reached));
 }
 
 CliFilm OpenCliDifference(const QString& a, const QString& b, const TDifferenceOptions& options) {
@@ -79,15 +98,11 @@ QString CliFileError(const QString& path, const QString& reason) {
 }
 
 double ParseCliDate(const QString& option, const QString& text) {
-    // Date and time apart: a local-time conversion would refuse hours that daylight saving skips.
-    const QStringList parts = text.split(u'T');
-    const QDate d =
-        parts.size() == 2 ? QDate::fromString(parts[0], QStringLiteral("yyyy-MM-dd")) : QDate();
-    const QTime t =
-        parts.size() == 2 ? QTime::fromString(parts[1], QStringLiteral("HH:mm")) : QTime();
-    if (!d.isValid() || !t.isValid())
-        throw UsageError(QStringLiteral("%1 \"%2\" is no date YYYY-MM-DDThh:mm").arg(option, text));
-    return EncodeDate({d.year(), d.month(), d.day(), t.hour(), t.minute(), 0, 0});
+    QString error;
+    const std::optional<double> date = ParseUserFilmDate(text, error);
+    if (!date)
+        throw UsageError(QStringLiteral("%1 %2: %3").arg(option, text, error));
+    return *date;
 }
 
 QString CliDateText(double date) {

@@ -12,11 +12,26 @@ namespace kinetra {
 struct CliFilm {
     std::unique_ptr<THeadlessFilmOwner> owner;
     std::unique_ptr<TFilmDataSource> source;
+    double heldHours = 0; // TFilmDataSource::HeldHours, measured once at opening
 };
+
+// Whether OpenCliFilm says that a film ends early; the commands that wait for a film to grow say
+// what it holds themselves.
+enum class CliHeldWarning { Say, Quiet };
 
 // Opens the film at `path` with the reader its extension selects. Throws CliError naming the file
 // and the reason when it cannot be opened.
-CliFilm OpenCliFilm(const QString& path, bool absoluteYears = false);
+CliFilm OpenCliFilm(const QString& path, bool absoluteYears = false,
+                    CliHeldWarning held = CliHeldWarning::Say);
+
+// Says on stderr, once, that the film at `path` ends before its header's total hours (a cut film,
+// or one a simulation still writes): "warning: PATH: holds N of M hours". `heldHours` as
+// TFilmDataSource::HeldHours gives it.
+void WarnAboutHeldHours(const TFilmDataSource& source, double heldHours, const QString& path);
+
+// Loads step `step` of the film at `path`; CliError naming the film and its steps when the film
+// has no such step.
+void GoToCliStep(TFilmDataSource& source, int step, const QString& path);
 
 // The film at `a` minus the film at `b` (TFilmDifference); CliError naming the file and the
 // reason when either cannot be opened or the two cannot be compared.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <cstdio>
 
@@ -122,7 +123,7 @@ CliOutputOptions ParseOutputOptions(const TCliArguments& arguments) {
         options.format = *format;
         options.output = arguments.Value(QStringLiteral("-o")).value_or(QString());
         if (!options.ToStdout())
-            RequireOutputFolder(options.output);
+            RequireWritableOutput(options.output);
     }
     return options;
 }
@@ -202,15 +203,25 @@ void WriteCliOutput(const QString& output, const QByteArray& bytes) {
         writeStdout(bytes);
         return;
     }
-    RequireOutputFolder(output);
+    RequireWritableOutput(output);
     QString error;
     if (!OutputFile::write(output, bytes, error))
         throw CliError(error);
 }
 
-void RequireOutputFolder(const QString& output) {
-    if (output != u"-" && !QFileInfo(QFileInfo(output).absolutePath()).isDir())
+void RequireWritableOutput(const QString& output) {
+    if (output == u"-")
+        return;
+    const QFileInfo info(output);
+    if (!QFileInfo(info.absolutePath()).isDir())
         throw CliError(QStringLiteral("%1: the folder does not exist").arg(output));
+    if (info.isDir())
+        throw CliError(QStringLiteral("%1: is a folder, not a file").arg(output));
+    // Outputs are written to a new file beside the target and renamed over it: try that here.
+    QTemporaryFile probe(info.absolutePath() + QStringLiteral("/.kinetra-XXXXXX"));
+    if (!probe.open())
+        throw CliError(
+            QStringLiteral("%1: cannot be written there (%2)").arg(output, probe.errorString()));
 }
 
 QByteArray AscBytes(const TCliArguments& arguments, const QByteArray& windows1252) {

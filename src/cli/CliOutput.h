@@ -58,8 +58,9 @@ int RunForEachFilm(const TCliArguments& arguments, const CliOutputOptions& outpu
 // Writes `bytes` to -o FILE whole (or to standard output). CliError naming the file.
 void WriteCliOutput(const QString& output, const QByteArray& bytes);
 
-// CliError naming `output` when its folder does not exist: said before any work.
-void RequireOutputFolder(const QString& output);
+// Before any work: CliError naming `output` when no file can be written there (its folder is
+// missing or refuses a new file, or it is a folder). "-" (standard output) passes.
+void RequireWritableOutput(const QString& output);
 
 // The bytes of an .asc file, which our writers make in Windows-1252, in the encoding --encoding
 // names (windows-1252, the default, or utf-8); UsageError for any other.

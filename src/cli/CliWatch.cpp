@@ -26,7 +26,7 @@ CliWatchEnd WatchCliFilm(CliFilm& film, const QString& path, bool absoluteYears,
     watcher.OnChange = [&](TFilmGrowth growth) {
         if (growth == TFilmGrowth::Replaced) {
             try {
-                film = OpenCliFilm(path, absoluteYears);
+                film = OpenCliFilm(path, absoluteYears, CliHeldWarning::Quiet);
             } catch (const std::exception&) {
                 return; // still being written: the next look tries again
             }

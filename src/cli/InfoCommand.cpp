@@ -112,9 +112,8 @@ QString infoText(const TFilmDataSource& film, const QString& title, double heldH
          QStringLiteral("%1 to %2").arg(CliDateText(first), CliDateText(last)));
     line(QStringLiteral("Total hours:"), CliNumber(film.TotalHours));
     // A film still being written (or a cut copy) ends early; it opens all the same.
-    if (heldHours < film.TotalHours)
-        line(QString(), QStringLiteral("holds %1 of %2 hours")
-                            .arg(CliNumber(heldHours), CliNumber(film.TotalHours)));
+    if (const QString held = HeldHoursWarning(film, heldHours); !held.isEmpty())
+        line(QString(), held);
     line(QStringLiteral("Time step:"), CliNumber(film.TimeStep) + QStringLiteral(" h"));
     line(QStringLiteral("Heat flux scale:"),
          CliNumber(film.HeatFluxScale) + QStringLiteral(" W/m²"));
@@ -179,11 +178,13 @@ int runInfo(const TCliArguments& arguments) {
     if (idleSeconds && !wait)
         throw UsageError(QStringLiteral("--idle goes with --wait"));
     return RunForEachFilm(arguments, output, [&](const QString& path) {
-        CliFilm film = OpenCliFilm(path, absoluteYears);
+        CliFilm film =
+            OpenCliFilm(path, absoluteYears, wait ? CliHeldWarning::Quiet : CliHeldWarning::Say);
         if (wait)
             waitUntilComplete(film, path, absoluteYears, idleSeconds);
         const QString title = film.owner->Title();
-        const double held = film.source->HeldHours();
+        // Measured again after waiting: the film has grown since it was opened.
+        const double held = wait ? film.source->HeldHours() : film.heldHours;
         CliFilmResult result;
         if (output.Machine())
             result.record = infoRecord(path, *film.source, title, held);

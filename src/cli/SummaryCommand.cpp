@@ -96,6 +96,8 @@ TCliRecord positionRecord(const TPositionSummary& summary, const SummaryRequest&
         .SetDate(QStringLiteral("MaximumIndexDate"), mould.MaximumDate)
         .Set(QStringLiteral("MouldPassed"), mould.Passed)
         .Set(QStringLiteral("Ashrae160Hours"), mould.Ashrae.Hours)
+        .Set(QStringLiteral("Ashrae160AssessedHours"), mould.Ashrae.AssessedHours)
+        .Set(QStringLiteral("Ashrae160UnassessedHours"), mould.Ashrae.UnassessedHours)
         .Set(QStringLiteral("Ashrae160Passed"), summary.Ashrae160Passed)
         .Set(QStringLiteral("WaterContent"), std::move(years));
     return record;

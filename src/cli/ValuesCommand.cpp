@@ -118,7 +118,8 @@ CliFilmResult valuesOf(const QString& path, const ValuesRequest& request) {
     TFilmDataSource& source = *film.source;
     int step = 0;
     if (request.step) {
-        step = source.GoToStep(*request.step);
+        GoToCliStep(source, *request.step, path);
+        step = *request.step;
     } else {
         SeekCliDate(source, *request.date, path);
         step = CliFilmStep(source);

@@ -184,7 +184,7 @@ private:
 int runWatch(const TCliArguments& arguments) {
     const WatchRequest request = parseArguments(arguments);
     const QString& path = request.film;
-    CliFilm film = OpenCliFilm(path, request.absoluteYears);
+    CliFilm film = OpenCliFilm(path, request.absoluteYears, CliHeldWarning::Quiet);
     const auto elementOf = [&](const TFilmDataSource& source) -> std::optional<int> {
         if (!request.element && !request.depthCm)
             return std::nullopt;

@@ -1,6 +1,7 @@
 #include "common/FilmCalendar.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <cstdint>
@@ -56,6 +57,35 @@ double EncodeDate(const DateParts& p) {
     const qint64 days = QDate(p.year, p.month, p.day).toJulianDay() - kJulianDayOf18991230;
     const double ms = ((p.hour * 60.0 + p.minute) * 60.0 + p.second) * 1000.0 + p.millisecond;
     return double(days) + ms / double(kMsPerDay);
+}
+
+bool IsFilmCalendarDay(int year, int month, int day) {
+    return QDate(year, month, day).isValid() && !(month == 2 && day == 29);
+}
+
+std::optional<double> UserFilmDate(int year, int month, int day, int hour, int minute,
+                                   QString& error) {
+    if (month == 2 && day == 29) {
+        error = QStringLiteral("the film calendar has no 29 February");
+        return std::nullopt;
+    }
+    if (!QDate(year, month, day).isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59) {
+        error = QStringLiteral("no such date");
+        return std::nullopt;
+    }
+    return EncodeDate({year, month, day, hour, minute, 0, 0});
+}
+
+std::optional<double> ParseUserFilmDate(const QString& text, QString& error) {
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2})$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch()) {
+        error = QStringLiteral("not a date of the form YYYY-MM-DDThh:mm");
+        return std::nullopt;
+    }
+    const auto part = [&](int k) { return match.captured(k).toInt(); };
+    return UserFilmDate(part(1), part(2), part(3), part(4), part(5), error);
 }
 
 double FilmDayNumber(double date) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+#include <optional>
+
 namespace kinetra {
 
 // Film dates are doubles in days since 30 December 1899 (fraction: time of day). Films count in
@@ -27,6 +31,17 @@ private:
 
 // Hours from `start` to `date` on the 365-day calendar.
 double FilmHoursBetween(double date, double start);
+
+// A date and time a user gave (typed or picked), to the minute, as days since 1899-12-30: the
+// date the film shows with those words, so that seeking it lands on the step shown there. Empty,
+// with a one-line reason in `error`, when the film calendar has no such date: no date at all, or
+// 29 February, which never occurs on it and is refused rather than read as 1 March.
+std::optional<double> UserFilmDate(int year, int month, int day, int hour, int minute,
+                                   QString& error);
+// A date typed as "YYYY-MM-DDThh:mm", read as UserFilmDate reads its parts.
+std::optional<double> ParseUserFilmDate(const QString& text, QString& error);
+// False for 29 February and for days no calendar has.
+bool IsFilmCalendarDay(int year, int month, int day);
 
 // Date helpers on days since 30 December 1899, exact to the millisecond.
 struct DateParts {

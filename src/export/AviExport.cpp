@@ -1,5 +1,6 @@
 #include "export/AviExport.h"
 
+#include "common/FilmCalendar.h"
 #include "common/ProgressSink.h"
 #include "export/ExportProvenance.h"
 #include "picture/FilmCanvas.h"
@@ -81,7 +82,7 @@ TAviExportResult ExportAvi(TFilmCanvas& canvas, const QString& path,
         result.Error = writer.Error();
         return result;
     }
-    progress.ShowProgress((options.End - options.Start) * 24 + startHours, startHours);
+    progress.ShowProgress(FilmHoursBetween(options.End, options.Start) + startHours, startHours);
     if (onStarted)
         onStarted();
     QString failure;

@@ -53,9 +53,10 @@ const QString kQuantityNames[] = {QStringLiteral("temperature"), QStringLiteral(
                                   QStringLiteral("watercontent"), QStringLiteral("vapourpressure"),
                                   QStringLiteral("dewpoint")};
 
-QString contoursText(const std::vector<double>& contours) {
+// Numbers exactly, separated by commas.
+QString numbersText(const std::vector<double>& numbers) {
     QStringList values;
-    for (const double v : contours)
+    for (const double v : numbers)
         values << days(v);
     return values.join(u',');
 }
@@ -170,6 +171,8 @@ TExportProvenance TExportProvenance::OfCanvas(const TFilmCanvas& canvas, int sca
     p.Date = canvas.Source->CurrentDate();
     p.PeriodStart = p.Mean ? canvas.MeanStart : 0;
     p.Settings = FilmPropertiesBytes(canvas);
+    for (const TAxis* axis : ShownScales(canvas))
+        p.Scales.insert(p.Scales.end(), {axis->Minimum, axis->Maximum, axis->Increment});
     p.ShowLeftBoundary = canvas.ShowLeftBoundary;
     p.ShowRightBoundary = canvas.ShowRightBoundary;
     p.Size = QSize(canvas.Width(), canvas.Height());
@@ -242,6 +245,8 @@ TExportProvenance::Entries TExportProvenance::ToEntries() const {
                        QString::fromLatin1(Settings.toBase64()));
         e.emplace_back(QStringLiteral("Boundaries-Shown"),
                        boundariesText(ShowLeftBoundary, ShowRightBoundary));
+        if (!Scales.empty())
+            e.emplace_back(QStringLiteral("Display-Scales"), numbersText(Scales));
     }
     e.emplace_back(QStringLiteral("Export"), Kind);
     e.emplace_back(QStringLiteral("Export-Size"),
@@ -251,7 +256,7 @@ TExportProvenance::Entries TExportProvenance::ToEntries() const {
         return e;
     }
     e.emplace_back(QStringLiteral("Map-Quantity"), kQuantityNames[int(Map.Quantity)]);
-    e.emplace_back(QStringLiteral("Map-Contours"), contoursText(Map.Contours));
+    e.emplace_back(QStringLiteral("Map-Contours"), numbersText(Map.Contours));
     e.emplace_back(QStringLiteral("Map-Units"),
                    Map.SIUnits ? QStringLiteral("SI") : QStringLiteral("IP"));
     e.emplace_back(QStringLiteral("Map-Years"),
@@ -293,6 +298,13 @@ TExportProvenance TExportProvenance::FromEntries(const Entries& entries, const Q
     const QString shown = in.text(QStringLiteral("Boundaries-Shown"));
     p.ShowLeftBoundary = shown.contains(QStringLiteral("left"));
     p.ShowRightBoundary = shown.contains(QStringLiteral("right"));
+    if (in.has(QStringLiteral("Display-Scales"))) {
+        const QString scales = in.text(QStringLiteral("Display-Scales"));
+        for (const QString& value : scales.split(u',', Qt::SkipEmptyParts))
+            p.Scales.push_back(in.number(QStringLiteral("Display-Scales"), value));
+        if (p.Scales.size() != 3 * kShownScaleCount)
+            fail(origin, QStringLiteral("the provenance's Display-Scales are damaged"));
+    }
     p.Scale = int(in.number(QStringLiteral("Scale"), in.text(QStringLiteral("Scale"))));
     if (p.Scale < 1 || p.Scale > kMaxPictureScale)
         fail(origin, QStringLiteral("the provenance's Scale is not 1 to %1").arg(kMaxPictureScale));

@@ -42,6 +42,10 @@ public:
     double Date = 0;        // days since 1899-12-30 as shown; the period's end where one is
     double PeriodStart = 0; // a mean's or a video's
     QByteArray Settings;    // the ".kfg" bytes
+    // Minimum, maximum and increment of the position, temperature, water-content and humidity
+    // scales, exactly: the settings file replaces an automatic position scale by the film's
+    // default, which the canvas may show rounded to its text. Empty when an export has none.
+    std::vector<double> Scales;
     bool ShowLeftBoundary = true;
     bool ShowRightBoundary = true;
     QString Kind = QStringLiteral("picture");

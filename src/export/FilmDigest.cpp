@@ -1,5 +1,6 @@
 #include "export/FilmDigest.h"
 
+#include "common/InputFile.h"
 #include "export/DigestCache.h"
 
 #include <QFile>
@@ -80,9 +81,11 @@ TFilmDigest hashFiles(const QStringList& paths, const std::atomic<bool>& cancel)
     std::vector<char> block(kBlockBytes);
     TFilmDigest digest;
     for (const QString& path : paths) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            fail(path, file.errorString());
+        // Guarded as every reader: a FIFO or a device would never end.
+        QFile file;
+        QString error;
+        if (!InputFile::open(file, path, error))
+            throw std::runtime_error(error.toStdString());
         qint64 read = 0;
         while ((read = file.read(block.data(), kBlockBytes)) > 0) {
             if (cancel.load(std::memory_order_relaxed))

@@ -1,17 +1,19 @@
 #include "export/PaintedPicture.h"
 
+#include "common/InputFile.h"
 #include "common/OutputFile.h"
 #include "export/ExportProvenance.h"
+#include "export/ProvenanceReader.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
+#include <QHashSeed>
 #include <QImageWriter>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgGenerator>
-#include <QXmlStreamReader>
 
 #include <stdexcept>
 
@@ -26,9 +28,6 @@ namespace {
 // For PNG the quality picks zlib's level 4: the pictures' flat areas keep the files within 10 %
 // of the default level's size, at less cost.
 constexpr int kPngQuality = 50;
-
-// The namespace of the provenance's elements in SVG and XMP metadata.
-const QString kProvenanceNamespace = QStringLiteral("urn:kinetra:provenance");
 
 QString extensionOf(const QString& path) {
     return QFileInfo(path).suffix().toLower();
@@ -85,10 +84,33 @@ QByteArray xmpPacket(const QString& title, const TExportProvenance& provenance) 
         .toUtf8();
 }
 
+// Qt's PDF writer stamps the time of writing into the document information, which would make
+// every export of the same picture differ. It is blanked with spaces of its length, which leaves
+// the cross-reference offsets right: the export carries no time, as its provenance carries none.
+void blankCreationDate(QByteArray& pdf) {
+    const QByteArray key("/CreationDate");
+    const qsizetype start = pdf.indexOf(key);
+    const qsizetype end = start < 0 ? -1 : pdf.indexOf(')', start);
+    if (end > start)
+        pdf.replace(start, end + 1 - start, QByteArray(end + 1 - start, ' '));
+}
+
+// Qt's PDF writer keeps the embedded fonts in a hash and writes them in its order, which the
+// per-process hash seed would change from run to run; the seed is fixed while the document is
+// painted and written.
+class DeterministicHashes {
+public:
+    DeterministicHashes() { QHashSeed::setDeterministicGlobalSeed(); }
+    ~DeterministicHashes() { QHashSeed::resetRandomGlobalSeed(); }
+    DeterministicHashes(const DeterministicHashes&) = delete;
+    DeterministicHashes& operator=(const DeterministicHashes&) = delete;
+};
+
 QByteArray pdfBytes(const TPaintedPicture& picture, const TExportProvenance* provenance) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
+        const DeterministicHashes hashes;
         const int dpi = picture.Resolution;
         QPdfWriter writer(&buffer);
         writer.setResolution(dpi);
@@ -103,7 +125,9 @@ QByteArray pdfBytes(const TPaintedPicture& picture, const TExportProvenance* pro
         QPainter painter(&writer);
         picture.Paint(painter);
     }
-    return buffer.data();
+    QByteArray pdf = buffer.data();
+    blankCreationDate(pdf);
+    return pdf;
 }
 
 bool writePng(QIODevice& file, const QImage& picture, const TExportProvenance* provenance) {
@@ -113,27 +137,6 @@ bool writePng(QIODevice& file, const QImage& picture, const TExportProvenance* p
         for (const auto& [key, value] : provenance->ToEntries())
             writer.setText(key, value);
     return writer.write(picture);
-}
-
-TExportProvenance::Entries xmlProvenance(const QByteArray& xml) {
-    TExportProvenance::Entries entries;
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement ||
-            reader.namespaceUri() != kProvenanceNamespace ||
-            reader.name() == QStringLiteral("provenance"))
-            continue;
-        const QString key = reader.name().toString();
-        entries.emplace_back(key, reader.readElementText());
-    }
-    return entries;
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
-    return file.readAll();
 }
 
 } // namespace
@@ -180,25 +183,15 @@ void ExportPaintedPicture(const QString& path, const TPaintedPicture& picture,
 
 TExportProvenance ReadExportProvenance(const QString& path) {
     const QString extension = extensionOf(path);
-    TExportProvenance::Entries entries;
-    if (extension == u"png") {
-        QImageReader reader(path, "png");
-        if (!reader.canRead())
-            fail(path,
-                 QStringLiteral("cannot be read as a PNG picture (%1)").arg(reader.errorString()));
-        for (const QString& key : reader.textKeys())
-            entries.emplace_back(key, reader.text(key));
-    } else if (extension == u"svg") {
-        entries = xmlProvenance(fileBytes(path));
-    } else if (extension == u"pdf") {
-        const QByteArray pdf = fileBytes(path);
-        const qsizetype start = pdf.indexOf("<x:xmpmeta");
-        const qsizetype end = pdf.indexOf("</x:xmpmeta>", start);
-        if (start >= 0 && end > start)
-            entries = xmlProvenance(pdf.mid(start, end + 12 - start));
-    } else {
+    if (extension != u"png" && extension != u"svg" && extension != u"pdf")
         fail(path, QStringLiteral("only .png, .svg and .pdf exports carry their provenance"));
-    }
+    // Guarded as every reader: a FIFO or a device never ends, and the reading stops at the
+    // provenance.
+    QFile file;
+    QString error;
+    if (!InputFile::open(file, path, error))
+        throw std::runtime_error(error.toStdString());
+    const TExportProvenance::Entries entries = ReadProvenanceEntries(file, extension);
     const auto carries = [&] {
         for (const auto& entry : entries)
             if (entry.first == u"Film-SHA256")

@@ -123,9 +123,14 @@ bool TElementCourse::readSteps(TFilmDataSource& source, const Progress& progress
         hand();
         return TFilmDataSource::RunTaken{taken, !stop && done < total};
     });
-    // The last step of a period lasts until the step after it; the film's last one a time step.
-    finishDurations(nextHours >= 0 && !m_steps.empty() ? nextHours - m_steps.back().Hours
-                                                       : source.TimeStep);
+    // The last step of a period lasts until the step after it; the film's last one a time step,
+    // but never past the film's end.
+    if (!m_steps.empty()) {
+        const double last = m_steps.back().Hours;
+        finishDurations(nextHours >= 0
+                            ? nextHours - last
+                            : std::clamp(source.TotalHours - last, 0.0, double(source.TimeStep)));
+    }
     return complete;
 }
 

@@ -11,10 +11,11 @@ class TFilmDataSource;
 
 // One stored step of a film at one element, in SI units.
 struct CourseStep {
-    double Hours = 0;      // film hours since hour 0
-    double Date = 0;       // days since 1899-12-30, as the film shows it
-    double Duration = 0;   // hours to the next stored step; the film's time step for the last one
-    float Temperature = 0; // °C
+    double Hours = 0;           // film hours since hour 0
+    double Date = 0;            // days since 1899-12-30, as the film shows it
+    double Duration = 0;        // hours to the next stored step; for the film's last one its time
+                                // step, cut at the film's end (TotalHours)
+    float Temperature = 0;      // °C
     float RelativeHumidity = 0; // %
     float WaterContent = 0;     // kg/m³
 };

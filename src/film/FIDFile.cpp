@@ -230,11 +230,9 @@ bool TFIDFile::SeekDate(double date) {
         m_reader->SeekTime(TotalHours);
         m_reader->ReadNext();
     } else {
-        const double start = ShownStartDate();
-        // With absolute years the span may cross 29 February, which films never hold.
-        const bool absoluteYears = !Owner || Owner->AbsoluteYears();
-        const double hours = absoluteYears ? FilmHoursBetween(date, start) : (date - start) * 24.0;
-        m_reader->SeekTime(hours);
+        // On the calendar the film is shown on: a plain calendar difference would count every
+        // 29 February the span crosses, which films never hold.
+        m_reader->SeekTime(FilmHoursBetween(date, ShownStartDate()));
     }
     ReadStep();
     if (Owner)

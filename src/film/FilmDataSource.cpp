@@ -145,4 +145,13 @@ void TFilmDataSource::FinishOpening() {
     First();
 }
 
+QString HeldHoursWarning(const TFilmDataSource& source, double heldHours) {
+    // Film times are singles: a hair short of the total is the whole film.
+    constexpr double kToleranceHours = 1e-3;
+    if (!(heldHours < source.TotalHours - kToleranceHours))
+        return {};
+    return QStringLiteral("holds %1 of %2 hours")
+        .arg(QString::number(heldHours, 'g', 7), QString::number(source.TotalHours, 'g', 7));
+}
+
 } // namespace kinetra

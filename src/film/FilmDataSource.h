@@ -164,4 +164,9 @@ protected:
     bool ShowsSIUnits() const;
 };
 
+// "holds N of M hours" when the film ends before its header's total hours M (a cut film, or one
+// a simulation still writes), N being `heldHours` as TFilmDataSource::HeldHours gives it; empty
+// when it holds them all. The warning every user of a film shows for it.
+QString HeldHoursWarning(const TFilmDataSource& source, double heldHours);
+
 } // namespace kinetra

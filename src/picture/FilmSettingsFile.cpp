@@ -11,6 +11,7 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <type_traits>
 
 namespace kinetra {
 
@@ -144,7 +145,30 @@ void applyWindow(TFilmCanvas& canvas, bool maximized, int width, int height) {
     canvas.RecordedWindow.Height = usable ? height : 0;
 }
 
+// The canvas's four stored scales, writable or not as the canvas is.
+template <typename Canvas> auto scalesOf(Canvas& canvas) {
+    using Axis = std::conditional_t<std::is_const_v<Canvas>, const TAxis, TAxis>;
+    return std::array<Axis*, kShownScaleCount>{&canvas.XAxis, canvas.HeatGraph->LeftAxis.get(),
+                                               canvas.MoistureGraph->LeftAxis.get(),
+                                               canvas.MoistureGraph->RightAxis.get()};
+}
+
 } // namespace
+
+std::array<const TAxis*, kShownScaleCount> ShownScales(const TFilmCanvas& canvas) {
+    return scalesOf(canvas);
+}
+
+void SetShownScales(TFilmCanvas& canvas, const std::vector<double>& numbers) {
+    const std::array<TAxis*, kShownScaleCount> scales = scalesOf(canvas);
+    for (size_t k = 0; k < scales.size() && 3 * k + 2 < numbers.size(); ++k) {
+        TAxis& axis = *scales[k];
+        const bool automatic = axis.Automatic;
+        axis.SetScale(numbers[3 * k], numbers[3 * k + 1], numbers[3 * k + 2]);
+        axis.Automatic = automatic;
+    }
+    canvas.Relayout();
+}
 
 QByteArray FilmPropertiesBytes(const TFilmCanvas& canvas) {
     const TFilmGraph& heat = *canvas.HeatGraph;

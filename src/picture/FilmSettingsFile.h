@@ -3,10 +3,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace kinetra {
 
+class TAxis;
 class TFilmCanvas;
 
 // The ".kfg" display settings file: exactly 170 bytes, little-endian, one byte per flag, doubles
@@ -19,6 +22,14 @@ inline constexpr int kMaxSettingsCanvasSide = 8192;
 inline constexpr int kMaxSettingsFontSize = 100;
 // Most ticks a scale from a settings file may give.
 inline constexpr int kMaxSettingsTicks = 1000;
+
+// The scales the file stores, in its order: position, temperature, water content and relative
+// humidity (or vapour pressure).
+inline constexpr int kShownScaleCount = 4;
+std::array<const TAxis*, kShownScaleCount> ShownScales(const TFilmCanvas& canvas);
+// Gives the scales exactly these numbers, minimum, maximum and increment of each in ShownScales'
+// order, keeping whether each follows the film's default; then lays the canvas out again.
+void SetShownScales(TFilmCanvas& canvas, const std::vector<double>& numbers);
 
 // The canvas's settings as the file holds them.
 QByteArray FilmPropertiesBytes(const TFilmCanvas& canvas);

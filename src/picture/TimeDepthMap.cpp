@@ -553,7 +553,8 @@ void TTimeDepthMap::paintTimeAxis(QPainter& painter) const {
             p.year += (p.month - 1) / 12;
             p.month = (p.month - 1) % 12 + 1;
         } else {
-            p = DecodeDate(EncodeDate(p) + every);
+            // Days of the film calendar: a 29 February would land on 1 March's place.
+            p = DecodeDate(AddFilmHours(24.0 * every, EncodeDate(p)));
         }
     }
 }

@@ -51,10 +51,11 @@ struct EncoderTraits {
     bool lossless;
 };
 
-// Cinepak needs multiples of 4; 4:2:0 chroma needs even sizes; uncompressed rows are padded to 4
-// bytes in AVI files, which 24-bit pixels meet at widths that are multiples of 4.
+// Cinepak needs multiples of 4; uncompressed rows are padded to 4 bytes in AVI files, which 24-bit
+// pixels meet at widths that are multiples of 4. Motion JPEG keeps full chroma (4:4:4), which any
+// size takes.
 constexpr EncoderTraits kEncoders[] = {
-    {"mjpeg", "Motion JPEG (fast, small files)", 2, 2, false},
+    {"mjpeg", "Motion JPEG (fast, small files)", 1, 1, false},
     {"cinepak", "Cinepak (very slow: under one frame a second at 857 x 600)", 4, 4, false},
     {"ffv1", "FFV1 (lossless)", 1, 1, true},
     {"rawvideo", "Uncompressed (lossless, very large files)", 4, 1, true},
@@ -84,8 +85,10 @@ int roundUp(int value, int multiple) {
 }
 
 AVPixelFormat pixelFormatFor(const QString& encoder) {
+    // Full chroma: with 4:2:0, a line one pixel wide shares its colour with its neighbours, and
+    // thin red lines and texts on white came out green.
     if (encoder == u"mjpeg")
-        return AV_PIX_FMT_YUVJ420P;
+        return AV_PIX_FMT_YUVJ444P;
     if (encoder == u"cinepak")
         return AV_PIX_FMT_RGB24;
     if (encoder == u"ffv1")
@@ -107,42 +110,37 @@ QByteArray infoKey(const QString& key) {
     return {};
 }
 
-// Full-range BT.601 (JPEG) luma and chroma in 16-bit fixed point.
+// Full-range BT.601 (JPEG) luma and chroma in 16-bit fixed point. Pure red rounds to a red
+// difference of 256, which must stay 255: wrapped to 0 it turned red into green.
+constexpr int kRounding = 1 << 15;
+inline uint8_t saturated(int fixedPoint) {
+    return uint8_t(std::clamp(fixedPoint >> 16, 0, 255));
+}
 inline uint8_t luma(QRgb p) {
-    return uint8_t((19595 * qRed(p) + 38470 * qGreen(p) + 7471 * qBlue(p) + 32768) >> 16);
+    return saturated(19595 * qRed(p) + 38470 * qGreen(p) + 7471 * qBlue(p) + kRounding);
+}
+inline uint8_t blueDifference(QRgb p) {
+    return saturated((128 << 16) + kRounding - 11059 * qRed(p) - 21709 * qGreen(p) +
+                     32768 * qBlue(p));
+}
+inline uint8_t redDifference(QRgb p) {
+    return saturated((128 << 16) + kRounding + 32768 * qRed(p) - 27439 * qGreen(p) -
+                     5329 * qBlue(p));
 }
 
-// The picture as JPEG's 4:2:0 planes of `frame`, which may be larger: the rest is black. Written
-// out because swscale takes as long for it as the encoder for the whole frame.
+// The picture as JPEG's 4:4:4 planes of `frame`. Written out because swscale takes as long for it
+// as the encoder for the whole frame.
 void toJpegPlanes(const QImage& picture, AVFrame& frame) {
-    const int w = picture.width();
-    const int h = picture.height();
-    const std::vector<QRgb> black(size_t(frame.width), 0);
-    for (int y = 0; y < frame.height; y += 2) {
-        const auto* row0 =
-            y < h ? reinterpret_cast<const QRgb*>(picture.constScanLine(y)) : black.data();
-        const auto* row1 =
-            y + 1 < h ? reinterpret_cast<const QRgb*>(picture.constScanLine(y + 1)) : black.data();
-        uint8_t* luma0 = frame.data[0] + qsizetype(y) * frame.linesize[0];
-        uint8_t* luma1 = luma0 + frame.linesize[0];
-        uint8_t* cb = frame.data[1] + qsizetype(y / 2) * frame.linesize[1];
-        uint8_t* cr = frame.data[2] + qsizetype(y / 2) * frame.linesize[2];
-        for (int x = 0; x < frame.width; x += 2) {
-            const QRgb a = x < w ? row0[x] : 0;
-            const QRgb b = x + 1 < w ? row0[x + 1] : 0;
-            const QRgb c = x < w ? row1[x] : 0;
-            const QRgb d = x + 1 < w ? row1[x + 1] : 0;
-            luma0[x] = luma(a);
-            luma0[x + 1] = luma(b);
-            luma1[x] = luma(c);
-            luma1[x + 1] = luma(d);
-            // The four pixels' mean, kept as their sum (a factor 4 in the shift).
-            const int red = qRed(a) + qRed(b) + qRed(c) + qRed(d);
-            const int green = qGreen(a) + qGreen(b) + qGreen(c) + qGreen(d);
-            const int blue = qBlue(a) + qBlue(b) + qBlue(c) + qBlue(d);
-            constexpr int kOffset = (128 << 18) + (1 << 17);
-            cb[x / 2] = uint8_t((kOffset - 11059 * red - 21709 * green + 32768 * blue) >> 18);
-            cr[x / 2] = uint8_t((kOffset + 32768 * red - 27439 * green - 5329 * blue) >> 18);
+    const int w = std::min(picture.width(), frame.width);
+    for (int y = 0; y < std::min(picture.height(), frame.height); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        uint8_t* planes[3];
+        for (int k = 0; k < 3; ++k)
+            planes[k] = frame.data[k] + qsizetype(y) * frame.linesize[k];
+        for (int x = 0; x < w; ++x) {
+            planes[0][x] = luma(row[x]);
+            planes[1][x] = blueDifference(row[x]);
+            planes[2][x] = redDifference(row[x]);
         }
     }
 }
@@ -332,8 +330,7 @@ bool TAviWriter::start(const QString& encoder, QSize pictureSize, int framesPerS
     m->pictureSize = pictureSize;
     m->frameSize = QSize(roundUp(pictureSize.width(), traits->WidthMultiple),
                          roundUp(pictureSize.height(), traits->HeightMultiple));
-    // The JPEG planes are padded as they are made.
-    if (m->frameSize != pictureSize && encoder != u"mjpeg") {
+    if (m->frameSize != pictureSize) {
         m->padded = QImage(m->frameSize, QImage::Format_RGB32);
         m->padded.fill(Qt::black);
     }
@@ -370,7 +367,7 @@ bool TAviWriter::start(const QString& encoder, QSize pictureSize, int framesPerS
     m->frame->height = c.height;
     if (const int error = av_frame_get_buffer(m->frame, 0); error < 0)
         return fail(u"out of memory"_s, error);
-    if (c.pix_fmt != AV_PIX_FMT_YUVJ420P) {
+    if (c.pix_fmt != AV_PIX_FMT_YUVJ444P) {
         m->scaler = sws_getContext(c.width, c.height, AV_PIX_FMT_BGR0, c.width, c.height, c.pix_fmt,
                                    SWS_POINT, nullptr, nullptr, nullptr);
         if (!m->scaler)

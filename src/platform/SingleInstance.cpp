@@ -29,6 +29,8 @@ constexpr int kHeaderBytes = 8;
 constexpr quint32 kMaxMessageBytes = 64 * 1024;
 // After a failed accept (no file handles left, say), the pause before the next try.
 constexpr int kAcceptRetryMs = 200;
+// Later starts beyond the served few wait here for their turn instead of being turned away.
+constexpr int kListenQueue = SOMAXCONN;
 
 // As QLocalSocket resolves a name: a bare name lies in the temporary folder.
 QString socketPath(const QString& name) {
@@ -90,9 +92,9 @@ SingleInstance::StartRole SingleInstance::Start(const QStringList& parameters, b
     if (found == Probe::Ours && !noMutex) {
         if (parameters.isEmpty() || parameters.first().isEmpty())
             return StartRole::EndSilently;
-        return Send(m_name, kForwardCommandLine, BuildForwardingText(parameters))
+        return Send(m_name, kForwardCommandLine, BuildForwardingText(parameters), AnswerTimeoutMs)
                    ? StartRole::Forwarded
-                   : StartRole::EndSilently;
+                   : StartRole::NotTaken;
     }
     if (found == Probe::NoListener)
         listen();
@@ -159,7 +161,7 @@ void SingleInstance::listen() {
     if (::lstat(path.constData(), &status) == 0 && S_ISSOCK(status.st_mode))
         ::unlink(path.constData());
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::chmod(path.constData(), 0600) != 0 || ::listen(fd, kMaxClients) != 0) {
+        ::chmod(path.constData(), 0600) != 0 || ::listen(fd, kListenQueue) != 0) {
         qWarning("No single instance: %s: %s", path.constData(), std::strerror(errno));
         ::close(fd);
         return;
@@ -170,7 +172,7 @@ void SingleInstance::listen() {
 }
 
 void SingleInstance::acceptClients() {
-    for (;;) {
+    while (m_clients < kMaxClients) {
         const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd >= 0) {
             serve(fd);
@@ -182,14 +184,20 @@ void SingleInstance::acceptClients() {
             // Out of file handles, say: keep listening, and try again in a moment instead of
             // spinning on the waiting connection.
             m_notifier->setEnabled(false);
-            QTimer::singleShot(kAcceptRetryMs, this, [this] { m_notifier->setEnabled(true); });
+            QTimer::singleShot(kAcceptRetryMs, this, [this] {
+                if (!m_full)
+                    m_notifier->setEnabled(true);
+            });
         }
         return;
     }
+    // The served few are busy: the others wait in the queue until one of them ends.
+    m_full = true;
+    m_notifier->setEnabled(false);
 }
 
 void SingleInstance::serve(int fd) {
-    if (m_clients >= kMaxClients || PeerUser(fd) != qint64(::getuid())) {
+    if (PeerUser(fd) != qint64(::getuid())) {
         ::close(fd);
         return;
     }
@@ -200,7 +208,13 @@ void SingleInstance::serve(int fd) {
         return;
     }
     ++m_clients;
-    connect(socket, &QObject::destroyed, this, [this] { --m_clients; });
+    connect(socket, &QObject::destroyed, this, [this] {
+        --m_clients;
+        if (m_full && m_notifier) {
+            m_full = false;
+            m_notifier->setEnabled(true);
+        }
+    });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
     QTimer::singleShot(kClientTimeoutMs, socket, [socket] {
@@ -213,31 +227,46 @@ void SingleInstance::serve(int fd) {
         onReadyRead(socket);
 }
 
+SingleInstance::Reading SingleInstance::ReadMessage(const QByteArray& bytes, Message& message,
+                                                    qint64& used) {
+    if (bytes.size() < kHeaderBytes)
+        return Reading::Incomplete;
+    const auto count = qFromLittleEndian<quint32>(bytes.constData() + 4);
+    if (count > kMaxMessageBytes)
+        return Reading::Refused;
+    if (bytes.size() < kHeaderBytes + qint64(count))
+        return Reading::Incomplete;
+    message.DwData = qFromLittleEndian<quint32>(bytes.constData());
+    message.Text = bytes.mid(kHeaderBytes, count);
+    const qsizetype nul = message.Text.indexOf('\0');
+    if (nul >= 0)
+        message.Text.truncate(nul);
+    used = kHeaderBytes + qint64(count);
+    return Reading::Complete;
+}
+
 void SingleInstance::onReadyRead(QLocalSocket* socket) {
-    if (socket->property("handled").toBool() || socket->bytesAvailable() < kHeaderBytes)
+    if (socket->property("handled").toBool())
         return;
-    const QByteArray header = socket->peek(kHeaderBytes);
-    const auto dwData = qFromLittleEndian<quint32>(header.constData());
-    const auto count = qFromLittleEndian<quint32>(header.constData() + 4);
-    if (count > kMaxMessageBytes) {
+    Message message;
+    qint64 used = 0;
+    const Reading reading =
+        ReadMessage(socket->peek(kHeaderBytes + kMaxMessageBytes), message, used);
+    if (reading == Reading::Refused) {
         socket->abort();
         socket->deleteLater();
         return;
     }
-    if (socket->bytesAvailable() < kHeaderBytes + qint64(count))
+    if (reading == Reading::Incomplete)
         return;
-    socket->read(kHeaderBytes);
-    QByteArray bytes = socket->read(count);
+    socket->read(used);
     socket->setProperty("handled", true);
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    const bool ours = dwData == kForwardCommandLine && m_handler;
+    const bool ours = message.DwData == kForwardCommandLine && m_handler;
     // The handler may process events (opening a film waits for playback to stop), during which
     // the sender may give up and its socket go away.
     const QPointer<QLocalSocket> guard(socket);
     if (ours)
-        m_handler(QString::fromUtf8(bytes));
+        m_handler(QString::fromUtf8(message.Text));
     if (guard && socket->state() == QLocalSocket::ConnectedState) {
         socket->write(QByteArray(1, ours ? '\1' : '\0'));
         // Closes once the answer is out, so that the client's place is free again.

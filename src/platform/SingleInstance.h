@@ -18,7 +18,8 @@ namespace kinetra {
 // instance has carried it out. Both ends check that the other belongs to the same user: a
 // listener of another user is handed nothing, and a client of another user is not served.
 // Clients that do not send their whole message in time are dropped, and only a few are served at
-// once, so that idle connections can neither block the viewer nor use up its file handles.
+// once, so that idle connections can neither block the viewer nor use up its file handles; the
+// others wait their turn in the listen queue.
 //
 // Message: dwData (uint32, little-endian), byte count (uint32, including the terminating NUL),
 // the bytes. Answer: one byte, 1 when the message was handled, 0 when it was ignored.
@@ -29,6 +30,8 @@ public:
 
     static constexpr int kMaxClients = 8;
     static constexpr int kClientTimeoutMs = 5000; // to send the whole message
+    // How long a later start waits for the running instance to carry its command line out.
+    static constexpr int kAnswerTimeoutMs = 120'000;
 
     // `name` is the socket's path (a bare name lies in the temporary folder); the default lies in
     // the private runtime folder and is empty when there is none ($KINETRA_INSTANCE_NAME
@@ -42,6 +45,8 @@ public:
         First,       // no instance runs (or /NOMUTEX): start normally
         Forwarded,   // the command line was handed to the running instance: end
         EndSilently, // an instance runs but there is nothing to forward: end
+        NotTaken,    // the running instance did not take the command line in time: start on our
+                     // own (without listening) and say so
     };
 
     // Decides how this start goes; a First start listens for later starts (unless another
@@ -53,13 +58,26 @@ public:
 
     bool IsListening() const;
 
+    // How long Start waits for the running instance to carry a command line out.
+    int AnswerTimeoutMs = kAnswerTimeoutMs;
+
     // The forwarded text: parameter 1 in double quotes, each further one after a blank, unchanged.
     static QByteArray BuildForwardingText(const QStringList& parameters);
 
     // Sends `text` with `dwData` to the instance listening on `name`; false when none listens,
     // the listener belongs to another user, or it did not answer in time.
     static bool Send(const QString& name, quint32 dwData, const QByteArray& text,
-                     int answerTimeoutMs = 120'000);
+                     int answerTimeoutMs = kAnswerTimeoutMs);
+
+    // A message as a later start sends it.
+    struct Message {
+        quint32 DwData = 0;
+        QByteArray Text; // up to the first NUL
+    };
+    enum class Reading { Incomplete, Refused, Complete };
+    // Reads the message at the start of `bytes`: Complete (taking `used` bytes), Refused when it
+    // says it is larger than any command line, Incomplete when more bytes are needed.
+    static Reading ReadMessage(const QByteArray& bytes, Message& message, qint64& used);
 
     // The user id of the process at the other end of the connected local socket `fd`; -1 when
     // it cannot be told.
@@ -77,6 +95,7 @@ private:
     int m_listener = -1;
     std::unique_ptr<QSocketNotifier> m_notifier;
     int m_clients = 0;
+    bool m_full = false; // the served few are busy: the queue waits
     std::function<void(const QString&)> m_handler;
 };
 

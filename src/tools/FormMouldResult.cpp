@@ -62,6 +62,10 @@ QString unitOf(CourseQuantity quantity, bool si) {
     return CourseQuantityUnit(quantity);
 }
 
+QString verdictStyle(bool passed) {
+    return passed ? u"font-weight: bold; color: #207020"_s : u"font-weight: bold; color: #c02020"_s;
+}
+
 // The chart's time axis counts milliseconds of the shown date read as local time, so that its
 // labels show the film's own date and time.
 qreal chartTime(double date) {
@@ -160,13 +164,19 @@ QWidget* TFormMouldResult::buildSummary() {
                                TranslateText(a.Passed ? u"passed"_s : u"failed"_s),
                            group);
     m_verdict->setObjectName(u"lblVerdict"_s);
-    m_verdict->setStyleSheet(a.Passed ? u"font-weight: bold; color: #207020"_s
-                                      : u"font-weight: bold; color: #c02020"_s);
-    m_ashrae =
-        new QLabel(TranslateText(u"ASHRAE 160-2009 (30-day mean RH ≥ 80 % at 5 to 40 °C): %1 h"_s)
-                       .arg(number(a.Ashrae.Hours)),
-                   group);
+    m_verdict->setStyleSheet(verdictStyle(a.Passed));
+    const Ashrae160& ashrae = a.Ashrae;
+    m_ashrae = new QLabel(
+        TranslateText(u"ASHRAE 160-2009 verdict (no hour with a 30-day mean RH ≥ 80 % at 5 to "
+                      "40 °C): %1; %2 h flagged of %3 h assessed, %4 h not assessed (the first 30 "
+                      "days)"_s)
+            .arg(TranslateText(Ashrae160Verdict(ashrae)), number(ashrae.Hours),
+                 number(ashrae.AssessedHours), number(ashrae.UnassessedHours)),
+        group);
     m_ashrae->setObjectName(u"lblAshrae"_s);
+    m_ashrae->setWordWrap(true);
+    if (ashrae.AssessedHours > 0)
+        m_ashrae->setStyleSheet(verdictStyle(ashrae.Passed));
     for (QLabel* label : {where, settings, m_maximum, m_verdict, m_ashrae}) {
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(label);

@@ -6,6 +6,7 @@
 #include "common/TAVOTranslator.h"
 #include "platform/SettingsStore.h"
 #include "tools/FormJump.h"
+#include "tools/PickerDates.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,9 +55,7 @@ QDateTime dateTimeOf(double date) {
 }
 
 double dateOf(const QDateTime& value) {
-    const QDate day = value.date();
-    const QTime time = value.time();
-    return EncodeDate({day.year(), day.month(), day.day(), time.hour(), time.minute(), 0, 0});
+    return PickerDate(value.date(), value.time());
 }
 
 QDateTimeEdit* dateEdit(QWidget* parent, const char* name, bool absoluteYears, double firstDate,
@@ -68,6 +67,7 @@ QDateTimeEdit* dateEdit(QWidget* parent, const char* name, bool absoluteYears, d
     edit->setDisplayFormat(TFormJump::PickerFormat(absoluteYears) + u" HH:mm"_s);
     edit->setDateTimeRange(dateTimeOf(firstDate), dateTimeOf(lastDate));
     edit->setDateTime(dateTimeOf(std::clamp(value, firstDate, lastDate)));
+    KeepOffLeapDays(*edit);
     return edit;
 }
 

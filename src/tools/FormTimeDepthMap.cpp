@@ -14,7 +14,6 @@
 #include "tools/TimeDepthMapView.h"
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,8 +27,6 @@
 namespace kinetra {
 
 namespace {
-
-const QString kDateFormat = QStringLiteral("yyyy-MM-ddThh:mm");
 
 QLineEdit* lineEdit(QWidget* parent, const char* name, const QString& placeholder) {
     auto* edit = new QLineEdit(parent);
@@ -119,19 +116,13 @@ double TFormTimeDepthMap::parseDate(const QLineEdit& edit, double fallback) cons
     const QString text = edit.text().trimmed();
     if (text.isEmpty())
         return fallback;
-    const QDateTime moment = QDateTime::fromString(text, kDateFormat);
-    if (!moment.isValid())
-        throw std::runtime_error(
-            TranslateText(QStringLiteral("\"%1\" is no date of the form YYYY-MM-DDThh:mm"))
-                .arg(text)
-                .toStdString());
-    DateParts parts;
-    parts.year = moment.date().year();
-    parts.month = moment.date().month();
-    parts.day = moment.date().day();
-    parts.hour = moment.time().hour();
-    parts.minute = moment.time().minute();
-    return EncodeDate(parts);
+    QString error;
+    const std::optional<double> date = ParseUserFilmDate(text, error);
+    if (!date)
+        throw std::runtime_error(TranslateText(QStringLiteral("\"%1\": %2"))
+                                     .arg(text, TranslateText(error))
+                                     .toStdString());
+    return *date;
 }
 
 void TFormTimeDepthMap::Draw() {

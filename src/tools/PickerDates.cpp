@@ -6,9 +6,20 @@
 #include <QDateEdit>
 #include <QTimeEdit>
 
+#include <QDateTimeEdit>
+
 #include <cmath>
+#include <memory>
 
 namespace kinetra {
+
+namespace {
+
+bool isFilmDay(QDate day) {
+    return IsFilmCalendarDay(day.year(), day.month(), day.day());
+}
+
+} // namespace
 
 QDate PickerDay(double date) {
     const DateParts p = DecodeDate(std::floor(date));
@@ -21,13 +32,26 @@ QTime PickerTime(double date) {
 }
 
 double PickerDate(QDate day, QTime time) {
-    DateParts p;
-    p.year = day.year();
-    p.month = day.month();
-    p.day = day.day();
-    p.hour = time.hour();
-    p.minute = time.minute();
-    return EncodeDate(p);
+    QString refused;
+    return UserFilmDate(day.year(), day.month(), day.day(), time.hour(), time.minute(), refused)
+        .value_or(0);
+}
+
+void KeepOffLeapDays(QDateTimeEdit& edit) {
+    auto held = std::make_shared<QDate>(edit.date());
+    QObject::connect(&edit, &QDateTimeEdit::dateChanged, &edit, [&edit, held](QDate day) {
+        if (isFilmDay(day)) {
+            *held = day;
+            return;
+        }
+        const QDate back = *held;
+        const bool canGoBack =
+            isFilmDay(back) && back >= edit.minimumDate() && back <= edit.maximumDate();
+        edit.setDate(canGoBack ? back : day.addDays(1));
+    });
+    // A range that begins on 29 February starts the field there.
+    if (!isFilmDay(edit.date()))
+        edit.setDate(edit.date().addDays(1));
 }
 
 QDateEdit* NewDatePicker(QWidget* parent, const char* name, bool absoluteYears, double first,
@@ -38,6 +62,7 @@ QDateEdit* NewDatePicker(QWidget* parent, const char* name, bool absoluteYears, 
     picker->setDisplayFormat(TFormJump::PickerFormat(absoluteYears));
     picker->setDateRange(PickerDay(first), PickerDay(last));
     picker->setDate(PickerDay(date));
+    KeepOffLeapDays(*picker);
     return picker;
 }
 

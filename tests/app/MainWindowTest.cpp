@@ -8,7 +8,7 @@
 #include "app/FilmView.h"
 #include "app/HelpMenu.h"
 #include "app/MDIChild.h"
-#include "app/TCPCommand.h"
+#include "app/MainWindowCommands.h"
 #include "app/UserDialogs.h"
 #include "picture/FilmMaster.h"
 

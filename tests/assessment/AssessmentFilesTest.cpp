@@ -47,8 +47,11 @@ TEST_F(AssessmentFiles, AssessmentHasOneLinePerStep) {
     const QStringList text = lines(bytes);
     ASSERT_EQ(text.size(), 4 + 3);
     EXPECT_EQ(text[0], QStringLiteral("TAVO Export Assessment"));
+    // Both verdicts; three hours are too short for the means of 30 days. #29
     EXPECT_EQ(text[1], QStringLiteral("Lime plaster 0\tGrowth: sensitive\tMmax: resistant\t"
-                                      "Cmat: 0.25"));
+                                      "Cmat: 0.25\tMould index (M <= 3): passed\tASHRAE 160 (met "
+                                      "when no hour is flagged): not assessed, 0 h flagged of 0 h "
+                                      "assessed, 2 h not assessed (the first 30 days)"));
     EXPECT_EQ(text[3], QStringLiteral("\t\t[\u00B0C]\t[%]\t[-]\t[\u00B0C]\t[%]"));
     EXPECT_TRUE(bytes.contains("[\xB0"
                                "C]")); // single-byte degree sign
@@ -58,7 +61,7 @@ TEST_F(AssessmentFiles, AssessmentHasOneLinePerStep) {
     EXPECT_EQ(last[1], QStringLiteral("02:00"));
     EXPECT_EQ(last.mid(2, 2), (QStringList{QStringLiteral("21.5"), QStringLiteral("60")}));
     EXPECT_EQ(last[4], FormatGeneral(result.Index[2], 5));
-    EXPECT_EQ(last.mid(5), (QStringList{QStringLiteral("20.5"), QStringLiteral("84.667")}));
+    EXPECT_EQ(last.mid(5), (QStringList{QString(), QString()}));
 
     // IP: temperatures in °F.
     const QStringList ip = lines(AssessmentFileBytes(m_course, settings, result, false, false));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kinetra;
@@ -140,17 +141,46 @@ TEST(MouldIndex, ClassNames) {
 }
 
 TEST(MouldAssessment, MaximumVerdictAndStepIndex) {
-    // Four weeks wet, then dry: the maximum is reached at the last wet step.
+    // Four weeks wet, then dry: the maximum is reached when the last wet hour has acted, at the
+    // date of the first dry step.
     std::vector<CourseStep> steps;
     for (int h = 0; h < 24 * 40; ++h)
         steps.push_back({double(h), 40000 + h / 24.0, 1, 20, h < 24 * 28 ? 97.0f : 50.0f, 0});
     const MouldAssessment result =
         MouldAssessment::Evaluate(steps, {kVerySensitive, kVerySensitive, 0.5});
     ASSERT_EQ(result.Index.size(), steps.size());
-    EXPECT_GT(result.Index[0], 0); // the first step's hour already acted
-    EXPECT_EQ(result.MaximumDate, steps[24 * 28 - 1].Date);
-    EXPECT_EQ(result.MaximumIndex, result.Index[24 * 28 - 1]);
+    EXPECT_EQ(result.Index[0], 0); // nothing has acted at the first step's date
+    EXPECT_EQ(result.MaximumDate, steps[24 * 28].Date);
+    EXPECT_EQ(result.MaximumIndex, result.Index[24 * 28]);
     EXPECT_GT(result.MaximumIndex, 3);
     EXPECT_FALSE(result.Passed);
     EXPECT_LT(result.Index.back(), result.MaximumIndex);
+}
+
+// Each value is dated at the end of the time it integrates: on a 6-hourly course the index at a
+// step's date is the hourly index at that hour, and the date M first reaches 1 or 3 is the first
+// step date at or after the hour hourly steps reach it. #29
+TEST(MouldAssessment, IndexDatesAreTheEndsOfTheTimeIntegrated) {
+    constexpr int kStep = 6;
+    std::vector<CourseStep> steps;
+    for (int h = 0; h <= 24 * 30; h += kStep)
+        steps.push_back({double(h), 40000 + h / 24.0, double(kStep), 20, 97, 0});
+    const MouldAssessment result =
+        MouldAssessment::Evaluate(steps, {kVerySensitive, kVerySensitive, 0.5});
+    for (const double target : {1.0, 3.0}) {
+        TMouldIndex hourly(kVerySensitive, kVerySensitive, 0.5);
+        const int hours = hoursUntil(hourly, 20, 97, target);
+        ASSERT_GT(hours, 0);
+        const auto first = std::find_if(result.Index.begin(), result.Index.end(),
+                                        [&](double m) { return m >= target; });
+        ASSERT_NE(first, result.Index.end()) << target;
+        const CourseStep& reached = steps[size_t(first - result.Index.begin())];
+        EXPECT_EQ(reached.Hours, std::ceil(hours / double(kStep)) * kStep) << target;
+    }
+    // Still growing at the end: the maximum is the last step's, dated there.
+    EXPECT_EQ(result.MaximumDate, steps.back().Date);
+    TMouldIndex hourly(kVerySensitive, kVerySensitive, 0.5);
+    for (int h = 0; h < 24 * 30; ++h)
+        hourly.Advance(20, 97, 1);
+    EXPECT_NEAR(result.MaximumIndex, hourly.Value(), 1e-12);
 }

@@ -65,10 +65,15 @@ TEST_F(AssessCommand, JsonGivesTheNumbersOfTheCore) {
 
     EXPECT_EQ(result[u"MaximumIndex"].toDouble(), core.MaximumIndex);
     EXPECT_GT(core.MaximumIndex, 3);
-    EXPECT_EQ(result[u"MaximumDateSerial"].toDouble(), EncodeDate({2001, 1, 28, 23, 0, 0, 0}));
-    EXPECT_EQ(result[u"MaximumDate"].toString(), QStringLiteral("2001-01-28T23:00")); // #31
+    // The last wet hour, 28 January 23:00, has acted at midnight (#29).
+    EXPECT_EQ(result[u"MaximumDateSerial"].toDouble(), EncodeDate({2001, 1, 29, 0, 0, 0, 0}));
+    EXPECT_EQ(result[u"MaximumDate"].toString(), QStringLiteral("2001-01-29T00:00")); // #31
     EXPECT_FALSE(result[u"Passed"].toBool());
+    // 959 hours: the first 720 have no 30 days behind them, the rest is assessed (#29).
     EXPECT_EQ(result[u"Ashrae160Hours"].toDouble(), core.Ashrae.Hours);
+    EXPECT_EQ(result[u"Ashrae160UnassessedHours"].toDouble(), 720);
+    EXPECT_EQ(result[u"Ashrae160AssessedHours"].toDouble(), 24 * 40 - 1 - 720);
+    EXPECT_EQ(result[u"Ashrae160Passed"].toBool(), core.Ashrae.Passed);
     const QJsonArray steps = result[u"Steps"].toArray();
     ASSERT_EQ(steps.size(), 24 * 40);
     const QJsonObject last = steps.last().toObject();

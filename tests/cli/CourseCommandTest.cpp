@@ -30,7 +30,7 @@ protected:
             std::vector<float>& v = film.AddStep(k * 1.5, 20.1f + k, 10 + k, 50 - k);
             v[kFilmHeaderSlots + 3 * 3 + 1] = 40.0f + k; // uneven water in the brick
         }
-        film.TotalHours = 46.5;
+        film.TotalHours = 45; // the last step ends the film
         m_path = m_dir.filePath(QStringLiteral("wall.fid"));
         WriteFIDFile(m_path, film);
     }

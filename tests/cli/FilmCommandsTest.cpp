@@ -119,8 +119,6 @@ TEST_F(FilmCommands, ValuesByStepAndDate) {
     const Case cases[] = {
         {{QStringLiteral("--step"), QStringLiteral("0")}, 0, date(2001, 2, 28)},
         {{QStringLiteral("--step"), QStringLiteral("3")}, 3, date(2001, 2, 28, 4) + 0.5 / 24},
-        // Beyond the end: forward stepping stops at the last record.
-        {{QStringLiteral("--step"), QStringLiteral("500")}, 48, date(2001, 3, 3)},
         {{QStringLiteral("--date"), QStringLiteral("2001-03-01T06:00")}, 20, date(2001, 3, 1, 6)},
         {{QStringLiteral("--date"), QStringLiteral("2001-03-01T06:59")}, 20, date(2001, 3, 1, 6)},
         // With absolute years the film hours skip 29 February 2004.
@@ -153,6 +151,67 @@ TEST_F(FilmCommands, ValuesByStepAndDate) {
         runCli({QStringLiteral("values"), m_path, QStringLiteral("--step"), QStringLiteral("2")});
     ASSERT_EQ(text.exitCode, 0);
     EXPECT_TRUE(text.out.startsWith("Step 2, ")) << text.out.toStdString();
+}
+
+// A typed date lands on the step the film shows at that date, however many leap years lie
+// between: a ten-year 6-hourly film from 1 January 2001 shows 1 March 2004 at hour
+// (3 × 365 + 59) × 24 = 27,696 and 1 June 2005 at (4 × 365 + 151) × 24 = 38,664. #29
+TEST(FilmDates, TypedDatesLandOnTheStepShownThere) {
+    QTemporaryDir dir;
+    FIDFilm film;
+    film.SetLayers({{QStringLiteral("Brick"), 10, 2, 1800, 0x00204080}});
+    film.StartDate = date(2001, 1, 1);
+    for (int h = 0; h <= 87600; h += 6)
+        film.AddStep(h);
+    film.TotalHours = 87600;
+    const QString path = dir.filePath(QStringLiteral("ten years.fid"));
+    WriteFIDFile(path, film);
+    const struct {
+        const char* date;
+        double hours;
+        double shown;
+    } cases[] = {
+        {"2004-03-01T00:00", 27696, date(2004, 3, 1)},
+        {"2005-06-01T00:00", 38664, date(2005, 6, 1)},
+        {"2008-02-28T18:00", (7 * 365 + 58) * 24 + 18, date(2008, 2, 28, 18)},
+        {"2008-03-01T00:00", (7 * 365 + 59) * 24, date(2008, 3, 1)},
+        {"2010-12-31T18:00", 87594, date(2010, 12, 31, 18)},
+    };
+    for (const auto& c : cases) {
+        for (const bool absolute : {false, true}) {
+            QStringList arguments{QStringLiteral("values"), path, QStringLiteral("--date"),
+                                  QLatin1StringView(c.date), QStringLiteral("--json")};
+            if (absolute)
+                arguments << QStringLiteral("--absolute-years");
+            const QJsonObject values = json(runCli(arguments));
+            EXPECT_EQ(values[u"Values"].toArray()[0].toDouble(), c.hours) << c.date << absolute;
+            EXPECT_EQ(values[u"CurrentDateSerial"].toDouble(), c.shown) << c.date << absolute;
+        }
+    }
+}
+
+// A film that ends before its header's hours is said once on stderr by every command, which
+// then does its work. #29
+TEST_F(FilmCommands, EveryCommandWarnsOnceAboutAFilmThatEndsEarly) {
+    m_film.TotalHours = 17520;
+    WriteFIDFile(m_path, m_film);
+    const QString warning =
+        QStringLiteral("kinetra-cli: warning: %1: holds 72 of 17520 hours\n").arg(m_path);
+    const QStringList commands[] = {
+        {QStringLiteral("info"), m_path},
+        {QStringLiteral("values"), m_path, QStringLiteral("--step"), QStringLiteral("2")},
+        {QStringLiteral("render"), m_path, QStringLiteral("-o"),
+         m_dir.filePath(QStringLiteral("x.png"))},
+        {QStringLiteral("events"), m_path, QStringLiteral("--element"), QStringLiteral("0"),
+         QStringLiteral("--quantity"), QStringLiteral("humidity"), QStringLiteral("--above"),
+         QStringLiteral("80")},
+    };
+    for (const QStringList& command : commands) {
+        const CliRun run = runCli(command);
+        EXPECT_EQ(run.exitCode, 0) << command.join(u' ').toStdString();
+        EXPECT_EQ(run.err.count(warning), 1) << command.join(u' ').toStdString() << "\n"
+                                             << run.err.toStdString();
+    }
 }
 
 TEST_F(FilmCommands, ErrorsNameTheFileOrTheUsage) {
@@ -198,6 +257,19 @@ TEST_F(FilmCommands, ErrorsNameTheFileOrTheUsage) {
           QStringLiteral("2001-02-29T00:00")},
          2,
          QStringLiteral("2001-02-29T00:00")},
+        // The film calendar has no 29 February, also in a leap year (#29).
+        {{QStringLiteral("values"), m_path, QStringLiteral("--absolute-years"),
+          QStringLiteral("--date"), QStringLiteral("2004-02-29T12:00")},
+         2,
+         QStringLiteral("--date 2004-02-29T12:00: the film calendar has no 29 February")},
+        // A step beyond the film is an error naming its steps, as a date outside it (#29).
+        {{QStringLiteral("values"), m_path, QStringLiteral("--step"), QStringLiteral("99999")},
+         1,
+         QStringLiteral("%1: the film has no step 99999 (its steps are 0 to 48)").arg(m_path)},
+        {{QStringLiteral("render"), m_path, QStringLiteral("--step"), QStringLiteral("49"),
+          QStringLiteral("-o"), m_dir.filePath(QStringLiteral("x.png"))},
+         1,
+         QStringLiteral("its steps are 0 to 48")},
         {{QStringLiteral("values"), m_path, QStringLiteral("--date")},
          2,
          QStringLiteral("needs a value")},

@@ -6,6 +6,7 @@
 #include "writers/FIDWriter.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -203,13 +204,11 @@ TEST(RedoCommand, ResultFolderPicturesRecordTheirTables) {
     EXPECT_EQ(p.FilmSha256, QString::fromLatin1(hash.result().toHex()));
     EXPECT_EQ(p.FilmSize, size);
 
+    // The settings carry the scales exactly: the same picture again. #29
     const QString copy = dir.filePath(QStringLiteral("copy.png"));
     const CliRun again = RunKinetraCli({QStringLiteral("redo"), png, QStringLiteral("-o"), copy});
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
-    const TExportProvenance redone = ReadExportProvenance(copy);
-    EXPECT_EQ(redone.Film, p.Film);
-    EXPECT_EQ(redone.FilmSha256, p.FilmSha256);
-    EXPECT_EQ(redone.Date, p.Date);
+    EXPECT_TRUE(bytesOf(copy) == bytesOf(png));
 
     // Any table changed, not only the one that opens the folder, stops it.
     {
@@ -220,4 +219,101 @@ TEST(RedoCommand, ResultFolderPicturesRecordTheirTables) {
     const CliRun changed = RunKinetraCli({QStringLiteral("redo"), png, QStringLiteral("-o"), copy});
     EXPECT_EQ(changed.exitCode, 1);
     EXPECT_TRUE(changed.err.contains(QStringLiteral("SHA-256"))) << changed.err.toStdString();
+}
+
+// A film that has moved is named on the command line; its checksum must still match. #29
+TEST(RedoCommand, AMovedFilmIsNamedWithFilm) {
+    QTemporaryDir dir;
+    const QString film = writeWall(dir);
+    const QString folder = dir.filePath(QStringLiteral("roof"));
+    const QString opener = DATFolderBuilder(DATFolder::Small()).Write(folder);
+    struct Case {
+        QString film;
+        QString moved; // where it goes
+        QString named; // what --film names
+    };
+    const Case cases[] = {
+        {film, dir.filePath(QStringLiteral("moved.fid")),
+         dir.filePath(QStringLiteral("moved.fid"))},
+        {opener, dir.filePath(QStringLiteral("moved roof")),
+         dir.filePath(QStringLiteral("moved roof/")) + kDATHumidityFile.toString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.film.toStdString());
+        const QString png = dir.filePath(QStringLiteral("picture.png"));
+        ASSERT_EQ(RunKinetraCli({QStringLiteral("render"), c.film, QStringLiteral("--step"),
+                                 QStringLiteral("1"), QStringLiteral("-o"), png})
+                      .exitCode,
+                  0);
+        const QString from = c.film == film ? film : folder;
+        ASSERT_TRUE(QDir().rename(from, c.moved));
+        const CliRun lost = RunKinetraCli({QStringLiteral("redo"), png});
+        ExpectOneLineError(lost, png);
+        EXPECT_TRUE(lost.err.contains(QStringLiteral("--film"))) << lost.err.toStdString();
+
+        const QString copy = dir.filePath(QStringLiteral("copy.png"));
+        const CliRun found = RunKinetraCli({QStringLiteral("redo"), png, QStringLiteral("--film"),
+                                            c.named, QStringLiteral("-o"), copy});
+        ASSERT_EQ(found.exitCode, 0) << found.err.toStdString();
+        EXPECT_EQ(QImage(copy), QImage(png));
+        const TExportProvenance p = ReadExportProvenance(copy);
+        EXPECT_EQ(p.FilmSha256, ReadExportProvenance(png).FilmSha256);
+        EXPECT_TRUE(p.Film.startsWith(QFileInfo(c.moved).absoluteFilePath()))
+            << p.Film.toStdString();
+        ASSERT_TRUE(QDir().rename(c.moved, from));
+    }
+    // Another film with the same name does not pass for it.
+    const QString png = dir.filePath(QStringLiteral("w.png"));
+    ASSERT_EQ(RunKinetraCli({QStringLiteral("render"), film, QStringLiteral("-o"), png}).exitCode,
+              0);
+    const QString other = dir.filePath(QStringLiteral("other.fid"));
+    ASSERT_TRUE(QFile::copy(film, other));
+    {
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("x");
+    }
+    const CliRun changed =
+        RunKinetraCli({QStringLiteral("redo"), png, QStringLiteral("--film"), other});
+    ExpectOneLineError(changed, png);
+    EXPECT_TRUE(changed.err.contains(QStringLiteral("SHA-256"))) << changed.err.toStdString();
+}
+
+// The export and its film are read as every reader reads: what never ends is refused at once,
+// and a damaged picture is one line. #29
+TEST(RedoCommand, ExportsAndFilmsThatNeverEndAreRefusedAtOnce) {
+    QTemporaryDir dir;
+    const QString film = writeWall(dir);
+    const QString png = dir.filePath(QStringLiteral("w.png"));
+    ASSERT_EQ(RunKinetraCli({QStringLiteral("render"), film, QStringLiteral("-o"), png}).exitCode,
+              0);
+    const QString fifo = dir.filePath(QStringLiteral("fifo.png"));
+    MakeFifo(fifo);
+    const QString zeroPng = dir.filePath(QStringLiteral("zero.png"));
+    const QString zeroSvg = dir.filePath(QStringLiteral("zero.svg"));
+    const QString zeroPdf = dir.filePath(QStringLiteral("zero.pdf"));
+    for (const QString& link : {zeroPng, zeroSvg, zeroPdf})
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), link));
+    const QByteArray bytes = bytesOf(png);
+    const QString cut = dir.filePath(QStringLiteral("cut.png"));
+    {
+        QFile file(cut);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.left(40)); // inside the first chunk
+    }
+    for (const QString& export_ : {fifo, zeroPng, zeroSvg, zeroPdf, cut}) {
+        SCOPED_TRACE(export_.toStdString());
+        ExpectOneLineError(RunKinetraCli({QStringLiteral("redo"), export_}), export_);
+    }
+    const QString fifoFilm = dir.filePath(QStringLiteral("fifo.fid"));
+    MakeFifo(fifoFilm);
+    const QString zeroFilm = dir.filePath(QStringLiteral("zero.fid"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zeroFilm));
+    for (const QString& named : {fifoFilm, zeroFilm}) {
+        SCOPED_TRACE(named.toStdString());
+        const CliRun run =
+            RunKinetraCli({QStringLiteral("redo"), png, QStringLiteral("--film"), named,
+                           QStringLiteral("-o"), dir.filePath(QStringLiteral("x.png"))});
+        ExpectOneLineError(run, named);
+    }
 }

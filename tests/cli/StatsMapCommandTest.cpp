@@ -2,6 +2,7 @@
 
 #include "writers/FIDWriter.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -141,4 +142,49 @@ TEST(MapCommand, WritesTheMapAndRefusesBadWords) {
         EXPECT_FALSE(failed.err.isEmpty());
     }
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("small.png"))));
+}
+
+// Contours a quantity cannot reach are usage errors naming them, and an output that cannot be
+// written is said before the film is read, naming the output. #29
+TEST(MapCommand, RefusesImpossibleContoursAndUnwritableOutputsFirst) {
+    QTemporaryDir dir;
+    const QString film = writeIrregularWall(dir);
+    const QString out = dir.filePath(QStringLiteral("map.png"));
+    const QString folder = dir.filePath(QStringLiteral("folder.png"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString proc = QStringLiteral("/proc/kinetra-map.png");
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QString inError;
+    } cases[] = {
+        {{film, "--quantity", "humidity", "--contours", "80,150", "-o", out}, 2, "--contours 150"},
+        {{film, "--quantity", "humidity", "--contours", "-1", "-o", out}, 2, "--contours -1"},
+        {{film, "--quantity", "temperature", "--contours", "-300", "-o", out}, 2, "-300"},
+        {{film, "--quantity", "temperature", "--ip", "--contours", "-400", "-o", out}, 0, ""},
+        {{film, "--quantity", "watercontent", "--contours", "-0.5", "-o", out}, 2, "-0.5"},
+        {{film, "--quantity", "humidity", "-o", proc}, 1, proc},
+        {{film, "--quantity", "humidity", "-o", folder}, 1, folder},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = runCli(QStringList{QStringLiteral("map")} + c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(run.err.contains(c.inError)) << run.err.toStdString();
+        if (c.exitCode == 1) {
+            EXPECT_FALSE(run.err.contains(film)) << run.err.toStdString();
+            EXPECT_FALSE(run.err.contains(QStringLiteral("map: "))) << "read the film first";
+        }
+    }
+    // The other long commands check their output first too.
+    for (const QStringList& command :
+         {QStringList{QStringLiteral("render"), film, QStringLiteral("-o"), proc},
+          QStringList{QStringLiteral("assess"), film, QStringLiteral("--element"),
+                      QStringLiteral("0"), QStringLiteral("-o"), QStringLiteral("/proc/k.asc")},
+          QStringList{QStringLiteral("avi"), film, QStringLiteral("-o"),
+                      QStringLiteral("/proc/k.avi")}}) {
+        const CliRun run = runCli(command);
+        EXPECT_EQ(run.exitCode, 1) << command.join(u' ').toStdString();
+        EXPECT_TRUE(run.err.contains(command.last())) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(film)) << run.err.toStdString();
+    }
 }

@@ -69,3 +69,33 @@ TEST(FilmCalendar, HoursBetween) {
     EXPECT_NEAR(FilmHoursBetween(date(2001, 1, 1, 1, 30), date(2001, 1, 1)), 1.5, 1e-9);
     EXPECT_DOUBLE_EQ(FilmHoursBetween(date(2001, 1, 1), date(2001, 1, 2)), -24);
 }
+
+// Typed dates: the date with those words, 29 February refused in every year. #29
+TEST(FilmCalendar, TypedDates) {
+    const struct {
+        const char* text;
+        double expected; // 0: refused
+        const char* error;
+    } cases[] = {
+        {"2004-03-01T06:30", date(2004, 3, 1, 6, 30), ""},
+        {"2001-02-28T23:59", date(2001, 2, 28, 23, 59), ""},
+        {"2004-02-29T00:00", 0, "the film calendar has no 29 February"},
+        {"2001-02-29T00:00", 0, "the film calendar has no 29 February"},
+        {"2001-02-30T00:00", 0, "no such date"},
+        {"2001-04-31T00:00", 0, "no such date"},
+        {"2001-01-01T24:00", 0, "no such date"},
+        {"2001-01-01T12:60", 0, "no such date"},
+        {"2001-01-01 12:00", 0, "not a date of the form YYYY-MM-DDThh:mm"},
+        {"2001-1-01T12:00", 0, "not a date of the form YYYY-MM-DDThh:mm"},
+        {"", 0, "not a date of the form YYYY-MM-DDThh:mm"},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        const std::optional<double> typed = ParseUserFilmDate(QLatin1StringView(c.text), error);
+        EXPECT_EQ(typed.value_or(0), c.expected) << c.text;
+        EXPECT_EQ(error, QLatin1StringView(c.error)) << c.text;
+    }
+    EXPECT_FALSE(IsFilmCalendarDay(2004, 2, 29));
+    EXPECT_TRUE(IsFilmCalendarDay(2004, 2, 28));
+    EXPECT_FALSE(IsFilmCalendarDay(2001, 13, 1));
+}

@@ -80,7 +80,8 @@ TEST_F(ElementCourseTest, CollectsEveryStepAndReturnsToTheShownStep) {
         EXPECT_EQ(steps[k].Temperature, k + 3);
         EXPECT_EQ(steps[k].WaterContent, 30 + k);
         EXPECT_EQ(steps[k].RelativeHumidity, 50 + k / 2.0f);
-        EXPECT_EQ(steps[k].Duration, 1.5); // the last one: the film's time step
+        // The last one ends the film: no time of it lies inside (#29).
+        EXPECT_EQ(steps[k].Duration, k == 48 ? 0 : 1.5);
     }
     // Shown in 2001; hour 24 of 28 February is 1 March.
     EXPECT_DOUBLE_EQ(steps[0].Date, date(2001, 2, 28));

@@ -19,6 +19,8 @@
 
 #include <stdexcept>
 
+#include <unistd.h>
+
 using namespace kinetra;
 
 namespace {
@@ -382,4 +384,61 @@ TEST_F(FEXFileTest, DamagedFilmsFailWithTheFileName) {
     WriteBytes(path("foreign.fex"), foreign);
     EXPECT_FALSE(TFEXFile(nullptr, path("foreign.fex")).Valid);
     EXPECT_FALSE(TFEXFile(nullptr, path("none.fex")).Valid);
+}
+
+namespace {
+
+double residentMegabytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1 << 20) : 0;
+}
+
+// Opens, plays and seeks the film as the viewer would, `times` times.
+void readRepeatedly(const QString& path, int times) {
+    for (int k = 0; k < times; ++k) {
+        try {
+            TFEXFile film(nullptr, path);
+            if (!film.Valid)
+                continue;
+            for (int i = 0; i < 64 && !film.AtLimit(false); ++i)
+                film.Next();
+            film.SeekDate(film.StartDate);
+            film.SeekDate(film.EndDate());
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+} // namespace
+
+// Reading films keeps nothing of them: a viewer that opens damaged films for days stays at its
+// size. #29
+TEST_F(FEXFileTest, ReadingTheSameDamagedFilmAgainKeepsNoMemory) {
+    FEXFilm film = twoLayerFilm();
+    for (int s = 0; s < 4; ++s)
+        film.addStep(s);
+    const QByteArray valid = FEXFileBytes(film);
+    const qint32 block = qFromLittleEndian<qint32>(valid.constData() + 26);
+    struct Damage {
+        const char* name;
+        QByteArray bytes;
+    };
+    QByteArray cutRecord = valid;
+    cutRecord.remove(block - 10, 10);
+    const Damage damages[] = {
+        {"parameter block cut", valid.left(block + 40)},
+        {"a record cut", cutRecord},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        const QString file = path("damaged.fex");
+        WriteBytes(file, d.bytes);
+        readRepeatedly(file, 100);
+        const double before = residentMegabytes();
+        readRepeatedly(file, 10'000);
+        EXPECT_LT(residentMegabytes() - before, 4.0);
+    }
 }

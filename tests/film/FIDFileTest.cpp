@@ -531,24 +531,44 @@ TEST_F(FIDFileTest, OneStepAndZeroSpanFilms) {
     }
 }
 
-// With absolute years a film crossing 29 February 2004 counts film hours, which skip that day;
-// shown in 2001 the plain calendar difference is the same.
-TEST_F(FIDFileTest, SeekDateAcrossLeapDay) {
-    FIDFilm film = twoLayerFilm();
-    film.StartDate = date(2004, 2, 28);
-    for (int k = 0; k <= 72; ++k)
-        film.AddStep(k);
-    film.TotalHours = 72;
-    const QString path = write(film);
-    for (bool absolute : {true, false}) {
-        m_owner.absolute = absolute;
-        TFIDFile fid(&m_owner, path);
-        ASSERT_TRUE(fid.Valid);
-        const int year = absolute ? 2004 : 2001;
-        fid.SeekDate(date(year, 3, 1, 6));
-        EXPECT_EQ(time(fid), 30.0f) << absolute;
-        EXPECT_EQ(fid.CurrentDate(), date(year, 3, 1, 6)) << absolute;
+// Seeking the date a film shows at a step lands on that step, with and without absolute years,
+// for films that start in a leap year, on 28 February, on 29 February (shown as 1 March) or on
+// 1 March, and that cross several leap days. #29
+TEST_F(FIDFileTest, SeekingAShownDateLandsOnItsStep) {
+    const double starts[] = {date(2001, 1, 1),     date(2004, 1, 1), date(2004, 2, 28),
+                             date(2004, 2, 29, 6), date(2004, 3, 1), date(2003, 12, 31, 18)};
+    constexpr int kSteps = 4 * 365 * 4 + 8; // six-hourly, four years and two days
+    for (const double start : starts) {
+        FIDFilm film = twoLayerFilm();
+        film.StartDate = start;
+        for (int k = 0; k <= kSteps; ++k)
+            film.AddStep(6.0 * k);
+        film.TotalHours = 6.0 * kSteps;
+        const QString path = write(film);
+        for (const bool absolute : {true, false}) {
+            m_owner.absolute = absolute;
+            TFIDFile fid(&m_owner, path);
+            ASSERT_TRUE(fid.Valid);
+            for (int k = 0; k <= kSteps; k += 37) {
+                fid.GoToStep(k);
+                const double shown = fid.CurrentDate();
+                fid.First();
+                fid.SeekDate(shown);
+                ASSERT_EQ(fid.CurrentStep(), k)
+                    << start << (absolute ? " absolute " : " 2001 ") << shown;
+            }
+        }
     }
+    // Hand-computed: a film from 1 January 2001 shows 1 March 2004 after 3 × 365 + 59 days.
+    FIDFilm film = twoLayerFilm();
+    film.StartDate = date(2001, 1, 1);
+    for (int k = 0; k <= 2000; ++k)
+        film.AddStep(24.0 * k);
+    film.TotalHours = 24.0 * 2000;
+    m_owner.absolute = false;
+    TFIDFile fid(&m_owner, write(film));
+    fid.SeekDate(date(2004, 3, 1));
+    EXPECT_EQ(time(fid), (3 * 365 + 59) * 24.0f);
 }
 
 TEST_F(FIDFileTest, IdentificationAndVersionErrors) {

@@ -2,6 +2,7 @@
 // seeks the film. The input is laid over a small valid film (XOR, so zeros leave it intact; longer
 // inputs append), so that the fuzzer reaches the parameter block and the records soon. Cut films
 // are a unit test.
+#include "FuzzInput.h"
 #include "LinkedFilmParameters.h"
 #include "writers/FEXWriter.h"
 
@@ -9,9 +10,6 @@
 #include "film/FilmParameterLibrary.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 
 #include <cstddef>
 #include <cstdint>
@@ -19,8 +17,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kinetra;
-    static const QString path = QDir::temp().filePath(
-        QStringLiteral("fuzz_fex_%1.fex").arg(QCoreApplication::applicationPid()));
     static const bool linked = UseLinkedFilmParameters();
     (void)linked;
     static const QByteArray valid = [] {
@@ -38,12 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         else
             bytes.append(char(data[i]));
     }
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(bytes);
-    }
+    // In a folder of its own: the reader looks for the companion ".fed" file without regard to
+    // case, which lists the film's folder, and in the shared temporary folder that was hundreds
+    // of names per input, each allocation remembered by the sanitizer with its stack.
+    const QString path = WriteFuzzInput(QStringLiteral("film.fex"),
+                                        reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                        std::size_t(bytes.size()));
+    if (path.isEmpty())
+        return 0;
     try {
         TFEXFile film(nullptr, path);
         if (!film.Valid)

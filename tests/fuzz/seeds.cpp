@@ -2,13 +2,18 @@
 // the folder given, a few small valid inputs in each.
 #include "SmallFilm.h"
 
+#include "export/ExportProvenance.h"
+#include "export/FilmExport.h"
 #include "picture/FilmCanvas.h"
+#include "platform/CompoundStorage.h"
+#include "platform/SingleInstance.h"
 #include "writers/FIDWriter.h"
 #include "writers/MeasuredDataWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QtEndian>
 
 #include <zlib.h>
 
@@ -78,6 +83,55 @@ void otherSeeds() {
     seed("fuzz_climate", "epw", ClimateSeed());
 }
 
+// The exports' first byte picks the format for the target: 0 PNG, 1 SVG, 2 PDF.
+void exportSeeds() {
+    const QString film = seedPath("work", "wall.fid");
+    WriteFIDFile(film, SmallFuzzFilm());
+    const std::unique_ptr<TFilmCanvas> canvas = TFilmCanvas::CreateFromFile(film);
+    canvas->Resize(320, 240);
+    const TExportProvenance provenance = TExportProvenance::OfCanvas(*canvas, 1);
+    const char* formats[] = {"png", "svg", "pdf"};
+    for (int k = 0; k < 3; ++k) {
+        const QString path = seedPath("work", formats[k]) + u'.' + QLatin1StringView(formats[k]);
+        ExportCanvasPicture(*canvas, path, 1, &provenance);
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            seed("fuzz_export_record", formats[k], char(k) + file.readAll());
+    }
+    QDir(g_root + QStringLiteral("/work")).removeRecursively();
+}
+
+void messageSeeds() {
+    seed("fuzz_tcp_command", "open", "#0:/home/user/wall.fid");
+    seed("fuzz_tcp_command", "close", "#1:C:\\Projekte\\wall.fid");
+    QByteArray message(8, '\0');
+    const QByteArray text = "\"/home/user/wall.fid\" /CaseID=4";
+    qToLittleEndian<quint32>(SingleInstance::kForwardCommandLine, message.data());
+    qToLittleEndian<quint32>(quint32(text.size() + 1), message.data() + 4);
+    seed("fuzz_instance_message", "open", message + text + '\0');
+}
+
+void storageSeeds() {
+    const QString path = seedPath("fuzz_compound_storage", "project.tvo");
+    const std::unique_ptr<StorageContext> storage = StorageContext::Create(path);
+    storage->WriteText(QStringLiteral("Version"), QStringLiteral("5.0"));
+    storage->CreateSection(QStringLiteral("Component"), false);
+    storage->WriteText(QStringLiteral("Name"), QStringLiteral("Wall"));
+    storage->WriteInteger(QStringLiteral("Data"), 1234567890123);
+    storage->Commit();
+    // Stamp 1.5, then two records of three singles.
+    QByteArray result("\x05@TAVO");
+    QByteArray number(8, '\0');
+    qToLittleEndian<double>(1.5, number.data());
+    result += number;
+    for (int k = 0; k < 6; ++k) {
+        QByteArray single(4, '\0');
+        qToLittleEndian<float>(float(k) * 1.25f, single.data());
+        result += single;
+    }
+    seed("fuzz_result_file", "two", char(2) + result);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -89,5 +143,8 @@ int main(int argc, char** argv) {
     settingsSeeds();
     languageSeeds();
     otherSeeds();
+    exportSeeds();
+    messageSeeds();
+    storageSeeds();
     return 0;
 }

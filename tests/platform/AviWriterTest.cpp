@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
 using namespace kinetra;
 using kinetra::test::ReadAvi;
 
@@ -80,4 +84,54 @@ TEST(AviWriter, AFailedFrameKeepsTheFramesBefore) {
     const test::AviContents avi = ReadAvi(path);
     ASSERT_EQ(avi.Frames.size(), 2u);
     EXPECT_EQ(avi.Frames[1], picture(200));
+}
+
+// Thin red lines, a red dot and a blue line on white keep their colour in Motion JPEG as in
+// lossless FFV1: shared chroma (4:2:0) dulled them, and pure red and blue wrapped round to green
+// and yellow. #29
+TEST(AviWriter, ThinColouredLinesKeepTheirColour) {
+    QImage frame(65, 49, QImage::Format_RGB32); // odd sizes: nothing is padded
+    frame.fill(Qt::white);
+    const QRgb red = qRgb(255, 0, 0);
+    for (int y = 0; y < frame.height(); ++y)
+        frame.setPixel(21, y, red); // one pixel wide, beside an even column
+    for (int x = 0; x < frame.width(); ++x)
+        frame.setPixel(x, 13, red);
+    frame.setPixel(40, 30, red);
+    for (int x = 0; x < frame.width(); ++x)
+        frame.setPixel(x, 36, qRgb(0, 0, 255));
+    QTemporaryDir dir;
+    for (const QString& encoder : {QStringLiteral("mjpeg"), QStringLiteral("ffv1")}) {
+        SCOPED_TRACE(encoder.toStdString());
+        const QString path = dir.filePath(encoder + QStringLiteral(".avi"));
+        TAviWriter writer;
+        ASSERT_TRUE(writer.Open(path, encoder, frame.size(), 10, {}))
+            << writer.Error().toStdString();
+        ASSERT_TRUE(writer.WriteFrame(frame));
+        ASSERT_TRUE(writer.Close()) << writer.Error().toStdString();
+        const test::AviContents avi = ReadAvi(path);
+        ASSERT_TRUE(avi.Error.isEmpty()) << avi.Error.toStdString();
+        ASSERT_EQ(avi.Frames.size(), 1u);
+        const QImage& decoded = avi.Frames[0];
+        EXPECT_EQ(avi.FrameSize, frame.size());
+        const struct {
+            QPoint at;
+            QRgb colour;
+        } points[] = {{{21, 5}, red},
+                      {{21, 40}, red},
+                      {{50, 13}, red},
+                      {{40, 30}, red},
+                      {{10, 36}, qRgb(0, 0, 255)}};
+        for (const auto& p : points) {
+            const QColor c = decoded.pixelColor(p.at);
+            const QColor expected = QColor::fromRgb(p.colour);
+            for (const auto& [got, wanted] :
+                 {std::pair{c.red(), expected.red()}, std::pair{c.green(), expected.green()},
+                  std::pair{c.blue(), expected.blue()}})
+                EXPECT_LE(std::abs(got - wanted), 60) << p.at.x() << "," << p.at.y();
+        }
+        // The white beside the lines stays white.
+        const QColor beside = decoded.pixelColor(20, 5);
+        EXPECT_GE(std::min({beside.red(), beside.green(), beside.blue()}), 200);
+    }
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -176,14 +177,14 @@ TEST(SingleInstance, IdleClientsAreDroppedAndAcceptFailuresKeepTheListener) { //
     const QString path = QDir::tempPath() + u'/' + name;
     EXPECT_EQ(SingleInstance::PeerUser(-1), -1);
 
-    // More idle clients than are served: the surplus is closed at once, the rest after the
-    // timeout; then the instance serves again.
+    // More idle clients than are served: the surplus waits its turn, and each is closed after
+    // its timeout; then the instance serves again.
     std::vector<int> idle;
     for (int i = 0; i < SingleInstance::kMaxClients + 2; ++i) {
         idle.push_back(idleClient(path));
         serveFor(20);
     }
-    serveFor(SingleInstance::kClientTimeoutMs + 500);
+    serveFor(2 * SingleInstance::kClientTimeoutMs + 500);
     for (int fd : idle) {
         char byte;
         EXPECT_EQ(::read(fd, &byte, 1), 0); // closed by the server
@@ -204,4 +205,45 @@ TEST(SingleInstance, IdleClientsAreDroppedAndAcceptFailuresKeepTheListener) { //
     EXPECT_TRUE(first.IsListening());
     EXPECT_TRUE(whileServing(
         [&] { return SingleInstance::Send(name, SingleInstance::kForwardCommandLine, "w.fid"); }));
+}
+
+// While idle clients hold every place, a second start waits its turn and its film is opened. #29
+TEST(SingleInstance, ASecondStartWaitsBehindIdleClients) {
+    const QString name = uniqueName();
+    SingleInstance first(name);
+    ASSERT_EQ(first.Start({}, false), SingleInstance::StartRole::First);
+    QStringList received;
+    first.SetHandler([&](const QString& text) { received << text; });
+    const QString path = QDir::tempPath() + u'/' + name;
+    std::vector<int> idle;
+    for (int i = 0; i < SingleInstance::kMaxClients; ++i) {
+        idle.push_back(idleClient(path));
+        serveFor(20);
+    }
+    const auto role =
+        whileServing([&] { return SingleInstance(name).Start({QStringLiteral("/w.fid")}, false); });
+    EXPECT_EQ(role, SingleInstance::StartRole::Forwarded);
+    EXPECT_EQ(received, QStringList{QStringLiteral("\"/w.fid\"")});
+    for (int fd : idle)
+        ::close(fd);
+}
+
+// A running instance that never answers leaves the film to the second start, which opens it on
+// its own without taking the instance's place. #29
+TEST(SingleInstance, AnInstanceThatDoesNotAnswerLeavesTheFilmToTheSecondStart) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kinetra-instance"));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray bytes = QFile::encodeName(path);
+    std::memcpy(address.sun_path, bytes.constData(), bytes.size());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 8), 0); // and never accepts
+    SingleInstance second(path);
+    second.AnswerTimeoutMs = 300;
+    EXPECT_EQ(second.Start({QStringLiteral("/w.fid")}, false), SingleInstance::StartRole::NotTaken);
+    EXPECT_FALSE(second.IsListening());
+    EXPECT_TRUE(QFileInfo::exists(path));
+    ::close(listener);
 }

@@ -1,5 +1,8 @@
 #include "tools/FormJump.h"
 
+#include "tools/FormAviExport.h"
+#include "tools/FormMouldRisk.h"
+
 #include "common/FilmCalendar.h"
 #include "picture/FilmTimeTools.h"
 
@@ -51,4 +54,32 @@ TEST(FormJump, ResultsByButton) {
     EXPECT_DOUBLE_EQ(form.ChosenDate(QDialog::Accepted), date(2002, 5, 6, 7, 30));
     EXPECT_EQ(form.ChosenDate(TFormJump::kEndOfFilm), EndOfFilmDate);
     EXPECT_EQ(form.ChosenDate(QDialog::Rejected), 0.0);
+}
+
+// The film calendar has no 29 February: no date field of a dialog takes it, whether typed or
+// picked, and goes back to the day it held (forward when that is out of range). #29
+TEST(FormJump, DateFieldsRefuseTheLeapDay) {
+    const double first = date(2004, 1, 1);
+    const double last = date(2005, 1, 1);
+    TFormJump jump(QStringLiteral("Jump To ..."), true, last, first, date(2004, 2, 20));
+    TFormAviExport avi(first, last, date(2004, 2, 20), true);
+    TFormMouldRisk mould(MouldRiskChoice(), true, first, last);
+    // The ends before the starts: an end is kept at or after its start.
+    for (QDateTimeEdit* edit :
+         std::initializer_list<QDateTimeEdit*>{jump.DatePicker(), avi.EndDatePicker(),
+                                               avi.StartDatePicker(), mould.To(), mould.From()}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        edit->setDate(QDate(2004, 2, 28));
+        edit->setDate(QDate(2004, 2, 29));
+        EXPECT_EQ(edit->date(), QDate(2004, 2, 28));
+        edit->setDate(QDate(2004, 3, 1));
+        EXPECT_EQ(edit->date(), QDate(2004, 3, 1));
+    }
+    jump.TimePicker()->setTime(QTime(6, 0));
+    EXPECT_EQ(jump.PickedDate(), date(2004, 3, 1, 6));
+
+    // A film starting on 29 February, with absolute years, starts there in the pickers' range.
+    TFormJump leap(QStringLiteral("Jump To ..."), true, last, date(2004, 2, 29, 6),
+                   date(2004, 2, 29, 6));
+    EXPECT_EQ(leap.DatePicker()->date(), QDate(2004, 3, 1));
 }

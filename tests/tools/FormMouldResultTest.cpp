@@ -87,8 +87,10 @@ TEST_F(FormMouldResultTest, ShowsTheNumbersOfTheCore) {
               QStringLiteral("Maximum mould index: %1 on %2")
                   .arg(number(core.MaximumIndex), FormatFilmDateTime(core.MaximumDate, false)));
     EXPECT_EQ(form.VerdictLabel()->text(), QStringLiteral("Verdict (M ≤ 3): failed"));
-    EXPECT_TRUE(form.AshraeLabel()->text().endsWith(
-        QStringLiteral(": %1 h").arg(number(core.Ashrae.Hours))))
+    // ASHRAE 160 has a verdict of its own, beside its hours; the first 30 days are apart. #29
+    EXPECT_TRUE(form.AshraeLabel()->text().contains(
+        QStringLiteral(": failed; %1 h flagged of %2 h assessed, 720 h not assessed")
+            .arg(number(core.Ashrae.Hours), number(core.Ashrae.AssessedHours))))
         << form.AshraeLabel()->text().toStdString();
 
     const QTableWidget& table = *form.EventTable();
@@ -129,7 +131,8 @@ TEST_F(FormMouldResultTest, AResistantSurfacePassesAndIPFilmsShowIPUnits) {
     ASSERT_EQ(table.rowCount(), 1);
     EXPECT_EQ(table.horizontalHeaderItem(3)->text(), QStringLiteral("Minimum [°F]"));
     EXPECT_EQ(table.item(0, 3)->text(), QStringLiteral("68"));
-    EXPECT_EQ(form.TotalLabel()->text(), QStringLiteral("Events: 1, total: 960 h"));
+    // The film's last step ends it and holds no time (#29).
+    EXPECT_EQ(form.TotalLabel()->text(), QStringLiteral("Events: 1, total: 959 h"));
 }
 
 TEST_F(FormMouldResultTest, ExportsWriteTheCoreFilesWhereTheUserSaid) {

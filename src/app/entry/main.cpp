@@ -4,8 +4,9 @@
 #include "app/Instruction.h"
 #include "app/MDIChild.h"
 #include "app/MainWindow.h"
-#include "app/TCPCommand.h"
+#include "app/MainWindowCommands.h"
 #include "app/TCPServer.h"
+#include "app/UiText.h"
 #include "app/UserDialogs.h"
 #include "common/PropTrans.h"
 #include "common/Version.h"
@@ -21,6 +22,7 @@
 #include "app/FilmControl.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
 
 #include <cstdio>
@@ -89,8 +91,16 @@ int main(int argc, char** argv) {
         noMutex = noMutex || IsNoMutexSwitch(parameter);
 
     SingleInstance instance;
-    if (instance.Start(parameters, noMutex) != SingleInstance::StartRole::First)
+    const SingleInstance::StartRole role = instance.Start(parameters, noMutex);
+    if (role == SingleInstance::StartRole::Forwarded ||
+        role == SingleInstance::StartRole::EndSilently)
         return 0;
+    // The film is never lost: a running viewer that did not take it in time leaves it to us.
+    if (role == SingleInstance::StartRole::NotTaken)
+        std::fprintf(stderr,
+                     "kinetra: the running viewer did not take the command line within "
+                     "%d s; opening it in a viewer of its own\n",
+                     SingleInstance::kAnswerTimeoutMs / 1000);
 
     if (testEcho()) {
         auto recorder = std::make_unique<TRecordingDialogs>();
@@ -126,6 +136,11 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsEmpty("KINETRA_PLAY"))
         QObject::connect(&window, &TFormMainKinetra::FirstShown, &window, [&window] {
             QTimer::singleShot(500, &window, [&window] { window.FilmControl()->HandleCommand(8); });
+        });
+    if (role == SingleInstance::StartRole::NotTaken)
+        QObject::connect(&window, &TFormMainKinetra::FirstShown, &window, [&window] {
+            window.StatusPanel(0)->setText(TranslateUiText(
+                QStringLiteral("The running viewer did not answer; the film opened here.")));
         });
     // The splash screen stays while the command line's films open.
     QObject::connect(&window, &TFormMainKinetra::FirstShown, &window,

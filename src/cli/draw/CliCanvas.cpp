@@ -2,6 +2,7 @@
 
 #include "cli/CliApp.h"
 #include "cli/CliFilm.h"
+#include "cli/CliOutput.h"
 #include "common/FilmCalendar.h"
 #include "common/FilmDisplay.h"
 #include "export/ExportProvenance.h"
@@ -53,6 +54,7 @@ std::unique_ptr<TFilmCanvas> openCanvas(const CanvasJobOptions& options) {
         throw CliError(options.minus.isEmpty() ? CliFileError(film, reason) : reason);
     }
     RequireValidFilm(*canvas->Source, film);
+    WarnAboutHeldHours(*canvas->Source, canvas->HeldHours, film);
     return canvas;
 }
 
@@ -211,8 +213,7 @@ void RequireDateInFilm(const TFilmCanvas& canvas, const QString& film, double da
 
 std::unique_ptr<TFilmCanvas> OpenJobCanvas(const CanvasJobOptions& options) {
     // Said before any work, not after a long mean.
-    if (!QFileInfo(QFileInfo(options.output).absolutePath()).isDir())
-        throw CliError(QStringLiteral("%1: the folder does not exist").arg(options.output));
+    RequireWritableOutput(options.output);
     std::unique_ptr<TFilmCanvas> canvas = openCanvas(options);
     if (options.recordsFilm)
         TFilmDigest::Prefetch(FilmSourceFiles(canvas->Source->SourceFiles().front()));
@@ -243,7 +244,7 @@ std::unique_ptr<TFilmCanvas> OpenJobCanvas(const CanvasJobOptions& options) {
     if (options.hasDate) {
         SeekCliDate(source, options.date, options.film);
     } else {
-        source.GoToStep(options.step);
+        GoToCliStep(source, options.step, options.film);
     }
     canvas->Resize(width, height);
     if (canvas->Bitmap.isNull())

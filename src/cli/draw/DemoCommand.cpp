@@ -31,7 +31,7 @@ std::vector<DemoFilm> writeVariant(const TCliArguments& arguments, const QString
         throw UsageError(QStringLiteral("give either DIR or --wall FILM"));
     if (!path.endsWith(u".fid", Qt::CaseInsensitive))
         throw UsageError(QStringLiteral("--wall %1: the film is written as .fid").arg(path));
-    RequireOutputFolder(path);
+    RequireWritableOutput(path);
     DemoWallVariant variant;
     variant.insulationCm =
         demoNumber(arguments, QStringLiteral("--insulation"), variant.insulationCm, 1, 30);

@@ -67,7 +67,7 @@ void parseMap(const TCliArguments& arguments, DiffRequest& request) {
             QFileInfo(request.mapFile).suffix().toLower()))
         throw UsageError(
             QStringLiteral("%1: the map is written as .png, .svg or .pdf").arg(request.mapFile));
-    RequireOutputFolder(request.mapFile);
+    RequireWritableOutput(request.mapFile);
     request.map = map;
 }
 

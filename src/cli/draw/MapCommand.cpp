@@ -3,11 +3,10 @@
 #include "cli/CliOutput.h"
 #include "cli/StderrProgress.h"
 #include "cli/draw/CliCanvas.h"
-#include "export/ExportProvenance.h"
+#include "cli/draw/CliMap.h"
+#include "common/FilmDisplay.h"
 #include "export/FilmDigest.h"
-#include "export/MapExport.h"
 #include "film/FilmDataSourceFactory.h"
-#include "picture/TimeDepthMap.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -67,6 +66,29 @@ std::vector<double> parseContours(const QString& value) {
     return contours;
 }
 
+// The values a quantity can take, in the units shown: no temperature below absolute zero, no
+// humidity outside 0 to 100 %, no negative water content.
+void requireContoursInRange(const TTimeDepthMapRequest& map) {
+    const bool si = map.SIUnits;
+    for (const double v : map.Contours) {
+        QString range;
+        if (map.Quantity == TMapQuantity::Temperature) {
+            const double lowest = FilmToDisplay(kQuantityTemperature, si, false, -273.15);
+            if (v < lowest)
+                range = QStringLiteral("a temperature lies above absolute zero (%1 %2)")
+                            .arg(lowest)
+                            .arg(si ? QStringLiteral("°C") : QStringLiteral("°F"));
+        } else if (map.Quantity == TMapQuantity::Humidity) {
+            if (v < 0 || v > 100)
+                range = QStringLiteral("a relative humidity lies between 0 and 100 %");
+        } else if (v < 0) {
+            range = QStringLiteral("a water content is not negative");
+        }
+        if (!range.isEmpty())
+            throw UsageError(QStringLiteral("--contours %1: %2").arg(v).arg(range));
+    }
+}
+
 MapRequest parseArguments(const TCliArguments& arguments) {
     MapRequest request;
     request.film = arguments.Single(QStringLiteral("film"));
@@ -93,6 +115,7 @@ MapRequest parseArguments(const TCliArguments& arguments) {
             QStringLiteral("%1: the output is written as .png, .svg or .pdf").arg(request.output));
     if (request.from && request.to && !(*request.to > *request.from))
         throw UsageError(QStringLiteral("--to must lie after --from"));
+    requireContoursInRange(request.map);
     return request;
 }
 
@@ -106,8 +129,7 @@ void requireDateInFilm(const TFilmDataSource& source, const QString& film, doubl
 int runMap(const TCliArguments& arguments) {
     MapRequest request = parseArguments(arguments);
     // Said before any work, not after a long read.
-    if (!QFileInfo(QFileInfo(request.output).absolutePath()).isDir())
-        throw CliError(QStringLiteral("%1: the folder does not exist").arg(request.output));
+    RequireWritableOutput(request.output);
     const CliFilm film = OpenCliFilm(request.film);
     // The map's record carries the film's checksum: read it while the map is built.
     TFilmDigest::Prefetch(FilmSourceFiles(request.film));
@@ -122,13 +144,8 @@ int runMap(const TCliArguments& arguments) {
             throw CliError(QStringLiteral("%1: the period holds no time").arg(request.film));
     }
     TStderrProgress progress(CliProgressLabel(arguments, request.film));
-    try {
-        const TTimeDepthMap map = TTimeDepthMap::Build(*film.source, request.map, progress);
-        const TExportProvenance provenance = TExportProvenance::OfMap(map, request.film, false);
-        ExportTimeDepthMap(map, request.output, &provenance);
-    } catch (const std::exception& e) {
-        throw CliError(CliFileError(request.film, QString::fromUtf8(e.what())));
-    }
+    const TTimeDepthMap map = BuildCliMap(*film.source, request.map, request.film, progress);
+    WriteCliMap(map, *film.source, request.film, false, request.output);
     const auto [from, to] = request.from || request.to ? std::pair{request.map.From, request.map.To}
                                                        : film.source->DateRange();
     PrintWrittenRecord(arguments, TCliRecord()

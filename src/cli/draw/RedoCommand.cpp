@@ -3,8 +3,8 @@
 #include "cli/CliOutput.h"
 #include "cli/StderrProgress.h"
 #include "cli/draw/CliCanvas.h"
+#include "cli/draw/CliMap.h"
 #include "export/ExportProvenance.h"
-#include "export/MapExport.h"
 #include "export/PaintedPicture.h"
 #include "film/FilmDataSourceFactory.h"
 #include "picture/FilmSettingsFile.h"
@@ -20,12 +20,14 @@ namespace {
 struct RedoOptions {
     QString input;
     QString output;
+    QString film; // where the film is now, when it has moved
 };
 
 RedoOptions parseRedo(const TCliArguments& arguments) {
     RedoOptions options;
     options.input = arguments.Single(QStringLiteral("export"));
     options.output = arguments.Value(QStringLiteral("-o")).value_or(options.input);
+    options.film = arguments.Value(QStringLiteral("--film")).value_or(QString());
     const QStringList carriers{QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("pdf")};
     if (!carriers.contains(QFileInfo(options.output).suffix().toLower()))
         throw UsageError(
@@ -49,7 +51,8 @@ void requireSameFilm(const QString& film, qint64 filmSize, const QString& filmSh
     try {
         sha = FilesSha256(FilmSourceFiles(film), size);
     } catch (const std::exception& e) {
-        throw CliError(QStringLiteral("%1: its film cannot be read: %2")
+        throw CliError(QStringLiteral("%1: its film cannot be read: %2 (a film that has moved is "
+                                      "named with --film PATH)")
                            .arg(input, QString::fromUtf8(e.what())));
     }
     if (sha != filmSha256 || size != filmSize)
@@ -86,6 +89,8 @@ std::unique_ptr<TFilmCanvas> redrawnCanvas(const TExportProvenance& provenance,
     } catch (const std::exception& e) {
         throw CliError(QString::fromUtf8(e.what()));
     }
+    if (!provenance.Scales.empty())
+        SetShownScales(*canvas, provenance.Scales);
     canvas->ShowLeftBoundary = provenance.ShowLeftBoundary;
     canvas->ShowRightBoundary = provenance.ShowRightBoundary;
     const double first = provenance.Mean ? provenance.PeriodStart : provenance.Date;
@@ -122,26 +127,19 @@ void redoMap(const TExportProvenance& provenance, const QString& output) {
         film = OpenCliFilm(provenance.Film, provenance.AbsoluteYears);
     }
     TStderrProgress progress(QStringLiteral("map"));
-    try {
-        const TTimeDepthMap map = TTimeDepthMap::Build(*film.source, provenance.Map, progress);
-        const auto* difference = dynamic_cast<const TFilmDifference*>(film.source.get());
-        const TExportProvenance again =
-            difference ? TExportProvenance::OfMap(map, *difference, provenance.AbsoluteYears)
-                       : TExportProvenance::OfMap(map, provenance.Film, provenance.AbsoluteYears);
-        ExportTimeDepthMap(map, output, &again);
-    } catch (const std::exception& e) {
-        throw CliError(CliFileError(provenance.Film, QString::fromUtf8(e.what())));
-    }
+    const TTimeDepthMap map = BuildCliMap(*film.source, provenance.Map, provenance.Film, progress);
+    WriteCliMap(map, *film.source, provenance.Film, provenance.AbsoluteYears, output);
 }
 
 int runRedo(const TCliArguments& arguments) {
     const RedoOptions options = parseRedo(arguments);
-    const TExportProvenance provenance = readProvenance(options.input);
+    TExportProvenance provenance = readProvenance(options.input);
+    if (!options.film.isEmpty())
+        provenance.Film = options.film;
     if (provenance.Kind != u"picture" && !provenance.IsMap())
         throw CliError(QStringLiteral("%1: a %2 export cannot be made again here")
                            .arg(options.input, provenance.Kind));
-    if (!QFileInfo(QFileInfo(options.output).absolutePath()).isDir())
-        throw CliError(QStringLiteral("%1: the folder does not exist").arg(options.output));
+    RequireWritableOutput(options.output);
     requireSameFilms(provenance, options.input);
     if (provenance.IsMap()) {
         redoMap(provenance, options.output);
@@ -159,7 +157,7 @@ int runRedo(const TCliArguments& arguments) {
 
 const CliCommandRegistration kRegistration{{
     QStringLiteral("redo"),
-    QStringLiteral("EXPORT [-o OUT] [--json]"),
+    QStringLiteral("EXPORT [--film PATH] [-o OUT] [--json]"),
     runRedo,
     QStringLiteral("Makes a picture or time-depth map export again from the provenance it "
                    "carries: the same film (both films of a difference), step or period, display "
@@ -168,6 +166,9 @@ const CliCommandRegistration kRegistration{{
     {
         {QStringLiteral("EXPORT"),
          QStringLiteral("a .png, .svg or .pdf picture written by kinetra-cli or the viewer")},
+        {QStringLiteral("--film PATH"),
+         QStringLiteral("the film where it is now, when it has moved since the export (for a "
+                        "result folder any of its tables); its checksum must still match")},
         {QStringLiteral("-o OUT"),
          QStringLiteral("where to write the new export, .png, .svg or .pdf (default: over EXPORT "
                         "itself)")},
