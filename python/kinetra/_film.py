@@ -44,7 +44,7 @@ def open(path, *, absolute_years=False):
 
 def _film_day(value, name):
     """A date argument (text ``YYYY-MM-DDThh:mm``, datetime, numpy.datetime64) as days since
-    1899-12-30; None stays None."""
+    1899-12-30; None stays None. A 29 February is refused: the film never shows one."""
     if value is None:
         return None
     if not isinstance(value, (str, np.datetime64, _dt.date)):
@@ -56,6 +56,8 @@ def _film_day(value, name):
         raise ValueError(f'{name} "{value}" is no date YYYY-MM-DDThh:mm') from None
     if np.isnat(minute):
         raise ValueError(f"{name} is no date")
+    if str(minute)[4:10] == "-02-29":
+        raise ValueError(f'{name} "{value}": the film calendar has no 29 February')
     return float((minute - _DAY_ZERO) / np.timedelta64(1, "D"))
 
 

@@ -63,6 +63,9 @@ BAD_CALLS = [
     ("backward steps", lambda f: f.values("humidity", step=slice(None, None, -1)), "forward"),
     ("date outside", lambda f: f.values("humidity", start="1999-01-01T00:00"), "outside the film"),
     ("no date", lambda f: f.course(element=0, start="31 Feb"), "is no date"),
+    # #29: the film calendar has 365-day years.
+    ("leap day", lambda f: f.course(element=0, start="2004-02-29T12:00"), "no 29 February"),
+    ("leap day object", lambda f: f.stats(np.datetime64("2008-02-29"), "2009-01-01T00:00"), "no 29 February"),
     ("unknown class", lambda f: f.assess(element=3, speed_class="brave"), "none of very-"),
     ("negative decline", lambda f: f.assess(element=3, decline=-1), "must not be negative"),
     ("no threshold", lambda f: f.events(element=3), "either above or below"),
