@@ -1,8 +1,11 @@
 #include "cli/CliApp.h"
 #include "cli/CliCourse.h"
 #include "cli/CliOutput.h"
+#include "cli/CliTable.h"
 
 #include "assessment/AssessmentFiles.h"
+
+#include <algorithm>
 
 namespace kinetra {
 
@@ -62,19 +65,20 @@ AssessRequest parseArguments(const TCliArguments& arguments) {
     return request;
 }
 
-TCliList stepRows(const TElementCourse& course, const MouldAssessment& result) {
-    TCliList steps;
-    steps.reserve(course.Steps().size());
-    for (std::size_t k = 0; k < course.Steps().size(); ++k) {
-        const CourseStep& step = course.Steps()[k];
-        steps.push_back(
-            TCliRecord()
-                .SetDate(QStringLiteral("Date"), step.Date)
-                .Set(QStringLiteral("Temperature"), TCliValue::Single(step.Temperature))
-                .Set(QStringLiteral("RelativeHumidity"), TCliValue::Single(step.RelativeHumidity))
-                .Set(QStringLiteral("MouldIndex"), result.Index[k]));
-    }
-    return steps;
+TCliTable stepRows(const TElementCourse& course, const MouldAssessment& result) {
+    const std::vector<CourseStep>& steps = course.Steps();
+    const auto column = [&](auto member) {
+        std::vector<double> values(steps.size());
+        std::transform(steps.begin(), steps.end(), values.begin(),
+                       [&](const CourseStep& step) { return double(step.*member); });
+        return values;
+    };
+    TCliTable rows;
+    rows.AddDates(QStringLiteral("Date"), column(&CourseStep::Date))
+        .AddSingles(QStringLiteral("Temperature"), column(&CourseStep::Temperature))
+        .AddSingles(QStringLiteral("RelativeHumidity"), column(&CourseStep::RelativeHumidity))
+        .AddNumbers(QStringLiteral("MouldIndex"), result.Index);
+    return rows;
 }
 
 TCliRecord assessmentRecord(const QString& path, const TElementCourse& course,

@@ -1,6 +1,7 @@
 #include "cli/CliRecord.h"
 
 #include "cli/CliFilm.h"
+#include "cli/CliTable.h"
 
 #include <algorithm>
 #include <charconv>
@@ -85,6 +86,13 @@ std::vector<CsvLine> linesOf(const TCliRecord& record) {
     CsvLine base;
     flattenRecord(record, {}, base, true);
     const TCliValue* rows = record.RowsKey().isEmpty() ? nullptr : record.Find(record.RowsKey());
+    if (rows && rows->IsTable() && rows->Table().RowCount() > 0) {
+        const TCliTable& table = rows->Table();
+        std::vector<CsvLine> lines(table.RowCount(), base);
+        for (std::size_t k = 0; k < lines.size(); ++k)
+            table.AppendRowCells(k, lines[k]);
+        return lines;
+    }
     if (!rows || !rows->IsList() || rows->List().empty())
         return {base};
     std::vector<CsvLine> lines;
@@ -117,6 +125,8 @@ TCliValue::TCliValue(TCliRecord record)
     : m_value(std::make_shared<const TCliRecord>(std::move(record))) {}
 TCliValue::TCliValue(TCliList list)
     : m_value(std::make_shared<const TCliList>(std::move(list))) {}
+TCliValue::TCliValue(TCliTable table)
+    : m_value(std::make_shared<const TCliTable>(std::move(table))) {}
 
 TCliValue TCliValue::Single(double value) {
     TCliValue result;
@@ -133,6 +143,10 @@ bool TCliValue::IsList() const {
     return std::holds_alternative<std::shared_ptr<const TCliList>>(m_value);
 }
 
+bool TCliValue::IsTable() const {
+    return std::holds_alternative<std::shared_ptr<const TCliTable>>(m_value);
+}
+
 const TCliRecord& TCliValue::Record() const {
     return *std::get<std::shared_ptr<const TCliRecord>>(m_value);
 }
@@ -141,8 +155,20 @@ const TCliList& TCliValue::List() const {
     return *std::get<std::shared_ptr<const TCliList>>(m_value);
 }
 
+const TCliTable& TCliValue::Table() const {
+    return *std::get<std::shared_ptr<const TCliTable>>(m_value);
+}
+
 void TCliValue::AppendJson(QByteArray& out) const {
-    if (IsRecord()) {
+    if (IsTable()) {
+        out += '[';
+        for (std::size_t k = 0; k < Table().RowCount(); ++k) {
+            if (k > 0)
+                out += ',';
+            Table().AppendRowJson(k, out);
+        }
+        out += ']';
+    } else if (IsRecord()) {
         Record().AppendJson(out);
     } else if (IsList()) {
         out += '[';
@@ -200,6 +226,11 @@ TCliRecord& TCliRecord::SetDate(const QString& key, double date) {
 }
 
 TCliRecord& TCliRecord::SetRows(const QString& key, TCliList rows) {
+    m_rowsKey = key;
+    return Set(key, std::move(rows));
+}
+
+TCliRecord& TCliRecord::SetRows(const QString& key, TCliTable rows) {
     m_rowsKey = key;
     return Set(key, std::move(rows));
 }

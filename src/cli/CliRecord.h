@@ -10,6 +10,7 @@
 namespace kinetra {
 
 class TCliRecord;
+class TCliTable;
 class TCliValue;
 using TCliList = std::vector<TCliValue>;
 
@@ -25,13 +26,16 @@ public:
     TCliValue(const QString& value);
     TCliValue(TCliRecord record);
     TCliValue(TCliList list);
+    TCliValue(TCliTable table); // a list of records kept as columns
     // A value the film stores as a single: its shortest decimal (21.1, not 21.100000381...).
     static TCliValue Single(double value);
 
     bool IsRecord() const;
     bool IsList() const;
+    bool IsTable() const;
     const TCliRecord& Record() const;
     const TCliList& List() const;
+    const TCliTable& Table() const;
     // The value as JSON text; a text is quoted.
     void AppendJson(QByteArray& out) const;
     // The value as a CSV cell (unquoted); empty for null.
@@ -42,7 +46,8 @@ private:
         float value;
     };
     std::variant<std::monostate, bool, qint64, double, SingleValue, QString,
-                 std::shared_ptr<const TCliRecord>, std::shared_ptr<const TCliList>>
+                 std::shared_ptr<const TCliRecord>, std::shared_ptr<const TCliList>,
+                 std::shared_ptr<const TCliTable>>
         m_value;
 };
 
@@ -62,6 +67,7 @@ public:
     TCliRecord& SetDate(const QString& key, double date);
     // Sets a list of records that a CSV writes as one line each.
     TCliRecord& SetRows(const QString& key, TCliList rows);
+    TCliRecord& SetRows(const QString& key, TCliTable rows);
 
     const std::vector<Field>& Fields() const { return m_fields; }
     const TCliValue* Find(const QString& key) const;

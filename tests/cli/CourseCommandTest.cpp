@@ -8,6 +8,9 @@
 #include "picture/FilmCanvas.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -105,4 +108,34 @@ TEST_F(CourseCommand, BadWordsAndElementsLeaveNoFile) {
         EXPECT_FALSE(run.err.isEmpty());
     }
     EXPECT_FALSE(QFile::exists(out));
+}
+
+// #32: the rows are written from columns; each must still be the whole record of its step.
+TEST_F(CourseCommand, JsonAndCsvRowsHoldEveryStep) {
+    const QStringList words{QStringLiteral("course"),           m_path,
+                            QStringLiteral("--element"),        QStringLiteral("3"),
+                            QStringLiteral("--absolute-years"), QStringLiteral("--format")};
+    const CliRun json = runCli(words + QStringList{QStringLiteral("json")});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QJsonArray steps = QJsonDocument::fromJson(json.out).object()[u"Steps"].toArray();
+    ASSERT_EQ(steps.size(), 31);
+    // Step 16 is 24 h after 28 February 2004: 1 March, the film calendar having no 29 February.
+    const QJsonObject step = steps[16].toObject();
+    EXPECT_EQ(step[u"Date"].toString(), u"2004-03-01T00:00");
+    EXPECT_EQ(step[u"DateSerial"].toDouble(), EncodeDate({2004, 3, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(step[u"Temperature"].toDouble(), 36.1); // the single 20.1f + 16, shortest
+    EXPECT_EQ(step[u"RelativeHumidity"].toDouble(), 34);
+    EXPECT_EQ(step[u"WaterContent"].toDouble(), 56);
+
+    const CliRun csv = runCli(words + QStringList{QStringLiteral("csv")});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+    const QStringList lines = QString::fromUtf8(csv.out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1 + 31);
+    const QStringList header = lines[0].split(u',');
+    const QStringList cells = lines[1 + 16].split(u',');
+    ASSERT_EQ(cells.size(), header.size());
+    EXPECT_EQ(cells[header.indexOf(u"Film")], m_path);
+    EXPECT_EQ(cells[header.indexOf(u"Date")], u"2004-03-01T00:00");
+    EXPECT_EQ(cells[header.indexOf(u"Temperature")], u"36.1");
+    EXPECT_EQ(cells[header.indexOf(u"WaterContent")], u"56");
 }

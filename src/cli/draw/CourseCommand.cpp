@@ -1,6 +1,7 @@
 #include "cli/CliApp.h"
 #include "cli/CliCourse.h"
 #include "cli/CliOutput.h"
+#include "cli/CliTable.h"
 #include "cli/StderrProgress.h"
 #include "cli/draw/CliCanvas.h"
 
@@ -18,18 +19,13 @@ TCliRecord courseRecord(const QString& film, const TCourseData& course,
     const QString humidityKey = course.HumidityCurve.Unit == u"%"
                                     ? QStringLiteral("RelativeHumidity")
                                     : QStringLiteral("VapourPressure");
-    TCliList steps;
-    steps.reserve(course.Times.size());
-    for (std::size_t k = 0; k < course.Times.size(); ++k)
-        steps.push_back(
-            TCliRecord()
-                .SetDate(QStringLiteral("Date"), course.Times[k])
-                .Set(QStringLiteral("Temperature"), TCliValue::Single(course.Temperature[k]))
-                .Set(humidityKey, TCliValue::Single(course.Humidity[k]))
-                .Set(QStringLiteral("WaterContent"), TCliValue::Single(course.WaterContent[k]))
-                .Set(QStringLiteral("Dewpoint"), TCliValue::Single(course.Dewpoint[k]))
-                .Set(QStringLiteral("LayerMeanWaterContent"),
-                     TCliValue::Single(course.LayerMeanWaterContent[k])));
+    TCliTable steps;
+    steps.AddDates(QStringLiteral("Date"), course.Times)
+        .AddSingles(QStringLiteral("Temperature"), course.Temperature)
+        .AddSingles(humidityKey, course.Humidity)
+        .AddSingles(QStringLiteral("WaterContent"), course.WaterContent)
+        .AddSingles(QStringLiteral("Dewpoint"), course.Dewpoint)
+        .AddSingles(QStringLiteral("LayerMeanWaterContent"), course.LayerMeanWaterContent);
     TCliRecord record;
     record.Set(QStringLiteral("Film"), film).Set(QStringLiteral("Element"), course.Element);
     if (options.depthCm)
