@@ -76,6 +76,7 @@ public:
     }
     TFilmDataSource* FilmSource() override { return m_canvas->Source.get(); }
     void MarkNotStarted(bool notStarted) override { m_canvas->NotStarted = notStarted; }
+    void MarkEnded(bool ended) override { m_canvas->Ended = ended; }
     const QImage& Picture() const override { return m_canvas->Bitmap; }
     void Resize(int width, int height) override {
         if (width == m_canvas->Width() && height == m_canvas->Height())

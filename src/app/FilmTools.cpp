@@ -207,11 +207,9 @@ void TFilmTools::AttachPopupMenu(TMDIChild& child) {
 QString TFilmTools::periodTask(const QString& task, const TFilmCanvas& canvas, double from,
                                double to) {
     const TFilmDataSource& source = *canvas.Source;
-    const bool absolute = canvas.AbsoluteYears();
     const double end = to >= EndOfFilmDate ? source.EndDate() : to;
-    return FormatUiText(
-        TranslateUiText(u"%s: %s - %s"_s),
-        {task, FormatFilmDateTime(from, absolute), FormatFilmDateTime(end, absolute)});
+    return FormatUiText(TranslateUiText(u"%s: %s - %s"_s),
+                        {task, FormatFilmFullDateTime(from), FormatFilmFullDateTime(end)});
 }
 
 TFilmCanvas* TFilmTools::activeCanvas() const {
@@ -227,9 +225,9 @@ TFilmTools::DatedFilm TFilmTools::askFilmDate(const QString& title, bool fromCur
         return film;
     const TFilmDataSource& source = *canvas->Source;
     const double current = source.CurrentDate();
-    film.date = UserDialogs().AskFilmDate(
-        &m_window, FilmText(title), canvas->AbsoluteYears(), source.EndDate(),
-        fromCurrentStep ? current : source.ShownStartDate(), current);
+    film.date =
+        UserDialogs().AskFilmDate(&m_window, FilmText(title), source.EndDate(),
+                                  fromCurrentStep ? current : source.ShownStartDate(), current);
     // The window may have been closed while the dialog was open.
     if (film.date != 0 && film.child)
         film.canvas = canvas;
@@ -554,9 +552,8 @@ void TFilmTools::ExportAvi() {
     if (QFileInfo(path).suffix().isEmpty())
         path += u".avi"_s;
     const TFilmDataSource& source = *canvas->Source;
-    const TAviOptions chosen =
-        UserDialogs().AskAviOptions(&m_window, source.ShownStartDate(), source.EndDate(),
-                                    source.CurrentDate(), canvas->AbsoluteYears());
+    const TAviOptions chosen = UserDialogs().AskAviOptions(&m_window, source.ShownStartDate(),
+                                                           source.EndDate(), source.CurrentDate());
     if (!chosen.Ok || !(chosen.End > chosen.Start) || !child)
         return;
     if (chosen.ShowCompressOptions) {

@@ -216,6 +216,9 @@ void TFormMainKinetra::buildCommands() {
             &QAction::triggered, this, &TFormMainKinetra::MinimizeAll);
     connect(addCommand(u"actArrangeAll"_s, u"&Arrange All"_s, {}, 0, u"Arrange All"_s),
             &QAction::triggered, this, &TFormMainKinetra::ArrangeAll);
+    connect(addCommand(u"actCompare"_s, u"C&ompare"_s, {}, 0,
+                       u"Compare|Shows two to four films side by side, synchronised by date"_s),
+            &QAction::triggered, this, &TFormMainKinetra::Compare);
 
     connect(addCommand(u"mniSaveForActiveFilm"_s, u"for active film"_s, u"Ctrl+S"_s, 0, {}),
             &QAction::triggered, this, &TFormMainKinetra::SavePropertiesForActiveFilm);
@@ -278,7 +281,7 @@ void TFormMainKinetra::buildMenus() {
     m_windowMenu->addAction(m_filmControl->SyncAction());
     m_windowMenu->addSeparator();
     for (const char16_t* name : {u"actCascade", u"actTileHorizontally", u"actTileVertically",
-                                 u"actMinimizeAll", u"actArrangeAll"})
+                                 u"actMinimizeAll", u"actArrangeAll", u"actCompare"})
         m_windowMenu->addAction(Command(QString::fromUtf16(name)));
     m_windowListSeparator = m_windowMenu->addSeparator();
     connect(m_windowMenu, &QMenu::aboutToShow, this, &TFormMainKinetra::fillWindowMenu);
@@ -566,6 +569,8 @@ void TFormMainKinetra::StateChanged(int positionState, int activity) {
     m_filmTools->UpdateEventCommands(enabled);
     if (QAction* asDefault = Command(u"mniSaveAsDefault"_s))
         asDefault->setEnabled(enabled);
+    if (QAction* compare = Command(u"actCompare"_s))
+        compare->setEnabled(activity == kIdle && Children().size() >= 2);
     updateFileItems();
     const bool playing = activity == kPlayingForward || activity == kPlayingBackward;
     for (TMDIChild* child : Children())
@@ -735,6 +740,26 @@ void TFormMainKinetra::ArrangeAll() {
         child->move(x, y - size.height() + 1);
         x += size.width();
     }
+}
+
+void TFormMainKinetra::Compare() {
+    constexpr std::size_t kMostCompared = 4;
+    std::vector<TMDIChild*> windows = Children();
+    TMDIChild* active = ActiveChild();
+    if (windows.size() < 2 || !active)
+        return;
+    // The active film and those after it in the window list; the columns keep the list's order.
+    std::rotate(windows.begin(), std::find(windows.begin(), windows.end(), active), windows.end());
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (i < kMostCompared)
+            windows[i]->showNormal();
+        else
+            windows[i]->showMinimized();
+    }
+    m_filmControl->SyncAction()->setChecked(true);
+    tile(Qt::Horizontal);
+    ArrangeAll();
+    m_mdiArea->setActiveSubWindow(active);
 }
 
 void TFormMainKinetra::bringToFront() {

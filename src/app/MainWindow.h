@@ -89,6 +89,9 @@ public:
     void TileHorizontally();
     void MinimizeAll();
     void ArrangeAll();
+    // Two to four films side by side in columns of the area's full height, synchronised by date:
+    // the active film and the next ones in the window list; further films are minimised.
+    void Compare();
 
     QString InstDir;
     QString ProgramDefaultPropertiesFile;

@@ -108,7 +108,7 @@ void TMouldRiskTools::MouldRisk() {
     child->View()->UpdateHighlight();
     const std::optional<MouldRiskChoice> choice = UserDialogs().AskMouldRisk(
         &m_window, MouldElementText(layer, hit.Centre, canvas->SIUnits(), element),
-        canvas->AbsoluteYears(), source.ShownStartDate(), source.EndDate());
+        source.ShownStartDate(), source.EndDate());
     if (!child)
         return;
     canvas->MarkedElement = -1;
@@ -135,12 +135,11 @@ bool TMouldRiskTools::collect(TMDIChild& child, TFilmCanvas& canvas, int element
     const TToolLoopGuard guard(child, m_window);
     progress.ClearCancel();
     const TFilmDataSource& source = *canvas.Source;
-    const bool absolute = canvas.AbsoluteYears();
     progress.SetTask(FormatUiText(
         TranslateUiText(u"Mould Risk of element %s: %s - %s"_s),
         {QString::number(element),
-         FormatFilmDateTime(choice.WholeFilm ? source.ShownStartDate() : choice.From, absolute),
-         FormatFilmDateTime(choice.WholeFilm ? source.EndDate() : choice.To, absolute)}));
+         FormatFilmFullDateTime(choice.WholeFilm ? source.ShownStartDate() : choice.From),
+         FormatFilmFullDateTime(choice.WholeFilm ? source.EndDate() : choice.To)}));
     master.Notify(kBusy);
     const double from = choice.WholeFilm ? -1e300 : choice.From - kHalfMinute;
     const double to = choice.WholeFilm ? 1e300 : choice.To + kHalfMinute;

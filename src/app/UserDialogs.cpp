@@ -72,9 +72,9 @@ public:
         return dialog.selectedFiles();
     }
     bool OpenDocument(const QUrl& url) override { return QDesktopServices::openUrl(url); }
-    double AskFilmDate(QWidget* parent, const QString& title, bool absoluteYears, double endDate,
-                       double minDate, double currentDate) override {
-        return kinetra::AskFilmDate(parent, title, absoluteYears, endDate, minDate, currentDate);
+    double AskFilmDate(QWidget* parent, const QString& title, double endDate, double minDate,
+                       double currentDate) override {
+        return kinetra::AskFilmDate(parent, title, endDate, minDate, currentDate);
     }
     TProgressSink& Progress() override { return TProgressWindow::Instance(); }
     QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
@@ -99,10 +99,9 @@ public:
             help);
     }
     std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, const QString& element,
-                                                bool absoluteYears, double firstDate,
-                                                double lastDate) override {
+                                                double firstDate, double lastDate) override {
         SettingsStore store;
-        return kinetra::AskMouldRisk(parent, store, element, absoluteYears, firstDate, lastDate);
+        return kinetra::AskMouldRisk(parent, store, element, firstDate, lastDate);
     }
     void ShowCourse(QWidget* parent, TFilmCanvas& canvas, const TCourseData& course) override {
         TFormCourse::Dialogs dialogs;
@@ -147,9 +146,9 @@ public:
         form.exec();
         canvas.OnGrown = nullptr;
     }
-    TAviOptions AskAviOptions(QWidget* parent, double filmStart, double filmEnd, double current,
-                              bool absoluteYears) override {
-        return kinetra::AskAviOptions(parent, filmStart, filmEnd, current, absoluteYears);
+    TAviOptions AskAviOptions(QWidget* parent, double filmStart, double filmEnd,
+                              double current) override {
+        return kinetra::AskAviOptions(parent, filmStart, filmEnd, current);
     }
     QString ChooseAviEncoder(QWidget* parent, const QString& current) override {
         return kinetra::ChooseAviEncoder(parent, current);
@@ -251,8 +250,7 @@ bool TRecordingDialogs::OpenDocument(const QUrl& url) {
     return DocumentOpens;
 }
 
-double TRecordingDialogs::AskFilmDate(QWidget*, const QString& title, bool, double, double,
-                                      double) {
+double TRecordingDialogs::AskFilmDate(QWidget*, const QString& title, double, double, double) {
     DateTitles << title;
     return FilmDateAnswer;
 }
@@ -278,8 +276,7 @@ void TRecordingDialogs::EditFilmProperties(QWidget*, TFilmCanvas& canvas,
 }
 
 std::optional<MouldRiskChoice> TRecordingDialogs::AskMouldRisk(QWidget*, const QString& element,
-                                                               bool, double firstDate,
-                                                               double lastDate) {
+                                                               double firstDate, double lastDate) {
     MouldRiskRanges << std::pair(firstDate, lastDate);
     MouldRiskElements << element;
     return MouldRiskAnswer;
@@ -297,7 +294,7 @@ std::optional<TDifferenceChoice> TRecordingDialogs::AskDifference(QWidget*,
     return DifferenceAnswer;
 }
 
-TAviOptions TRecordingDialogs::AskAviOptions(QWidget*, double, double, double, bool) {
+TAviOptions TRecordingDialogs::AskAviOptions(QWidget*, double, double, double) {
     ++AviOptionsAsked;
     return AviOptionsAnswer;
 }

@@ -42,8 +42,8 @@ public:
     virtual bool OpenDocument(const QUrl& url) = 0;
     // The date dialog of the film tools (days since 1899-12-30 as shown): the chosen date,
     // EndOfFilmDate for "...End of Film", 0 when cancelled.
-    virtual double AskFilmDate(QWidget* parent, const QString& title, bool absoluteYears,
-                               double endDate, double minDate, double currentDate) = 0;
+    virtual double AskFilmDate(QWidget* parent, const QString& title, double endDate,
+                               double minDate, double currentDate) = 0;
     // The progress report of the long film tools.
     virtual TProgressSink& Progress() = 0;
     // The save dialog with an overwrite prompt; a name typed without extension gets
@@ -59,13 +59,12 @@ public:
     // settings, its dates within the film's `firstDate` .. `lastDate`: the choice (then
     // remembered) on OK, empty when cancelled.
     virtual std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, const QString& element,
-                                                        bool absoluteYears, double firstDate,
-                                                        double lastDate) = 0;
+                                                        double firstDate, double lastDate) = 0;
     // The modal course window of `course`; its point texts go to the canvas's status sink.
     virtual void ShowCourse(QWidget* parent, TFilmCanvas& canvas, const TCourseData& course) = 0;
     // The options of an AVI export (days since 1899-12-30 as shown).
     virtual TAviOptions AskAviOptions(QWidget* parent, double filmStart, double filmEnd,
-                                      double current, bool absoluteYears) = 0;
+                                      double current) = 0;
     // The encoder of an AVI export, starting at `current`; empty when cancelled.
     virtual QString ChooseAviEncoder(QWidget* parent, const QString& current) = 0;
     // The film to subtract from the active one, among the other open films (`films`, their
@@ -95,8 +94,8 @@ public:
     QStringList OpenFileNames(QWidget* parent, const QString& title, const QString& filter,
                               const QString& folder) override;
     bool OpenDocument(const QUrl& url) override;
-    double AskFilmDate(QWidget* parent, const QString& title, bool absoluteYears, double endDate,
-                       double minDate, double currentDate) override;
+    double AskFilmDate(QWidget* parent, const QString& title, double endDate, double minDate,
+                       double currentDate) override;
     TProgressSink& Progress() override { return *ProgressSink; }
     QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
                          const QString& defaultSuffix, const QString& initialPath) override;
@@ -104,11 +103,10 @@ public:
     void EditFilmProperties(QWidget* parent, TFilmCanvas& canvas,
                             const std::function<void()>& help) override;
     std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, const QString& element,
-                                                bool absoluteYears, double firstDate,
-                                                double lastDate) override;
+                                                double firstDate, double lastDate) override;
     void ShowCourse(QWidget* parent, TFilmCanvas& canvas, const TCourseData& course) override;
-    TAviOptions AskAviOptions(QWidget* parent, double filmStart, double filmEnd, double current,
-                              bool absoluteYears) override;
+    TAviOptions AskAviOptions(QWidget* parent, double filmStart, double filmEnd,
+                              double current) override;
     QString ChooseAviEncoder(QWidget* parent, const QString& current) override;
     std::optional<TDifferenceChoice> AskDifference(QWidget* parent, const QStringList& films,
                                                    const QString& filter,

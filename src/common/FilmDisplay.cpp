@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTime>
 
 namespace kinetra {
@@ -86,6 +87,39 @@ QString FormatFilmDateTime(double date, bool absoluteYears) {
     const DateParts p = DecodeDate(date);
     return FormatFilmDate(date, absoluteYears) + u' ' +
            QLocale().toString(QTime(p.hour, p.minute, p.second), QLocale::ShortFormat);
+}
+
+QString FilmFullDatePattern() {
+    QString pattern = QLocale().dateFormat(QLocale::LongFormat);
+    // The weekday with the separator that joins it to the date, before or after it.
+    static const QRegularExpression kWeekday(QStringLiteral("dddd[,.]?\\s*|[,.]?\\s*dddd"));
+    pattern.remove(kWeekday);
+    pattern.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    static const QRegularExpression kYear(QStringLiteral("y+"));
+    pattern.replace(kYear, QStringLiteral("yyyy"));
+    return pattern.trimmed();
+}
+
+QString FormatFilmFullDate(double date) {
+    const DateParts p = DecodeDate(date);
+    return QLocale().toString(QDate(p.year, p.month, p.day), FilmFullDatePattern());
+}
+
+QString FormatFilmClockTime(double date) {
+    const DateParts p = DecodeDate(date);
+    return QTime(p.hour, p.minute).toString(QStringLiteral("HH:mm"));
+}
+
+QString FormatFilmFullDateTime(double date) {
+    return FormatFilmFullDate(date) + u' ' + FormatFilmClockTime(date);
+}
+
+QString FormatFilmPeriod(double from, double to) {
+    const bool brief = to - from < 2;
+    const auto text = [brief](double date) {
+        return brief ? FormatFilmFullDateTime(date) : FormatFilmFullDate(date);
+    };
+    return text(from) + QStringLiteral(" \u2013 ") + text(to);
 }
 
 } // namespace kinetra

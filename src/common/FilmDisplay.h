@@ -35,4 +35,17 @@ QString FormatFilmDate(double date, bool absoluteYears);
 // The same date and its time of day in the locale's short time format.
 QString FormatFilmDateTime(double date, bool absoluteYears);
 
+// The locale's long date without the weekday (a film's years are folded, so its weekdays mean
+// nothing), with the month abbreviated and a four-digit year: "27 Jan 2003" in English.
+QString FilmFullDatePattern();
+// A film date (days since 1899-12-30) as a reader cannot mistake it: FilmFullDatePattern.
+QString FormatFilmFullDate(double date);
+// The time of day of a film date on a 24-hour clock, to the minute: "06:00".
+QString FormatFilmClockTime(double date);
+// FormatFilmFullDate and FormatFilmClockTime: "27 Jan 2003 06:00".
+QString FormatFilmFullDateTime(double date);
+// A period as "1 Oct 2002 – 30 Sep 2003"; with the times of day when it is shorter than two
+// days, where the dates alone would not tell it.
+QString FormatFilmPeriod(double from, double to);
+
 } // namespace kinetra

@@ -2,9 +2,11 @@
 
 #include "picture/FilmVisualElement.h"
 
+#include <QFont>
 #include <QFontMetrics>
 #include <QPoint>
 #include <QRect>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -16,9 +18,10 @@ namespace kinetra {
 
 class TFilmCanvas;
 
-// Clock, date box and progress bar right of the graphs: the disc is light by day, dark by night
-// and red for a step with a convergence error. Hidden, the date and time go to the bottom-right
-// corner of the picture instead (the averaged period after a mean).
+// A 24-hour clock, date box and progress bar right of the graphs: the disc is light by day, dark
+// by night and red for a step with a convergence error. The date box holds the date and time in
+// full, on two lines, in a font that grows with the picture. Hidden, the date and time go to the
+// bottom-right corner of the picture instead (the averaged period after a mean).
 class TFilmCalender : public TFilmVisualElement {
 public:
     explicit TFilmCalender(TFilmCanvas* canvas);
@@ -39,9 +42,10 @@ public:
     std::uint32_t ProgressColor = 0;
     bool Visible = true;
 
-    // Position and size from the canvas's layout; `textHeight` is the height of "0" in the
-    // picture's font (the date box's height).
-    void Layout(int textHeight);
+    QFont DateFont; // of the date box and the corner text; set by Layout
+
+    // Position and size from the canvas's layout; the date box holds two lines of `dateFont`.
+    void Layout(const QFont& dateFont);
     // The hour ring (when visible).
     void DrawFace(QPainter& painter);
     // Disc, hands, date and progress when visible; the corner text when hidden. Nothing for a
@@ -54,12 +58,16 @@ public:
     static bool IsDay(double date);
     // Grey of the date of a film that waits for the common clock (films synchronised by date).
     static constexpr std::uint32_t kNotStartedColor = 0x00808080;
-    // The translated mark of such a film.
+    // The translated marks of such a film, before its start and after its end.
     static QString NotStartedText();
+    static QString EndedText();
     // The text the hidden calendar writes in the corner.
     QString CornerText() const;
-    // Width in `metrics` of the widest date the box shows for the film's year setting.
-    int DateWidth(const QFontMetrics& metrics) const;
+    // The two lines of the date box: date and time; a period's two ends; or the mark of a film
+    // waiting for the common clock and the date it waits at.
+    QStringList DateLines() const;
+    // Width in `metrics` of the widest line the date box can show.
+    static int DateWidth(const QFontMetrics& metrics);
     // Width of the date box inside its outline.
     int DateBoxWidth() const;
     // The disc and the progress bar (layout results): drawings no text may cover.
@@ -72,6 +80,11 @@ public:
 private:
     int boxLeft() const { return DateBox[0].x(); }
     int boxTop() const { return DateBox[0].y(); }
+    int barHeight() const { return m_lineHeight / 2; }
+    // A waiting film's mark ("not started", "ended"); empty for one that follows the clock.
+    QString waitingMark() const;
+    void drawHourNumerals(QPainter& painter, std::uint32_t color) const;
+    int m_lineHeight = 0;
     int m_boxHeight = 0;
 };
 

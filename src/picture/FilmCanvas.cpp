@@ -319,8 +319,8 @@ void TFilmCanvas::layout() {
     MoistureGraph->PlaceTitles(bold);
     placeBars();
 
-    // 22. The calendar's place; its date box as high as the date's own font needs.
-    Calender->Layout(std::max(QFontMetrics(m_font).height(), QFontMetrics(stepFont()).height()));
+    // 22. The calendar's place.
+    Calender->Layout(dateFont());
     m_layoutFont = m_font;
 }
 
@@ -356,7 +356,7 @@ int TFilmCanvas::rightColumnNeed() const {
     int before = TruncPx(0.03 * W) + (onMoisture ? TruncPx(0.02 * W) : 0);
     if (onMoisture)
         before = std::max(before, labels);
-    return std::max(labels, before + Calender->DateWidth(QFontMetrics(stepFont())) + 2 + 5);
+    return std::max(labels, before + TFilmCalender::DateWidth(QFontMetrics(dateFont())) + 2 + 5);
 }
 
 void TFilmCanvas::fitColumns() {
@@ -392,13 +392,19 @@ QFont TFilmCanvas::boldFont() const {
     return font;
 }
 
+QFont TFilmCanvas::dateFont() const {
+    QFont font = boldFont();
+    paint::SetCellHeight(font, std::max(m_fontHeight * 3 / 4, kMinTextHeight));
+    return font;
+}
+
 QStringList TFilmCanvas::LayoutConflicts() {
     QStringList conflicts;
     // The plot keeps most of the width: texts beside it go before it dwindles.
     if (PlotWidth < m_width / 3)
         conflicts << QStringLiteral("the plot is %1 of %2 pixels wide").arg(PlotWidth).arg(m_width);
     if (Calender->Visible && Source->CurrentDate() != 0 &&
-        Calender->DateWidth(QFontMetrics(stepFont())) > Calender->DateBoxWidth())
+        TFilmCalender::DateWidth(QFontMetrics(dateFont())) > Calender->DateBoxWidth())
         conflicts << QStringLiteral("the date is wider than its box");
     TTextFootprint footprint(QSize(m_width, m_height));
     {

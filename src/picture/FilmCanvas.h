@@ -89,6 +89,8 @@ public:
     // Films synchronised by date: this film starts after the common clock and waits at its first
     // step; the calendar marks its date as not started.
     bool NotStarted = false;
+    // Synchronised by date, the clock has passed the film's last step: it waits there.
+    bool Ended = false;
     double MeanStart = 0; // days since 1899-12-30
     int MeanCount = 1;
     // While the statistics of a period are drawn: the calendar shows the period as for a mean.
@@ -253,6 +255,8 @@ private:
     // The bars left of the rotated titles.
     void placeBars();
     QFont boldFont() const;
+    // The calendar's date: bold, as high as the axis titles.
+    QFont dateFont() const;
     int layoutConflicts();
     // A graph's or the x axis's scales as they were before the first zoom.
     struct ZoomMemory {

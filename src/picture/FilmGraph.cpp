@@ -217,11 +217,9 @@ void TFilmGraph::drawPeriodLegend(QPainter& painter) const {
     if (!banded && !canvas.MeanMode)
         return;
     // What the shaded areas and the hollow or dashed line stand for, and over which period.
-    const bool absolute = canvas.AbsoluteYears();
     const double from = banded ? banded->BandFrom : canvas.MeanStart;
     const double to = banded ? banded->BandTo : canvas.Source->CurrentDate();
-    const QString period = FormatFilmDateTime(from, absolute) + QStringLiteral(" - ") +
-                           FormatFilmDateTime(to, absolute);
+    const QString period = FormatFilmPeriod(from, to);
     std::vector<std::pair<std::uint32_t, QString>> entries;
     if (banded) {
         entries.emplace_back(LightenColor(banded->Color, 8),

@@ -391,6 +391,13 @@ bool TFilmMaster::followClockAll(bool draw, bool seekAllowed) {
                 film->MarkNotStarted(notStarted);
                 follower.undrawn = true;
             }
+            const bool ended =
+                source->AtLimit(false) && hoursOf(*source) < target - kClockToleranceHours;
+            if (ended != follower.ended) {
+                follower.ended = ended;
+                film->MarkEnded(ended);
+                follower.undrawn = true;
+            }
             if (moved)
                 follower.undrawn = true;
             if (draw && follower.undrawn) {
@@ -408,9 +415,11 @@ bool TFilmMaster::followClockAll(bool draw, bool seekAllowed) {
 
 void TFilmMaster::clearNotStarted() {
     for (TMasteredFilm* film : m_canvases) {
-        if (!m_followers[film].notStarted)
+        const ClockFollower& follower = m_followers[film];
+        if (!follower.notStarted && !follower.ended)
             continue;
         film->MarkNotStarted(false);
+        film->MarkEnded(false);
         try {
             film->ShowStep(true, TFilmMove::Stay);
         } catch (const std::exception& error) {

@@ -30,6 +30,9 @@ public:
     // Synchronised by date: the film's start lies after the clock, so it waits at its first step
     // and its date box says so. Drawn with the next ShowStep.
     virtual void MarkNotStarted(bool) {}
+    // Synchronised by date: the clock has passed the film's last step, where it waits; its date
+    // box says so. Drawn with the next ShowStep.
+    virtual void MarkEnded(bool) {}
 };
 
 // The one coordinator of all open films: plays them together on the GUI thread, steps and
@@ -64,9 +67,9 @@ public:
     // While on, the master keeps one clock, a date as the films show it: Step moves it by the
     // smallest time step of the open films, Play runs it, ResetAll(true) sets it to the earliest
     // shown start. Every film shows its last step at or before the clock (its last step once the
-    // clock passed its end); a film that starts later waits at its first step, marked as not
-    // started. Switching on starts the clock at the earliest date the films show; off, the films
-    // stay where they are and move step by step again.
+    // clock passed its end, marked as ended); a film that starts later waits at its first step,
+    // marked as not started. Switching on starts the clock at the earliest date the films show;
+    // off, the films stay where they are and move step by step again.
     void SetSyncByDate(bool on);
     bool SyncByDate() const { return m_sync; }
     // The clock (days since 1899-12-30, to the minute); 0 without a valid film.
@@ -120,6 +123,7 @@ private:
         double atHours = -1;
         double nextHours = 0;
         bool notStarted = false;
+        bool ended = false;
         bool undrawn = false;
     };
     bool clockAllAtEnd(TFilmMove direction);
@@ -131,7 +135,7 @@ private:
     // Brings every film to the clock and, with `draw`, draws those that changed since they were
     // last drawn. False after a read error (reported).
     bool followClockAll(bool draw, bool seekAllowed);
-    // Takes the not-started mark off every film that carries it, and redraws those.
+    // Takes the not-started and ended marks off every film that carries one, and redraws those.
     void clearNotStarted();
 
     std::vector<TMasteredFilm*> m_canvases;

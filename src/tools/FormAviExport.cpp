@@ -69,8 +69,7 @@ TTAVOEdit* TFormAviExport::numberField(const char* name, const char* upDownName,
     return field;
 }
 
-TFormAviExport::TFormAviExport(double filmStart, double filmEnd, double current, bool absoluteYears,
-                               QWidget* parent)
+TFormAviExport::TFormAviExport(double filmStart, double filmEnd, double current, QWidget* parent)
     : QDialog(parent, Qt::Tool) {
     setObjectName(QStringLiteral("TFormAviExport"));
     setWindowTitle(QStringLiteral("Avi Export Options"));
@@ -78,12 +77,12 @@ TFormAviExport::TFormAviExport(double filmStart, double filmEnd, double current,
     // The pickers of the Jump dialog, each over the whole film: a date typed digit by digit
     // passes through dates the other end would refuse, so the order is checked on OK.
     label(this, "Label5", QStringLiteral("Start of Avi-Film:"), 8, 8);
-    m_dtpSDate = NewDatePicker(this, "dtpSDate", absoluteYears, filmStart, filmEnd + 1, current);
+    m_dtpSDate = NewDatePicker(this, "dtpSDate", filmStart, filmEnd + 1, current);
     m_dtpSDate->setGeometry(120, 8, 110, 22);
     m_dtpSTime = NewTimePicker(this, "dtpSTime", current);
     m_dtpSTime->setGeometry(234, 8, 66, 22);
     label(this, "Label1", QStringLiteral("End of Avi-Film:"), 8, 36);
-    m_dtpDate = NewDatePicker(this, "dtpDate", absoluteYears, filmStart, filmEnd + 1, filmEnd);
+    m_dtpDate = NewDatePicker(this, "dtpDate", filmStart, filmEnd + 1, filmEnd);
     m_dtpDate->setGeometry(120, 36, 110, 22);
     m_dtpTime = NewTimePicker(this, "dtpTime", filmEnd);
     m_dtpTime->setGeometry(234, 36, 66, 22);
@@ -138,9 +137,8 @@ TAviOptions TFormAviExport::Options(int result) const {
     return options;
 }
 
-TAviOptions AskAviOptions(QWidget* parent, double filmStart, double filmEnd, double current,
-                          bool absoluteYears) {
-    TFormAviExport form(filmStart, filmEnd, current, absoluteYears, parent);
+TAviOptions AskAviOptions(QWidget* parent, double filmStart, double filmEnd, double current) {
+    TFormAviExport form(filmStart, filmEnd, current, parent);
     return form.Options(form.exec());
 }
 

@@ -29,8 +29,7 @@ class TFormAviExport : public QDialog {
     Q_OBJECT
 public:
     // The start pickers show `current`, the end pickers `filmEnd`.
-    TFormAviExport(double filmStart, double filmEnd, double current, bool absoluteYears,
-                   QWidget* parent = nullptr);
+    TFormAviExport(double filmStart, double filmEnd, double current, QWidget* parent = nullptr);
 
     // The options of a dialog closed with `result`; an empty or zero step counts as 1, an empty
     // or zero rate as 20.
@@ -59,7 +58,6 @@ private:
 };
 
 // Shows the dialog modally and returns its options.
-TAviOptions AskAviOptions(QWidget* parent, double filmStart, double filmEnd, double current,
-                          bool absoluteYears);
+TAviOptions AskAviOptions(QWidget* parent, double filmStart, double filmEnd, double current);
 
 } // namespace kinetra

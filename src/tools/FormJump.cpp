@@ -7,6 +7,7 @@
 
 #include <QDateEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimeEdit>
 
 namespace kinetra {
@@ -22,20 +23,22 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, i
 
 } // namespace
 
-QString TFormJump::PickerFormat(bool absoluteYears) {
-    QString format = FilmDateFormat(absoluteYears);
+QString TFormJump::PickerFormat() {
+    QString format = FilmDateFormat(true);
+    static const QRegularExpression kYear(QStringLiteral("y+"));
+    format.replace(kYear, QStringLiteral("yyyy"));
     format.replace(QStringLiteral("mm"), QStringLiteral("MM"), Qt::CaseInsensitive);
     format.replace(QStringLiteral("m"), QStringLiteral("M"), Qt::CaseInsensitive);
     return WindowsToQtDatePattern(format);
 }
 
-TFormJump::TFormJump(const QString& title, bool absoluteYears, double endDate, double minDate,
-                     double currentDate, QWidget* parent)
+TFormJump::TFormJump(const QString& title, double endDate, double minDate, double currentDate,
+                     QWidget* parent)
     : QDialog(parent, Qt::Tool) {
     setObjectName(QStringLiteral("TFormJump"));
     setWindowTitle(title);
     setFixedSize(244, 75);
-    m_dtpDate = NewDatePicker(this, "dtpDate", absoluteYears, minDate, endDate + 1, currentDate);
+    m_dtpDate = NewDatePicker(this, "dtpDate", minDate, endDate + 1, currentDate);
     m_dtpDate->setGeometry(8, 8, 110, 24);
     m_dtpTime = NewTimePicker(this, "dtpTime", currentDate);
     m_dtpTime->setGeometry(126, 8, 110, 24);
@@ -65,9 +68,9 @@ double TFormJump::ChosenDate(int result) const {
     return 0;
 }
 
-double AskFilmDate(QWidget* parent, const QString& title, bool absoluteYears, double endDate,
-                   double minDate, double currentDate) {
-    TFormJump form(title, absoluteYears, endDate, minDate, currentDate, parent);
+double AskFilmDate(QWidget* parent, const QString& title, double endDate, double minDate,
+                   double currentDate) {
+    TFormJump form(title, endDate, minDate, currentDate, parent);
     return form.ChosenDate(form.exec());
 }
 

@@ -14,8 +14,8 @@ class TFormJump : public QDialog {
     Q_OBJECT
 public:
     // The pickers start at `currentDate`; days from Trunc(minDate) to endDate + 1 can be picked.
-    TFormJump(const QString& title, bool absoluteYears, double endDate, double minDate,
-              double currentDate, QWidget* parent = nullptr);
+    TFormJump(const QString& title, double endDate, double minDate, double currentDate,
+              QWidget* parent = nullptr);
 
     // The date of a closed dialog by its result: the picked day and time for OK, EndOfFilmDate
     // for "...End of Film", 0 otherwise.
@@ -27,8 +27,9 @@ public:
     QTimeEdit* TimePicker() const { return m_dtpTime; }
     QPushButton* EndButton() const { return m_btnEnd; }
 
-    // The date picker's format: the film date format with every "m" a month code.
-    static QString PickerFormat(bool absoluteYears);
+    // The date picker's format: the locale's short date with every "m" a month code and a
+    // four-digit year, so that no year is misread.
+    static QString PickerFormat();
 
     // Result of "...End of Film".
     static constexpr int kEndOfFilm = 2;
@@ -40,7 +41,7 @@ private:
 };
 
 // Shows the dialog modally and returns its ChosenDate.
-double AskFilmDate(QWidget* parent, const QString& title, bool absoluteYears, double endDate,
-                   double minDate, double currentDate);
+double AskFilmDate(QWidget* parent, const QString& title, double endDate, double minDate,
+                   double currentDate);
 
 } // namespace kinetra

@@ -143,9 +143,8 @@ QWidget* TFormMouldResult::buildSummary() {
     const double centre = FilmToDisplay(kQuantityLengthCm, r.SI, false, r.Course.CentreCm());
     QString element = MouldElementText(r.Course.LayerName(), centre, r.SI, r.Course.Element());
     if (!r.Course.Steps().empty())
-        element +=
-            u", %1 - %2"_s.arg(FormatFilmDateTime(r.Course.Steps().front().Date, r.AbsoluteYears),
-                               FormatFilmDateTime(r.Course.Steps().back().Date, r.AbsoluteYears));
+        element += u", %1 - %2"_s.arg(FormatFilmFullDateTime(r.Course.Steps().front().Date),
+                                      FormatFilmFullDateTime(r.Course.Steps().back().Date));
     auto* where = new QLabel(element, group);
     where->setObjectName(u"lblElement"_s);
     auto* settings =
@@ -155,10 +154,9 @@ QWidget* TFormMouldResult::buildSummary() {
                    group);
     settings->setObjectName(u"lblSettings"_s);
     const MouldAssessment& a = r.Assessment;
-    m_maximum = new QLabel(
-        TranslateText(u"Maximum mould index: %1 on %2"_s)
-            .arg(number(a.MaximumIndex), FormatFilmDateTime(a.MaximumDate, r.AbsoluteYears)),
-        group);
+    m_maximum = new QLabel(TranslateText(u"Maximum mould index: %1 on %2"_s)
+                               .arg(number(a.MaximumIndex), FormatFilmFullDateTime(a.MaximumDate)),
+                           group);
     m_maximum->setObjectName(u"lblMaximum"_s);
     m_verdict = new QLabel(TranslateText(u"Verdict (M ≤ 3): "_s) +
                                TranslateText(a.Passed ? u"passed"_s : u"failed"_s),
@@ -198,7 +196,7 @@ QWidget* TFormMouldResult::buildChart() {
     auto* chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignBottom);
     auto* time = new QDateTimeAxis;
-    time->setFormat(TFormJump::PickerFormat(m_result.AbsoluteYears));
+    time->setFormat(TFormJump::PickerFormat());
     time->setTickCount(7);
     chart->addAxis(time, Qt::AlignBottom);
     const QColor mouldColor(0x30, 0x30, 0x30), tColor(0xc0, 0x30, 0x30), rhColor(0x20, 0x50, 0xb0);

@@ -58,13 +58,13 @@ double dateOf(const QDateTime& value) {
     return PickerDate(value.date(), value.time());
 }
 
-QDateTimeEdit* dateEdit(QWidget* parent, const char* name, bool absoluteYears, double firstDate,
-                        double lastDate, double value) {
+QDateTimeEdit* dateEdit(QWidget* parent, const char* name, double firstDate, double lastDate,
+                        double value) {
     auto* edit = new QDateTimeEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setTimeSpec(Qt::UTC); // film dates know no daylight saving
     edit->setCalendarPopup(true);
-    edit->setDisplayFormat(TFormJump::PickerFormat(absoluteYears) + u" HH:mm"_s);
+    edit->setDisplayFormat(TFormJump::PickerFormat() + u" HH:mm"_s);
     edit->setDateTimeRange(dateTimeOf(firstDate), dateTimeOf(lastDate));
     edit->setDateTime(dateTimeOf(std::clamp(value, firstDate, lastDate)));
     KeepOffLeapDays(*edit);
@@ -143,8 +143,8 @@ void SaveMouldRiskChoice(SettingsStore& store, const MouldRiskChoice& choice) {
     store.writeUserString(kKey, u"MinimumHours"_s, numberText(choice.Events.MinimumHours));
 }
 
-TFormMouldRisk::TFormMouldRisk(const MouldRiskChoice& choice, bool absoluteYears, double firstDate,
-                               double lastDate, QWidget* parent)
+TFormMouldRisk::TFormMouldRisk(const MouldRiskChoice& choice, double firstDate, double lastDate,
+                               QWidget* parent)
     : QDialog(parent) {
     setObjectName(u"TFormMouldRisk"_s);
     setWindowTitle(u"Mould Risk"_s);
@@ -154,7 +154,7 @@ TFormMouldRisk::TFormMouldRisk(const MouldRiskChoice& choice, bool absoluteYears
     m_element->setVisible(false);
     layout->addWidget(m_element);
     layout->addWidget(buildMouldGroup(choice));
-    layout->addWidget(buildPeriodGroup(choice, absoluteYears, firstDate, lastDate));
+    layout->addWidget(buildPeriodGroup(choice, firstDate, lastDate));
     layout->addWidget(buildEventGroup(choice));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(u"btnOK"_s);
@@ -182,18 +182,16 @@ QWidget* TFormMouldRisk::buildMouldGroup(const MouldRiskChoice& choice) {
     return group;
 }
 
-QWidget* TFormMouldRisk::buildPeriodGroup(const MouldRiskChoice& choice, bool absoluteYears,
-                                          double firstDate, double lastDate) {
+QWidget* TFormMouldRisk::buildPeriodGroup(const MouldRiskChoice& choice, double firstDate,
+                                          double lastDate) {
     auto* group = new QGroupBox(u"Period"_s, this);
     auto* form = new QFormLayout(group);
     m_period = new QCheckBox(u"Only from ... to ..."_s, group);
     m_period->setObjectName(u"chkPeriod"_s);
     m_period->setChecked(!choice.WholeFilm);
     const bool remembered = choice.From < choice.To;
-    m_from = dateEdit(group, "dtpFrom", absoluteYears, firstDate, lastDate,
-                      remembered ? choice.From : firstDate);
-    m_to = dateEdit(group, "dtpTo", absoluteYears, firstDate, lastDate,
-                    remembered ? choice.To : lastDate);
+    m_from = dateEdit(group, "dtpFrom", firstDate, lastDate, remembered ? choice.From : firstDate);
+    m_to = dateEdit(group, "dtpTo", firstDate, lastDate, remembered ? choice.To : lastDate);
     // The end never lies before the start.
     m_to->setMinimumDateTime(m_from->dateTime());
     connect(m_from, &QDateTimeEdit::dateTimeChanged, m_to, &QDateTimeEdit::setMinimumDateTime);
@@ -264,9 +262,9 @@ QString MouldElementText(const QString& layer, double centre, bool si, int eleme
 }
 
 std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, SettingsStore& store,
-                                            const QString& element, bool absoluteYears,
-                                            double firstDate, double lastDate) {
-    TFormMouldRisk form(LoadMouldRiskChoice(store), absoluteYears, firstDate, lastDate, parent);
+                                            const QString& element, double firstDate,
+                                            double lastDate) {
+    TFormMouldRisk form(LoadMouldRiskChoice(store), firstDate, lastDate, parent);
     form.ShowElement(element);
     if (form.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -40,8 +40,8 @@ class TFormMouldRisk : public QDialog {
     Q_OBJECT
 public:
     // Shows `choice`, its dates held within the film's `firstDate` .. `lastDate`.
-    TFormMouldRisk(const MouldRiskChoice& choice, bool absoluteYears, double firstDate,
-                   double lastDate, QWidget* parent = nullptr);
+    TFormMouldRisk(const MouldRiskChoice& choice, double firstDate, double lastDate,
+                   QWidget* parent = nullptr);
 
     MouldRiskChoice Choice() const;
     // The element the assessment is for, shown at the top (see MouldElementText).
@@ -61,8 +61,7 @@ public:
 
 private:
     QWidget* buildMouldGroup(const MouldRiskChoice& choice);
-    QWidget* buildPeriodGroup(const MouldRiskChoice& choice, bool absoluteYears, double firstDate,
-                              double lastDate);
+    QWidget* buildPeriodGroup(const MouldRiskChoice& choice, double firstDate, double lastDate);
     QWidget* buildEventGroup(const MouldRiskChoice& choice);
     void showUnit();
 
@@ -87,7 +86,7 @@ QString MouldElementText(const QString& layer, double centre, bool si, int eleme
 // Shows the dialog modally for `element` (a MouldElementText) with the choice remembered in
 // `store`; on OK remembers the new choice and returns it, empty when cancelled.
 std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, SettingsStore& store,
-                                            const QString& element, bool absoluteYears,
-                                            double firstDate, double lastDate);
+                                            const QString& element, double firstDate,
+                                            double lastDate);
 
 } // namespace kinetra

@@ -54,12 +54,12 @@ void KeepOffLeapDays(QDateTimeEdit& edit) {
         edit.setDate(edit.date().addDays(1));
 }
 
-QDateEdit* NewDatePicker(QWidget* parent, const char* name, bool absoluteYears, double first,
-                         double last, double date) {
+QDateEdit* NewDatePicker(QWidget* parent, const char* name, double first, double last,
+                         double date) {
     auto* picker = new QDateEdit(parent);
     picker->setObjectName(QString::fromLatin1(name));
     picker->setCalendarPopup(true);
-    picker->setDisplayFormat(TFormJump::PickerFormat(absoluteYears));
+    picker->setDisplayFormat(TFormJump::PickerFormat());
     picker->setDateRange(PickerDay(first), PickerDay(last));
     picker->setDate(PickerDay(date));
     KeepOffLeapDays(*picker);

@@ -23,11 +23,10 @@ double PickerDate(QDate day, QTime time);
 void KeepOffLeapDays(QDateTimeEdit& edit);
 
 // The date and time pickers of the film tools' dialogs (Jump To, Mean Up To, AVI), made alike so
-// that a date is typed the same way in each: the film's date format, a calendar to pop up, the
+// that a date is typed the same way in each: TFormJump::PickerFormat, a calendar to pop up, the
 // days from `first` to `last` (film dates) and `date` shown, 29 February kept off; the time to the
 // minute.
-QDateEdit* NewDatePicker(QWidget* parent, const char* name, bool absoluteYears, double first,
-                         double last, double date);
+QDateEdit* NewDatePicker(QWidget* parent, const char* name, double first, double last, double date);
 QTimeEdit* NewTimePicker(QWidget* parent, const char* name, double date);
 
 } // namespace kinetra

@@ -686,30 +686,29 @@ namespace {
 // messages stay recorded.
 class RealToolDialogs : public TRecordingDialogs {
 public:
-    double AskFilmDate(QWidget* parent, const QString& title, bool absoluteYears, double endDate,
-                       double minDate, double currentDate) override {
-        return kinetra::AskFilmDate(parent, title, absoluteYears, endDate, minDate, currentDate);
+    double AskFilmDate(QWidget* parent, const QString& title, double endDate, double minDate,
+                       double currentDate) override {
+        return kinetra::AskFilmDate(parent, title, endDate, minDate, currentDate);
     }
     void EditFilmProperties(QWidget* parent, TFilmCanvas& canvas,
                             const std::function<void()>& help) override {
         ShowFilmProperties(canvas, parent, {}, help);
     }
     std::optional<MouldRiskChoice> AskMouldRisk(QWidget* parent, const QString& element,
-                                                bool absoluteYears, double firstDate,
-                                                double lastDate) override {
+                                                double firstDate, double lastDate) override {
         if (MouldRiskAnswer)
             return MouldRiskAnswer;
         SettingsStore store(m_dir.filePath(QStringLiteral("machine.ini")),
                             m_dir.filePath(QStringLiteral("user.ini")));
-        return kinetra::AskMouldRisk(parent, store, element, absoluteYears, firstDate, lastDate);
+        return kinetra::AskMouldRisk(parent, store, element, firstDate, lastDate);
     }
     void ShowCourse(QWidget* parent, TFilmCanvas&, const TCourseData& course) override {
         TFormCourse form(course, {}, {}, parent);
         form.exec();
     }
-    TAviOptions AskAviOptions(QWidget* parent, double filmStart, double filmEnd, double current,
-                              bool absoluteYears) override {
-        return kinetra::AskAviOptions(parent, filmStart, filmEnd, current, absoluteYears);
+    TAviOptions AskAviOptions(QWidget* parent, double filmStart, double filmEnd,
+                              double current) override {
+        return kinetra::AskAviOptions(parent, filmStart, filmEnd, current);
     }
 
 private:

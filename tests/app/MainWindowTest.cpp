@@ -601,3 +601,34 @@ TEST_F(MainWindowFixture, SynchroniseByDateIsAWindowCommandRememberedForTheNextS
     TFormMainKinetra afterwards(nextMaster, {});
     EXPECT_FALSE(afterwards.FilmControl()->SyncAction()->isChecked());
 }
+
+// #34: "Compare" puts the active film and the next ones of the window list side by side, at
+// most four, in columns of the area's full height, synchronised by date.
+TEST_F(MainWindowFixture, CompareLaysOutFilmsInColumns) {
+    QAction* compare = window->Command(QStringLiteral("actCompare"));
+    ASSERT_NE(compare, nullptr);
+    window->OpenFilm(file(QStringLiteral("a.fid")), {});
+    EXPECT_FALSE(compare->isEnabled());
+    for (const char* name : {"b.fid", "c.fid", "d.fid", "e.fid"})
+        window->OpenFilm(file(QString::fromLatin1(name)), {});
+    EXPECT_TRUE(compare->isEnabled());
+    const std::vector<TMDIChild*> children = window->Children();
+    ASSERT_EQ(children.size(), 5u);
+    // From the fourth film on, the window list wraps round: d, e, a, b; c gives way.
+    window->MdiArea()->setActiveSubWindow(children[3]);
+    QApplication::processEvents(); // the frame's layout settles, as before a user's command
+    compare->trigger();
+    QApplication::processEvents();
+
+    EXPECT_TRUE(master.SyncByDate());
+    EXPECT_TRUE(children[2]->isMinimized());
+    EXPECT_EQ(window->ActiveChild(), children[3]);
+    const QRect area = window->MdiArea()->viewport()->rect();
+    const int share = area.width() / 4;
+    const TMDIChild* columns[] = {children[0], children[1], children[3], children[4]};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(columns[i]->isMinimized());
+        EXPECT_EQ(columns[i]->geometry(), QRect(i * share, 0, share, area.height()));
+    }
+}

@@ -111,7 +111,7 @@ TEST_F(TranslationTest, TheMainWindowLoadsTheLanguageFileOfItsMachineSetting) {
         QAction* jump = window->Command(u"actJumpTo"_s);
         const QWidget* jumpButton =
             window->findChild<QToolBar*>(u"ToolBar"_s)->widgetForAction(jump);
-        const TFormJump jumpDialog(u"Jump To ..."_s, false, 40010, 40000, 40000);
+        const TFormJump jumpDialog(u"Jump To ..."_s, 40010, 40000, 40000);
         const TFormProgress progress;
         const struct {
             QString shown, german, english;
@@ -135,7 +135,7 @@ TEST_F(TranslationTest, EveryWindowHasOneTranslator) {
     ASSERT_EQ(window->Children().size(), 1u);
     TAboutBox::ShowAbout(u"1.2.3.4"_s, false);
     const std::unique_ptr<TAboutBox> about(TAboutBox::Current());
-    const TFormJump jump(u"Jump To ..."_s, false, 40010, 40000, 40000);
+    const TFormJump jump(u"Jump To ..."_s, 40010, 40000, 40000);
     const TFormProgress progress;
     const std::pair<const QWidget*, int> windows[] = {
         {window.get(), 1}, {window->Children().front(), 0}, {about.get(), 0}, {&jump, 0},

@@ -55,3 +55,38 @@ TEST(FilmDateFormat, YearsShortenedUnlessAbsolute) {
     EXPECT_TRUE(evening.contains(QStringLiteral("PM"))) << evening.toStdString();
     QLocale::setDefault(QLocale::c());
 }
+
+// #34: the picture's date cannot be misread: a four-digit year whatever the film's year setting,
+// the month by name in the locale's order, a 24-hour time, no weekday.
+TEST(FilmFullDate, ReadableInEveryLocale) {
+    const double morning = 37648.25; // 27 January 2003 06:00
+    const double evening = 37648.75; // 27 January 2003 18:00
+    struct Case {
+        QLocale locale;
+        const char* morning;
+        const char* evening;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "27 Jan 2003 06:00",
+         "27 Jan 2003 18:00"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "Jan 27, 2003 06:00",
+         "Jan 27, 2003 18:00"},
+        {QLocale(QLocale::German, QLocale::Germany), "27. Jan. 2003 06:00", "27. Jan. 2003 18:00"},
+    };
+    for (const Case& c : cases) {
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(FormatFilmFullDateTime(morning).toStdString(), c.morning);
+        EXPECT_EQ(FormatFilmFullDateTime(evening).toStdString(), c.evening);
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(FilmFullDate, PeriodsShowTimesOnlyWhenShort) { // #34
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const double start = 37530; // 1 October 2002 00:00
+    // British English abbreviates September as "Sept".
+    EXPECT_EQ(FormatFilmPeriod(start, start + 364).toStdString(), "1 Oct 2002 \u2013 30 Sept 2003");
+    EXPECT_EQ(FormatFilmPeriod(start + 0.25, start + 0.75).toStdString(),
+              "1 Oct 2002 06:00 \u2013 1 Oct 2002 18:00");
+    QLocale::setDefault(QLocale::c());
+}

@@ -137,6 +137,13 @@ TEST(PictureExport, SvgIsXmlWithTextsAndItsProvenance) {
     EXPECT_TRUE(texts.contains(QStringLiteral("Temperature [°C]")))
         << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(canvas->Title));
+    // #34: the picture's date in full, as text: its day with a four-digit year, and its time.
+    const QStringList date = canvas->Calender->DateLines();
+    ASSERT_EQ(date.size(), 2);
+    EXPECT_TRUE(date[0].contains(QStringLiteral("2001"))) << date[0].toStdString();
+    EXPECT_EQ(date[1], QStringLiteral("00:00"));
+    for (const QString& line : date)
+        EXPECT_TRUE(texts.contains(line)) << line.toStdString();
     // The weather icons at most, never the picture as a bitmap.
     EXPECT_LE(images, 2);
 

@@ -14,6 +14,7 @@
 #include <cmath>
 
 using namespace kinetra;
+using namespace Qt::StringLiterals;
 using kinetra::test::MemoryFilm;
 
 namespace {
@@ -46,20 +47,32 @@ QRgb rgbOf(std::uint32_t winColor) {
 
 } // namespace
 
-TEST(FilmCalender, HandsAtHalfPastTwelve) {
-    TFilmCanvas canvas(clockFilm({12.5}));
-    canvas.Resize(857, 600);
-    const TFilmCalender& clock = *canvas.Calender;
-    const int r = clock.Radius;
-    ASSERT_GT(r, 20);
-    EXPECT_EQ(clock.Centre, QPoint(clock.Left + r, clock.Top + r));
-    // The minute hand straight down, the hour hand half-way between 12 and 1.
-    EXPECT_EQ(clock.MinuteHandEnd, clock.Centre + QPoint(0, r * 5 / 6));
-    const double a = M_PI / 12;
-    EXPECT_EQ(clock.HourHandEnd, clock.Centre + QPoint(int(std::lround(std::sin(a) * (r / 2))),
-                                                       -int(std::lround(std::cos(a) * (r / 2)))));
-    // Daytime hands are black; they run through the centre.
-    EXPECT_EQ(pixel(canvas, clock.Centre + QPoint(0, r / 2)), 0u);
+// #34: a 24-hour dial, midnight at the top and noon at the bottom, so that a picture tells
+// 06:00 from 18:00.
+TEST(FilmCalender, HandsOnATwentyFourHourDial) {
+    const struct {
+        double hours;
+        double hourAngle; // radians, clockwise from the top
+        double minuteAngle;
+    } cases[] = {{12.5, M_PI + M_PI / 24, M_PI}, {6, M_PI / 2, 0}, {18, 3 * M_PI / 2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hours);
+        TFilmCanvas canvas(clockFilm({c.hours}));
+        canvas.Resize(857, 600);
+        const TFilmCalender& clock = *canvas.Calender;
+        const int r = clock.Radius;
+        ASSERT_GT(r, 20);
+        EXPECT_EQ(clock.Centre, QPoint(clock.Left + r, clock.Top + r));
+        const auto at = [&](double angle, int distance) {
+            return clock.Centre + QPoint(int(std::lround(std::sin(angle) * distance)),
+                                         -int(std::lround(std::cos(angle) * distance)));
+        };
+        EXPECT_EQ(clock.HourHandEnd, at(c.hourAngle, r / 2));
+        EXPECT_EQ(clock.MinuteHandEnd, at(c.minuteAngle, r * 5 / 6));
+        // Daytime hands are black; they run through the centre.
+        const QPoint onHand = at(c.minuteAngle, r / 2);
+        EXPECT_EQ(pixel(canvas, onHand), 0u);
+    }
 }
 
 TEST(FilmCalender, DayAndNightDisc) {
@@ -74,9 +87,35 @@ TEST(FilmCalender, DayAndNightDisc) {
         canvas.Resize(857, 600);
         const TFilmCalender& clock = *canvas.Calender;
         EXPECT_EQ(TFilmCalender::IsDay(canvas.Source->CurrentDate()), c.day);
-        // Left of the centre no hand passes at these times.
-        const QPoint probe = clock.Centre - QPoint(clock.Radius / 2, 0);
+        // Lower left of the centre, between the numerals 12 and 18, no hand passes at these
+        // times.
+        const QPoint probe = clock.PointAt(1.25 * M_PI, clock.Radius / 3);
         EXPECT_EQ(pixel(canvas, probe), rgbOf(c.day ? clock.DayColor : clock.NightColor));
+    }
+}
+
+// #34: the dial's numerals 6, 12, 18 and 24, in the hands' colour: black by day, white by night.
+TEST(FilmCalender, HourNumeralsAtTheQuarters) {
+    // At 20 past, the minute hand points between 6 and 12 (120 degrees), and the hour hand is
+    // too short to reach the numerals.
+    for (double hours : {9 + 20 / 60.0, 21 + 20 / 60.0}) {
+        SCOPED_TRACE(hours);
+        TFilmCanvas canvas(clockFilm({hours}));
+        canvas.Resize(857, 600);
+        const TFilmCalender& clock = *canvas.Calender;
+        const QRgb ink = TFilmCalender::IsDay(canvas.Source->CurrentDate()) ? 0x000000 : 0xffffff;
+        // Each numeral lies in the outer quarter of the radius on its axis.
+        for (double angle : {0.0, M_PI / 2, M_PI, 1.5 * M_PI}) {
+            bool inked = false;
+            for (int d = clock.Radius * 3 / 4; d < clock.Radius - 3; ++d)
+                for (int side = -3; side <= 3; ++side) {
+                    const QPoint p =
+                        clock.PointAt(angle, d) + QPoint(int(std::lround(std::cos(angle) * side)),
+                                                         int(std::lround(std::sin(angle) * side)));
+                    inked = inked || pixel(canvas, p) == ink;
+                }
+            EXPECT_TRUE(inked) << angle;
+        }
     }
 }
 
@@ -137,9 +176,8 @@ TEST(FilmCalender, HiddenCalendarWritesTheCornerText) {
     TFilmCanvas canvas(clockFilm({0, 6, 12}));
     canvas.Calender->Visible = false;
     canvas.Resize(857, 600);
-    const QString first = FormatFilmDateTime(canvas.Source->CurrentDate(), false);
-    EXPECT_EQ(canvas.Calender->CornerText(), first);
-    EXPECT_TRUE(first.endsWith(QStringLiteral(" 00:00")));
+    // #34: in full, the year as the film shows it.
+    EXPECT_EQ(canvas.Calender->CornerText(), QStringLiteral("1 Jan 2001 00:00"));
     // Black text in the bottom-right corner; no clock drawn.
     bool black = false;
     for (int x = 857 - 20; x < 857; ++x)
@@ -156,34 +194,79 @@ TEST(FilmCalender, HiddenCalendarWritesTheCornerText) {
     const QString mean = canvas.Calender->CornerText();
     canvas.ShowStep(true, TStepMove::Stay);
     canvas.MeanMode = false;
-    EXPECT_EQ(mean, first + QStringLiteral(" - ") +
-                        FormatFilmDateTime(canvas.Source->CurrentDate(), false));
-    EXPECT_TRUE(mean.endsWith(QStringLiteral(" 12:00")));
+    EXPECT_EQ(mean, QStringLiteral("1 Jan 2001 00:00 \u2013 1 Jan 2001 12:00"));
 }
 
-TEST(FilmCalender, FilmNotStartedShowsItsDateGreyOnWhite) { // #17
-    TFilmCanvas canvas(clockFilm({0, 1}));
-    canvas.Resize(857, 600);
-    const TFilmCalender& clock = *canvas.Calender;
-    const QPoint inBox = clock.DateBox[0] + QPoint(2, 2);
-    EXPECT_EQ(pixel(canvas, inBox), rgbOf(kWinSilver));
-    canvas.NotStarted = true;
-    canvas.ShowStep(true, TStepMove::Stay);
-    EXPECT_EQ(pixel(canvas, inBox), rgbOf(kWinWhite));
-    // Some of the text is grey, none black.
-    bool grey = false;
-    bool black = false;
-    for (int x = clock.DateBox[0].x() + 1; x < clock.DateBox[1].x(); ++x)
-        for (int y = clock.DateBox[0].y() + 1; y < clock.DateBox[2].y(); ++y) {
-            const QRgb p = pixel(canvas, QPoint(x, y));
-            grey = grey || p == rgbOf(TFilmCalender::kNotStartedColor);
-            black = black || p == 0;
-        }
-    EXPECT_TRUE(grey);
-    EXPECT_FALSE(black);
-    QString caption, position, value;
-    canvas.Calender->DescribePoint(0, 0, caption, position, value);
-    EXPECT_EQ(value, QStringLiteral("not started"));
-    canvas.Calender->Visible = false;
-    EXPECT_TRUE(canvas.Calender->CornerText().endsWith(QStringLiteral(" (not started)")));
+// #34: the date box holds the date and the time on two lines, as high as the axis titles, and
+// a mean's or the statistics' period.
+TEST(FilmCalender, DateBoxInFullAndGrowingWithThePicture) {
+    const BritishLocale locale;
+    TFilmCanvas canvas(clockFilm({0, 6, 30}));
+    int previous = 0;
+    for (const QSize size : {QSize(600, 400), QSize(857, 600), QSize(1600, 1000)}) {
+        SCOPED_TRACE(size.width());
+        canvas.Resize(size.width(), size.height());
+        const TFilmCalender& clock = *canvas.Calender;
+        const int height = QFontMetrics(clock.DateFont).height();
+        EXPECT_EQ(height, canvas.HeatGraph->TitleCellHeight());
+        EXPECT_GE(height, previous);
+        previous = height;
+        EXPECT_EQ(clock.DateBox[2].y() - clock.DateBox[0].y(), 2 * height);
+        EXPECT_TRUE(canvas.LayoutConflicts().isEmpty())
+            << canvas.LayoutConflicts().join(u'\n').toStdString();
+    }
+    EXPECT_GT(previous, QFontMetrics(canvas.RegularFont()).height() / 2);
+    EXPECT_EQ(canvas.Calender->DateLines(),
+              QStringList({QStringLiteral("1 Jan 2001"), QStringLiteral("00:00")}));
+    canvas.ShowStep(true, TStepMove::Forward);
+    canvas.ShowStep(true, TStepMove::Forward);
+    canvas.StatisticsMode = true;
+    EXPECT_EQ(canvas.Calender->DateLines(),
+              QStringList({QStringLiteral("1 Jan 2001 \u2013"), QStringLiteral("2 Jan 2001")}));
+    canvas.StatisticsMode = false;
+}
+
+// #17, #34: a film waiting for the common clock, before its start or after its end, says so
+// in grey on white with the date it waits at.
+TEST(FilmCalender, WaitingFilmSaysSoInItsDateBox) {
+    const BritishLocale locale;
+    const struct {
+        bool TFilmCanvas::*mark;
+        bool atEnd;
+        QStringList lines;
+        const char* word;
+    } cases[] = {
+        {&TFilmCanvas::NotStarted, false, {u"not started"_s, u"1 Jan 2001"_s}, "not started"},
+        {&TFilmCanvas::Ended, true, {u"ended"_s, u"2 Jan 2001"_s}, "ended"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        TFilmCanvas canvas(clockFilm({0, 30}));
+        canvas.Resize(857, 600);
+        if (c.atEnd)
+            canvas.ShowStep(true, TStepMove::Forward);
+        const TFilmCalender& clock = *canvas.Calender;
+        const QPoint inBox = clock.DateBox[0] + QPoint(2, 2);
+        EXPECT_EQ(pixel(canvas, inBox), rgbOf(kWinSilver));
+        canvas.*c.mark = true;
+        canvas.ShowStep(true, TStepMove::Stay);
+        EXPECT_EQ(clock.DateLines(), c.lines);
+        EXPECT_EQ(pixel(canvas, inBox), rgbOf(kWinWhite));
+        // Some of the text is grey, none black.
+        bool grey = false;
+        bool black = false;
+        for (int x = clock.DateBox[0].x() + 1; x < clock.DateBox[1].x(); ++x)
+            for (int y = clock.DateBox[0].y() + 1; y < clock.DateBox[2].y(); ++y) {
+                const QRgb p = pixel(canvas, QPoint(x, y));
+                grey = grey || p == rgbOf(TFilmCalender::kNotStartedColor);
+                black = black || p == 0;
+            }
+        EXPECT_TRUE(grey);
+        EXPECT_FALSE(black);
+        QString caption, position, value;
+        canvas.Calender->DescribePoint(0, 0, caption, position, value);
+        EXPECT_EQ(value.toStdString(), c.word);
+        canvas.Calender->Visible = false;
+        EXPECT_TRUE(canvas.Calender->CornerText().endsWith(u" ("_s + c.lines[0] + u')'));
+    }
 }

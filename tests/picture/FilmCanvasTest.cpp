@@ -59,13 +59,15 @@ struct LayoutCase {
 TEST(FilmCanvasLayout, FiguresForSizesAndSettings) {
     const LayoutCase cases[] = {
         {"default 857x600", 857, 600, true, true, true, true, true, 7, 162, 568, 74, 150, 263, 250},
-        {"heat curves hidden", 857, 600, false, true, true, true, true, 7, 162, 551, 50, 0, 74,
+        // Beside the moisture graph the date box comes after the humidity's labels and holds
+        // the full date (#34).
+        {"heat curves hidden", 857, 600, false, true, true, true, true, 7, 162, 537, 50, 0, 74,
          439},
         {"no bars, calendar, dimension or names", 1000, 500, true, false, false, false, false, 7,
          100, 800, 61, 136, 228, 226},
         // Texts no smaller than readable leave graphs of a few pixels, and no room for the bars
-        // (#30).
-        {"too small for its graphs", 100, 70, true, true, true, true, true, 100, 30, 15, 30, 2, 45,
+        // (#30); the full date leaves the plot a single column (#34).
+        {"too small for its graphs", 100, 70, true, true, true, true, true, 100, 30, 1, 30, 2, 45,
          1},
     };
     for (const LayoutCase& c : cases) {

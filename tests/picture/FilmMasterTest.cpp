@@ -274,10 +274,12 @@ public:
     void ResetToStart() override { m_source.First(); }
     TFilmDataSource* FilmSource() override { return &m_source; }
     void MarkNotStarted(bool notStarted) override { NotStarted = notStarted; }
+    void MarkEnded(bool ended) override { Ended = ended; }
     double Hours() const { return m_source.Values[kSlotTime]; }
     int Minutes() const { return int(std::lround(Hours() * 60)); }
 
     bool NotStarted = false;
+    bool Ended = false;
     int Drawn = 0;
 
 private:
@@ -326,9 +328,11 @@ TEST_F(SyncFixture, StepMovesTheClockByTheSmallestStepAndFilmsShowTheirStepAtOrB
         int steps;
         int clock, hourly, tenMinutes;
         bool notStarted;
+        bool ended; // #34: the ten-minute film's last step is at 04:00
     } cases[] = {
-        {1, 10, 0, 0, true},      {5, 60, 60, 0, true},       {6, 120, 120, 0, false},
-        {1, 130, 120, 10, false}, {11, 240, 240, 120, false}, {1, 250, 240, 120, false},
+        {1, 10, 0, 0, true, false},        {5, 60, 60, 0, true, false},
+        {6, 120, 120, 0, false, false},    {1, 130, 120, 10, false, false},
+        {11, 240, 240, 120, false, false}, {1, 250, 240, 120, false, true},
     };
     // A film waiting for its start is neither moved nor drawn again.
     const int drawnWaiting = tenMinutes.Drawn;
@@ -341,12 +345,15 @@ TEST_F(SyncFixture, StepMovesTheClockByTheSmallestStepAndFilmsShowTheirStepAtOrB
         EXPECT_EQ(hourly.Minutes(), c.hourly);
         EXPECT_EQ(tenMinutes.Minutes(), c.tenMinutes);
         EXPECT_EQ(tenMinutes.NotStarted, c.notStarted);
+        EXPECT_EQ(tenMinutes.Ended, c.ended);
+        EXPECT_FALSE(hourly.Ended);
         EXPECT_EQ(reports.back().position, kPositionBetween);
     }
     // Backward: 04:00 shows the last step of both; then 03:50 the hourly film's 03:00.
     steps(1, TFilmMove::Backward);
     EXPECT_EQ(clockMinutes(), 240);
     EXPECT_EQ(tenMinutes.Minutes(), 120);
+    EXPECT_FALSE(tenMinutes.Ended);
     steps(1, TFilmMove::Backward);
     EXPECT_EQ(hourly.Minutes(), 180);
     EXPECT_EQ(tenMinutes.Minutes(), 110);
@@ -398,8 +405,10 @@ TEST_F(SyncFixture, SeekingTheClockAndFilmsJoiningAtIt) {
     master.SeekClock(kJan1st2001 + 3);
     EXPECT_EQ(clockMinutes(), 300);
     EXPECT_EQ(tenMinutes.Minutes(), 120);
+    EXPECT_TRUE(tenMinutes.Ended); // #34
     master.SeekClock(kJan1st2001 + 0.5 / 24);
     EXPECT_TRUE(tenMinutes.NotStarted);
+    EXPECT_FALSE(tenMinutes.Ended);
 
     // A film opened now joins at the clock's date, not at its first step.
     master.SeekClock(kJan1st2001 + 2.5 / 24);
@@ -413,8 +422,13 @@ TEST_F(SyncFixture, SeekingTheClockAndFilmsJoiningAtIt) {
 }
 
 TEST_F(SyncFixture, SwitchingOnStartsAtTheEarliestShownDateAndOffStepsAgain) {
+    // Off, no film waits for the clock: neither mark stays.
+    master.SeekClock(kJan1st2001 + 1);
+    ASSERT_TRUE(tenMinutes.Ended);
     master.SetSyncByDate(false);
     EXPECT_FALSE(tenMinutes.NotStarted);
+    EXPECT_FALSE(tenMinutes.Ended);
+    master.ResetAll(true);
     // Step by step, as without the clock: each film moves one of its own steps.
     steps(3);
     EXPECT_EQ(hourly.Minutes(), 180);

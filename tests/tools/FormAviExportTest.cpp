@@ -58,7 +58,7 @@ void typeDigits(QDateEdit& picker, const QString& digits) {
 } // namespace
 
 TEST(FormAviExport, PickersSpanTheFilmFromTheCurrentStepToTheEnd) {
-    TFormAviExport form(date(2001, 1, 1), date(2001, 3, 10, 18), date(2001, 2, 3, 17, 45), false);
+    TFormAviExport form(date(2001, 1, 1), date(2001, 3, 10, 18), date(2001, 2, 3, 17, 45));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Avi Export Options"));
     EXPECT_EQ(form.StartDatePicker()->date(), QDate(2001, 2, 3));
     EXPECT_EQ(form.StartTimePicker()->time(), QTime(17, 45));
@@ -84,7 +84,7 @@ TEST(FormAviExport, PickersSpanTheFilmFromTheCurrentStepToTheEnd) {
 // #30: dates are typed as in the Jump dialog, digit by digit, also through dates before the
 // other end; OK refuses an end before the start and says so.
 TEST(FormAviExport, DatesAreTypedAndOkWantsTheEndAfterTheStart) {
-    TFormAviExport form(date(2001, 1, 1), date(2001, 3, 10, 18), date(2001, 1, 1), false);
+    TFormAviExport form(date(2001, 1, 1), date(2001, 3, 10, 18), date(2001, 1, 1));
     QDateEdit& start = *form.StartDatePicker();
     QDateEdit& end = *form.EndDatePicker();
     for (QDateEdit* picker : {&start, &end}) {
@@ -109,7 +109,7 @@ TEST(FormAviExport, DatesAreTypedAndOkWantsTheEndAfterTheStart) {
 }
 
 TEST(FormAviExport, ZeroBecomesOneAndEmptyFieldsTakeTheirDefaults) {
-    TFormAviExport form(date(2001, 1, 1), date(2001, 2, 1), date(2001, 1, 1), false);
+    TFormAviExport form(date(2001, 1, 1), date(2001, 2, 1), date(2001, 1, 1));
     typeInto(*form.StepEdit(), QStringLiteral("0"));
     EXPECT_EQ(form.StepEdit()->text(), QStringLiteral("1"));
     typeInto(*form.RateEdit(), QStringLiteral("0"));

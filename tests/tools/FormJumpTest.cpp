@@ -33,21 +33,22 @@ double date(int year, int month, int day, int hour = 0, int minute = 0) {
 TEST(FormJump, PickersStartAtTheCurrentStepWithinTheFilmDays) {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    TFormJump form(QStringLiteral("Mean Up To ..."), false, date(2001, 3, 10, 12),
-                   date(2001, 2, 1, 6, 30), date(2001, 2, 3, 17, 45));
+    TFormJump form(QStringLiteral("Mean Up To ..."), date(2001, 3, 10, 12), date(2001, 2, 1, 6, 30),
+                   date(2001, 2, 3, 17, 45));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Mean Up To ..."));
     EXPECT_EQ(form.DatePicker()->date(), QDate(2001, 2, 3));
     EXPECT_EQ(form.TimePicker()->time(), QTime(17, 45));
     EXPECT_EQ(form.DatePicker()->minimumDate(), QDate(2001, 2, 1));
     EXPECT_EQ(form.DatePicker()->maximumDate(), QDate(2001, 3, 11));
-    // Months as month codes, two-digit years unless years are absolute.
-    EXPECT_EQ(TFormJump::PickerFormat(false), QStringLiteral("dd/MM/yy"));
-    EXPECT_EQ(TFormJump::PickerFormat(true), QStringLiteral("dd/MM/yyyy"));
+    // Months as month codes; four-digit years even where the locale writes two (#34).
+    EXPECT_EQ(TFormJump::PickerFormat(), QStringLiteral("dd/MM/yyyy"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(TFormJump::PickerFormat(), QStringLiteral("M/d/yyyy"));
     QLocale::setDefault(saved);
 }
 
 TEST(FormJump, ResultsByButton) {
-    TFormJump form(QStringLiteral("Jump To ..."), true, date(2003, 1, 1), date(2001, 1, 1),
+    TFormJump form(QStringLiteral("Jump To ..."), date(2003, 1, 1), date(2001, 1, 1),
                    date(2001, 1, 1));
     form.DatePicker()->setDate(QDate(2002, 5, 6));
     form.TimePicker()->setTime(QTime(7, 30));
@@ -61,9 +62,9 @@ TEST(FormJump, ResultsByButton) {
 TEST(FormJump, DateFieldsRefuseTheLeapDay) {
     const double first = date(2004, 1, 1);
     const double last = date(2005, 1, 1);
-    TFormJump jump(QStringLiteral("Jump To ..."), true, last, first, date(2004, 2, 20));
-    TFormAviExport avi(first, last, date(2004, 2, 20), true);
-    TFormMouldRisk mould(MouldRiskChoice(), true, first, last);
+    TFormJump jump(QStringLiteral("Jump To ..."), last, first, date(2004, 2, 20));
+    TFormAviExport avi(first, last, date(2004, 2, 20));
+    TFormMouldRisk mould(MouldRiskChoice(), first, last);
     // The ends before the starts: an end is kept at or after its start.
     for (QDateTimeEdit* edit :
          std::initializer_list<QDateTimeEdit*>{jump.DatePicker(), avi.EndDatePicker(),
@@ -79,7 +80,6 @@ TEST(FormJump, DateFieldsRefuseTheLeapDay) {
     EXPECT_EQ(jump.PickedDate(), date(2004, 3, 1, 6));
 
     // A film starting on 29 February, with absolute years, starts there in the pickers' range.
-    TFormJump leap(QStringLiteral("Jump To ..."), true, last, date(2004, 2, 29, 6),
-                   date(2004, 2, 29, 6));
+    TFormJump leap(QStringLiteral("Jump To ..."), last, date(2004, 2, 29, 6), date(2004, 2, 29, 6));
     EXPECT_EQ(leap.DatePicker()->date(), QDate(2004, 3, 1));
 }

@@ -85,7 +85,7 @@ TEST_F(FormMouldResultTest, ShowsTheNumbersOfTheCore) {
 
     EXPECT_EQ(form.MaximumLabel()->text(),
               QStringLiteral("Maximum mould index: %1 on %2")
-                  .arg(number(core.MaximumIndex), FormatFilmDateTime(core.MaximumDate, false)));
+                  .arg(number(core.MaximumIndex), FormatFilmFullDateTime(core.MaximumDate)));
     EXPECT_EQ(form.VerdictLabel()->text(), QStringLiteral("Verdict (M ≤ 3): failed"));
     // ASHRAE 160 has a verdict of its own, beside its hours; the first 30 days are apart. #29
     EXPECT_TRUE(form.AshraeLabel()->text().contains(

@@ -51,7 +51,7 @@ TEST_F(FormMouldRiskTest, TheChoiceIsRememberedExactly) {
     SaveMouldRiskChoice(store, choice);
     EXPECT_EQ(LoadMouldRiskChoice(store), choice);
     // Shown in the dialog and read back unchanged.
-    TFormMouldRisk form(choice, false, kFirst, kLast);
+    TFormMouldRisk form(choice, kFirst, kLast);
     EXPECT_EQ(form.Choice(), choice);
     EXPECT_EQ(form.SpeedClass()->currentText(), QStringLiteral("medium resistant"));
     EXPECT_EQ(form.Quantity()->currentText(), QStringLiteral("Water Content"));
@@ -72,7 +72,7 @@ TEST_F(FormMouldRiskTest, DatesStayWithinTheFilmAndInOrder) {
     MouldRiskChoice choice = unusualChoice();
     choice.From = date(1999, 1, 1);
     choice.To = date(2005, 1, 1);
-    TFormMouldRisk form(choice, false, kFirst, kLast);
+    TFormMouldRisk form(choice, kFirst, kLast);
     EXPECT_EQ(form.Choice().From, kFirst);
     EXPECT_EQ(form.Choice().To, kLast);
     // The end follows a start moved after it.
@@ -87,7 +87,7 @@ TEST_F(FormMouldRiskTest, DatesStayWithinTheFilmAndInOrder) {
 }
 
 TEST_F(FormMouldRiskTest, AChosenGrowthClassBringsItsDeclineFactor) {
-    TFormMouldRisk form(MouldRiskChoice(), false, kFirst, kLast);
+    TFormMouldRisk form(MouldRiskChoice(), kFirst, kLast);
     form.SpeedClass()->setCurrentIndex(0);
     emit form.SpeedClass()->activated(0);
     EXPECT_EQ(form.DeclineFactor()->value(), 0.5);
@@ -111,12 +111,11 @@ TEST_F(FormMouldRiskTest, OkRemembersTheChoiceAndCancelDoesNot) {
         });
     };
     answer(false);
-    EXPECT_EQ(AskMouldRisk(nullptr, store, {}, false, kFirst, kLast), std::nullopt);
+    EXPECT_EQ(AskMouldRisk(nullptr, store, {}, kFirst, kLast), std::nullopt);
     EXPECT_EQ(LoadMouldRiskChoice(store), unusualChoice());
 
     answer(true);
-    const std::optional<MouldRiskChoice> chosen =
-        AskMouldRisk(nullptr, store, {}, false, kFirst, kLast);
+    const std::optional<MouldRiskChoice> chosen = AskMouldRisk(nullptr, store, {}, kFirst, kLast);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->Events.Threshold, 90);
     EXPECT_EQ(chosen->Events.MinimumHours, 6);
