@@ -1,0 +1,232 @@
+#include "film/NearestRanks.h"
+
+#include "film/PeriodStatistics.h"
+
+#include <algorithm>
+#include <bit>
+#include <utility>
+
+namespace kinetra {
+
+namespace {
+
+// Bins of a histogram: 8 KiB of counts per rank being narrowed.
+constexpr int kBinBits = 11;
+constexpr std::uint64_t kBins = std::uint64_t(1) << kBinBits;
+constexpr std::uint64_t kSign = std::uint64_t(1) << 63;
+
+// The bit pattern of `value` as an unsigned number that orders as the values do.
+std::uint64_t orderKey(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    return bits & kSign ? ~bits : bits | kSign;
+}
+
+double keyValue(std::uint64_t key) {
+    return std::bit_cast<double>(key & kSign ? key & ~kSign : ~key);
+}
+
+std::uint64_t alignDown(std::uint64_t key, int shift) {
+    return key >> shift << shift;
+}
+
+} // namespace
+
+// The keys in [lo, hi] of one series in one pass: either kept, or counted in kBins bins of
+// 2^shift keys from `base`. The bins start at the first key seen and widen as keys beyond them
+// arrive, so that their width follows the spread of the values actually met.
+struct TNearestRanks::Window {
+    std::uint64_t lo = 0;
+    std::uint64_t hi = ~std::uint64_t(0);
+    bool keep = false;
+    std::vector<std::uint64_t> keys;
+    std::vector<std::uint32_t> counts;
+    std::uint64_t base = 0;
+    int shift = 0;
+    std::uint64_t least = 0; // the smallest and largest key counted
+    std::uint64_t most = 0;
+    std::size_t count = 0;
+
+    void take(std::uint64_t key) {
+        if (key < lo || key > hi)
+            return;
+        if (keep) {
+            keys.push_back(key);
+            return;
+        }
+        if (count == 0) {
+            base = least = most = key;
+            shift = 0;
+        } else if (key < base || (key - base) >> shift >= kBins) {
+            cover(key);
+        }
+        least = std::min(least, key);
+        most = std::max(most, key);
+        ++counts[(key - base) >> shift];
+        ++count;
+    }
+
+    // Bins, aligned to their width, that hold the keys counted and `key`; the counts move into
+    // them whole, since each old bin lies inside one new bin.
+    void cover(std::uint64_t key) {
+        const std::uint64_t low = std::min(least, key);
+        const std::uint64_t high = std::max(most, key);
+        // The narrowest that holds them, so that every pass narrows a range that holds more than
+        // one pattern.
+        int wider = shift;
+        // At 64 - kBinBits every key fits, so the loop ends.
+        while ((high - alignDown(low, wider)) >> wider >= kBins)
+            ++wider;
+        const std::uint64_t start = alignDown(low, wider);
+        std::vector<std::uint32_t> moved(kBins, 0);
+        for (std::uint64_t b = (least - base) >> shift; b <= (most - base) >> shift; ++b)
+            moved[(base + (b << shift) - start) >> wider] += counts[b];
+        counts = std::move(moved);
+        base = start;
+        shift = wider;
+    }
+};
+
+struct TNearestRanks::Rank {
+    double fraction = 0;
+    std::size_t rank = 0; // 1-based; known after the first pass
+    // The keys that hold the rank, the values below them and the values among them (after the
+    // first pass).
+    std::uint64_t lo = 0;
+    std::uint64_t hi = ~std::uint64_t(0);
+    std::size_t below = 0;
+    std::size_t inRange = 0;
+    bool found = false;
+    double value = 0;
+    std::size_t window = 0; // in this pass
+
+    void settle(std::uint64_t key) {
+        found = true;
+        value = keyValue(key);
+    }
+
+    // Narrows the range to the bin that holds the rank.
+    void narrow(const Window& w) {
+        const std::size_t wanted = rank - below;
+        std::size_t before = 0;
+        std::size_t b = 0;
+        while (before + w.counts[b] < wanted)
+            before += w.counts[b++];
+        below += before;
+        inRange = w.counts[b];
+        const std::uint64_t first = w.base + (std::uint64_t(b) << w.shift);
+        const std::uint64_t width = (std::uint64_t(1) << w.shift) - 1;
+        lo = std::max(first, w.least);
+        hi = std::min(first > ~width ? ~std::uint64_t(0) : first + width, w.most);
+        if (lo == hi)
+            settle(lo);
+    }
+
+    void select(Window& w) {
+        const auto at = w.keys.begin() + std::ptrdiff_t(rank - below - 1);
+        std::nth_element(w.keys.begin(), at, w.keys.end());
+        settle(*at);
+    }
+};
+
+struct TNearestRanks::Series {
+    std::vector<Rank> ranks;
+    std::vector<Window> windows;
+};
+
+TNearestRanks::TNearestRanks(std::size_t seriesCount, std::vector<double> fractions,
+                             std::size_t keptValues)
+    : m_series(seriesCount)
+    , m_keptValues(keptValues) {
+    for (Series& series : m_series)
+        for (const double p : fractions)
+            series.ranks.push_back(Rank{.fraction = p});
+}
+
+TNearestRanks::~TNearestRanks() = default;
+
+bool TNearestRanks::NeedsPass() const {
+    if (m_first)
+        return true;
+    return std::ranges::any_of(m_series, [](const Series& s) {
+        return std::ranges::any_of(s.ranks, [](const Rank& r) { return !r.found; });
+    });
+}
+
+void TNearestRanks::StartPass() {
+    // Ranks of a series that share their range share its window.
+    std::vector<std::pair<std::size_t, Window*>> sizes;
+    for (Series& series : m_series) {
+        series.windows.clear();
+        for (Rank& rank : series.ranks) {
+            if (rank.found)
+                continue;
+            const auto same = std::ranges::find_if(series.windows, [&](const Window& w) {
+                return w.lo == rank.lo && w.hi == rank.hi;
+            });
+            rank.window = std::size_t(same - series.windows.begin());
+            if (same == series.windows.end()) {
+                Window& window = series.windows.emplace_back();
+                window.lo = rank.lo;
+                window.hi = rank.hi;
+            }
+        }
+        for (Rank& rank : series.ranks)
+            if (!rank.found && !m_first)
+                sizes.emplace_back(rank.inRange, &series.windows[rank.window]);
+    }
+    // The smallest ranges are kept, as many as fit.
+    std::ranges::sort(sizes, {}, &std::pair<std::size_t, Window*>::first);
+    std::size_t kept = 0;
+    for (auto& [size, window] : sizes) {
+        if (window->keep)
+            continue;
+        if (kept + size <= m_keptValues) {
+            kept += size;
+            window->keep = true;
+            window->keys.reserve(size);
+        }
+    }
+    for (Series& series : m_series)
+        for (Window& w : series.windows)
+            if (!w.keep)
+                w.counts.assign(kBins, 0);
+}
+
+bool TNearestRanks::Wants(std::size_t series) const {
+    return !m_series[series].windows.empty();
+}
+
+void TNearestRanks::Add(std::size_t series, std::span<const double> values) {
+    for (Window& w : m_series[series].windows)
+        for (const double v : values)
+            w.take(orderKey(v));
+}
+
+void TNearestRanks::EndPass() {
+    for (Series& series : m_series) {
+        for (Rank& rank : series.ranks) {
+            if (rank.found)
+                continue;
+            Window& w = series.windows[rank.window];
+            if (m_first) {
+                rank.rank = NearestRank(rank.fraction, w.count);
+                if (rank.rank == 0) {
+                    rank.found = true;
+                    continue;
+                }
+            }
+            if (w.keep)
+                rank.select(w);
+            else
+                rank.narrow(w);
+        }
+        series.windows.clear();
+    }
+    m_first = false;
+}
+
+double TNearestRanks::Value(std::size_t series, std::size_t k) const {
+    return m_series[series].ranks[k].value;
+}
+
+} // namespace kinetra
