@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace kinetra {
@@ -14,11 +16,23 @@ namespace {
 constexpr int kBinBits = 11;
 constexpr std::uint64_t kBins = std::uint64_t(1) << kBinBits;
 constexpr std::uint64_t kSign = std::uint64_t(1) << 63;
+constexpr std::uint64_t kAll = ~std::uint64_t(0);
+// The first pass counts each value plus kOffset: around zero, where the temperatures and
+// dewpoints of building films cross, the bit patterns of the values themselves change by orders
+// of magnitude, those of the sums evenly. Sums round together values the later passes tell
+// apart.
+constexpr double kOffset = 65536;
 
 // The bit pattern of `value` as an unsigned number that orders as the values do.
 std::uint64_t orderKey(double value) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     return bits & kSign ? ~bits : bits | kSign;
+}
+
+// A key of the first pass: it never decreases as the value grows, so the values of one of its
+// ranges are a range of values too. NaN stays as it is, beyond both infinities.
+std::uint64_t firstKey(double value) {
+    return orderKey(std::isnan(value) ? value : value + kOffset);
 }
 
 double keyValue(std::uint64_t key) {
@@ -31,12 +45,15 @@ std::uint64_t alignDown(std::uint64_t key, int shift) {
 
 } // namespace
 
-// The keys in [lo, hi] of one series in one pass: either kept, or counted in kBins bins of
+// The keys in [lo, hi] of the values of one series whose first-pass keys lie in [firstLo,
+// firstHi], in one pass: either kept, or counted in kBins bins of
 // 2^shift keys from `base`. The bins start at the first key seen and widen as keys beyond them
 // arrive, so that their width follows the spread of the values actually met.
 struct TNearestRanks::Window {
+    std::uint64_t firstLo = 0;
+    std::uint64_t firstHi = kAll;
     std::uint64_t lo = 0;
-    std::uint64_t hi = ~std::uint64_t(0);
+    std::uint64_t hi = kAll;
     bool keep = false;
     std::vector<std::uint64_t> keys;
     std::vector<std::uint32_t> counts;
@@ -66,17 +83,29 @@ struct TNearestRanks::Window {
     }
 
     // Bins, aligned to their width, that hold the keys counted and `key`; the counts move into
-    // them whole, since each old bin lies inside one new bin.
+    // them whole, since each old bin lies inside one new bin. The narrowest such bins, so that
+    // every pass narrows a range that holds more than one pattern, placed with all their room
+    // on the side of `key`: values that drift (a season) then seldom move them again.
     void cover(std::uint64_t key) {
+        const bool down = key < base;
         const std::uint64_t low = std::min(least, key);
         const std::uint64_t high = std::max(most, key);
-        // The narrowest that holds them, so that every pass narrows a range that holds more than
-        // one pattern.
         int wider = shift;
+        std::uint64_t start = 0;
         // At 64 - kBinBits every key fits, so the loop ends.
-        while ((high - alignDown(low, wider)) >> wider >= kBins)
-            ++wider;
-        const std::uint64_t start = alignDown(low, wider);
+        for (;; ++wider) {
+            if (down) {
+                const std::uint64_t top = alignDown(high, wider);
+                const std::uint64_t room = (kBins - 1) << wider;
+                start = top > room ? top - room : 0;
+                if (start <= low)
+                    break;
+            } else {
+                start = alignDown(low, wider);
+                if ((high - start) >> wider < kBins)
+                    break;
+            }
+        }
         std::vector<std::uint32_t> moved(kBins, 0);
         for (std::uint64_t b = (least - base) >> shift; b <= (most - base) >> shift; ++b)
             moved[(base + (b << shift) - start) >> wider] += counts[b];
@@ -89,10 +118,12 @@ struct TNearestRanks::Window {
 struct TNearestRanks::Rank {
     double fraction = 0;
     std::size_t rank = 0; // 1-based; known after the first pass
-    // The keys that hold the rank, the values below them and the values among them (after the
-    // first pass).
+    // The first-pass keys and the keys that hold the rank, the values below them and the values
+    // among them (after the first pass).
+    std::uint64_t firstLo = 0;
+    std::uint64_t firstHi = kAll;
     std::uint64_t lo = 0;
-    std::uint64_t hi = ~std::uint64_t(0);
+    std::uint64_t hi = kAll;
     std::size_t below = 0;
     std::size_t inRange = 0;
     bool found = false;
@@ -104,8 +135,8 @@ struct TNearestRanks::Rank {
         value = keyValue(key);
     }
 
-    // Narrows the range to the bin that holds the rank.
-    void narrow(const Window& w) {
+    // The keys of the bin that holds the rank, of those counted.
+    std::pair<std::uint64_t, std::uint64_t> bin(const Window& w) {
         const std::size_t wanted = rank - below;
         std::size_t before = 0;
         std::size_t b = 0;
@@ -115,8 +146,13 @@ struct TNearestRanks::Rank {
         inRange = w.counts[b];
         const std::uint64_t first = w.base + (std::uint64_t(b) << w.shift);
         const std::uint64_t width = (std::uint64_t(1) << w.shift) - 1;
-        lo = std::max(first, w.least);
-        hi = std::min(first > ~width ? ~std::uint64_t(0) : first + width, w.most);
+        return {std::max(first, w.least), std::min(first > ~width ? kAll : first + width, w.most)};
+    }
+
+    void narrowFirst(const Window& w) { std::tie(firstLo, firstHi) = bin(w); }
+
+    void narrow(const Window& w) {
+        std::tie(lo, hi) = bin(w);
         if (lo == hi)
             settle(lo);
     }
@@ -161,11 +197,14 @@ void TNearestRanks::StartPass() {
             if (rank.found)
                 continue;
             const auto same = std::ranges::find_if(series.windows, [&](const Window& w) {
-                return w.lo == rank.lo && w.hi == rank.hi;
+                return w.firstLo == rank.firstLo && w.firstHi == rank.firstHi && w.lo == rank.lo &&
+                       w.hi == rank.hi;
             });
             rank.window = std::size_t(same - series.windows.begin());
             if (same == series.windows.end()) {
                 Window& window = series.windows.emplace_back();
+                window.firstLo = rank.firstLo;
+                window.firstHi = rank.firstHi;
                 window.lo = rank.lo;
                 window.hi = rank.hi;
             }
@@ -197,9 +236,27 @@ bool TNearestRanks::Wants(std::size_t series) const {
 }
 
 void TNearestRanks::Add(std::size_t series, std::span<const double> values) {
-    for (Window& w : m_series[series].windows)
-        for (const double v : values)
-            w.take(orderKey(v));
+    add(series, values);
+}
+
+void TNearestRanks::Add(std::size_t series, std::span<const float> values) {
+    add(series, values);
+}
+
+template <typename Number>
+void TNearestRanks::add(std::size_t series, std::span<const Number> values) {
+    std::vector<Window>& windows = m_series[series].windows;
+    if (m_first) {
+        for (const Number v : values)
+            windows.front().take(firstKey(double(v)));
+        return;
+    }
+    for (const double v : values) {
+        const std::uint64_t first = firstKey(v);
+        for (Window& w : windows)
+            if (first >= w.firstLo && first <= w.firstHi)
+                w.take(orderKey(v));
+    }
 }
 
 void TNearestRanks::EndPass() {
@@ -217,6 +274,8 @@ void TNearestRanks::EndPass() {
             }
             if (w.keep)
                 rank.select(w);
+            else if (m_first)
+                rank.narrowFirst(w);
             else
                 rank.narrow(w);
         }

@@ -33,6 +33,8 @@ public:
     bool Wants(std::size_t series) const;
     // More values of `series` in this pass. Calls for different series may run at the same time.
     void Add(std::size_t series, std::span<const double> values);
+    // The same for singles, each widened to double.
+    void Add(std::size_t series, std::span<const float> values);
     void EndPass();
 
     // The value at fractions[k] of `series`, once no pass is needed. 0 for a series without
@@ -43,6 +45,8 @@ private:
     struct Window;
     struct Rank;
     struct Series;
+
+    template <typename Number> void add(std::size_t series, std::span<const Number> values);
 
     std::vector<Series> m_series;
     std::size_t m_keptValues;

@@ -78,17 +78,20 @@ std::size_t readBlocks(TFilmDataSource& source, TPeriodRecorder& block, const Pa
     return read;
 }
 
-// One series: a curve and an element.
+// One series: a curve and an element, and the recorded value whose order the display keeps (-1:
+// none), among which the ranks are then taken: they convert to the same values, without the
+// conversion of every step in every pass.
 struct Series {
     const TFilmKurve* curve;
     int element;
+    int slot;
 };
 
 std::vector<Series> allSeries(const std::array<TFilmKurve*, 4>& curves) {
     std::vector<Series> series;
     for (const TFilmKurve* curve : curves)
         for (int j = 0; j < int(curve->Values.size()); ++j)
-            series.push_back({curve, j});
+            series.push_back({curve, j, curve->OrderKeepingSlot(j)});
     return series;
 }
 
@@ -162,12 +165,16 @@ public:
 
     void Fill(TFilmStatistics& statistics) const {
         for (std::size_t k = 0; k < m_series.size(); ++k) {
+            const Series& series = m_series[k];
+            const auto display = [&](double x) {
+                return series.slot < 0 ? x : series.curve->SlotDisplayValue(x, series.element);
+            };
             TSeriesSummary summary = m_spreads[k].Summary(m_hours);
-            summary.P05 = m_ranks.Value(k, 0);
-            summary.P95 = m_ranks.Value(k, 1);
-            auto& quantity = statistics.Quantities[m_series[k].curve->Kind];
-            quantity.resize(std::max(quantity.size(), std::size_t(m_series[k].element) + 1));
-            quantity[std::size_t(m_series[k].element)] = summary;
+            summary.P05 = display(m_ranks.Value(k, 0));
+            summary.P95 = display(m_ranks.Value(k, 1));
+            auto& quantity = statistics.Quantities[series.curve->Kind];
+            quantity.resize(std::max(quantity.size(), std::size_t(series.element) + 1));
+            quantity[std::size_t(series.element)] = summary;
         }
     }
 
@@ -198,7 +205,7 @@ private:
                 m_spreads[k].Add(&m_last[k], weights.data(), 1);
             m_spreads[k].Add(values.data(), weights.data() + 1, n - 1);
             m_last[k] = values[n - 1];
-            m_ranks.Add(k, values);
+            addRanked(k, block, values);
         });
         m_lastHours = hours.back();
         m_steps += n;
@@ -208,9 +215,19 @@ private:
         forEachSeries(m_series.size(), [&](std::size_t k, std::vector<double>& values) {
             if (!m_ranks.Wants(k))
                 return;
-            displayValues(k, block, values);
-            m_ranks.Add(k, values);
+            if (m_series[k].slot < 0)
+                displayValues(k, block, values);
+            addRanked(k, block, values);
         });
+    }
+
+    // The values ranked of series k: the recorded ones the display keeps in order, or `values`.
+    void addRanked(std::size_t k, const TPeriodRecorder& block, const std::vector<double>& values) {
+        const Series& series = m_series[k];
+        if (series.slot < 0)
+            m_ranks.Add(k, values);
+        else
+            m_ranks.Add(k, std::span(block.Column(series.element, series.slot), block.Steps()));
     }
 
     void displayValues(std::size_t k, const TPeriodRecorder& block,
