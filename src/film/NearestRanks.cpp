@@ -66,54 +66,61 @@ struct TNearestRanks::Window {
     void take(std::uint64_t key) {
         if (key < lo || key > hi)
             return;
-        if (keep) {
+        if (keep)
             keys.push_back(key);
-            return;
-        }
-        if (count == 0) {
-            base = least = most = key;
-            shift = 0;
-        } else if (key < base || (key - base) >> shift >= kBins) {
+        else
+            tally(key);
+    }
+
+    void tally(std::uint64_t key) {
+        if (key < base || (key - base) >> shift >= kBins || count == 0)
             cover(key);
-        }
         least = std::min(least, key);
         most = std::max(most, key);
         ++counts[(key - base) >> shift];
         ++count;
     }
 
-    // Bins, aligned to their width, that hold the keys counted and `key`; the counts move into
-    // them whole, since each old bin lies inside one new bin. The narrowest such bins, so that
-    // every pass narrows a range that holds more than one pattern, placed with all their room
-    // on the side of `key`: values that drift (a season) then seldom move them again.
-    void cover(std::uint64_t key) {
-        const bool down = key < base;
-        const std::uint64_t low = std::min(least, key);
-        const std::uint64_t high = std::max(most, key);
-        int wider = shift;
-        std::uint64_t start = 0;
-        // At 64 - kBinBits every key fits, so the loop ends.
-        for (;; ++wider) {
-            if (down) {
-                const std::uint64_t top = alignDown(high, wider);
-                const std::uint64_t room = (kBins - 1) << wider;
-                start = top > room ? top - room : 0;
-                if (start <= low)
-                    break;
-            } else {
-                start = alignDown(low, wider);
-                if ((high - start) >> wider < kBins)
-                    break;
-            }
-        }
-        std::vector<std::uint32_t> moved(kBins, 0);
-        for (std::uint64_t b = (least - base) >> shift; b <= (most - base) >> shift; ++b)
-            moved[(base + (b << shift) - start) >> wider] += counts[b];
-        counts = std::move(moved);
-        base = start;
-        shift = wider;
-    }
+    void cover(std::uint64_t key);
 };
+
+// Bins, aligned to their width, that hold the keys counted and `key`; the counts move into
+// them whole, since each old bin lies inside one new bin. The narrowest such bins, so that
+// every pass narrows a range that holds more than one pattern, placed with all their room
+// on the side of `key`: values that drift (a season) then seldom move them again. The first key
+// starts bins one key wide.
+void TNearestRanks::Window::cover(std::uint64_t key) {
+    if (count == 0) {
+        base = least = most = key;
+        shift = 0;
+        return;
+    }
+    const bool down = key < base;
+    const std::uint64_t low = std::min(least, key);
+    const std::uint64_t high = std::max(most, key);
+    int wider = shift;
+    std::uint64_t start = 0;
+    // At 64 - kBinBits every key fits, so the loop ends.
+    for (;; ++wider) {
+        if (down) {
+            const std::uint64_t top = alignDown(high, wider);
+            const std::uint64_t room = (kBins - 1) << wider;
+            start = top > room ? top - room : 0;
+            if (start <= low)
+                break;
+        } else {
+            start = alignDown(low, wider);
+            if ((high - start) >> wider < kBins)
+                break;
+        }
+    }
+    std::vector<std::uint32_t> moved(kBins, 0);
+    for (std::uint64_t b = (least - base) >> shift; b <= (most - base) >> shift; ++b)
+        moved[(base + (b << shift) - start) >> wider] += counts[b];
+    counts = std::move(moved);
+    base = start;
+    shift = wider;
+}
 
 struct TNearestRanks::Rank {
     double fraction = 0;
@@ -248,7 +255,7 @@ void TNearestRanks::add(std::size_t series, std::span<const Number> values) {
     std::vector<Window>& windows = m_series[series].windows;
     if (m_first) {
         for (const Number v : values)
-            windows.front().take(firstKey(double(v)));
+            windows.front().tally(firstKey(double(v)));
         return;
     }
     for (const double v : values) {

@@ -32,7 +32,7 @@ std::array<TFilmKurve*, 4> curvesByKind(TFilmCanvas& canvas) {
 
 // Steps read before they are summarised: the display conversion reads each element's values
 // of a block together, and the block is all the film that is kept.
-constexpr std::size_t kBlockSteps = 2048;
+constexpr std::size_t kBlockSteps = 512;
 
 // Where a pass over the period ends: at the first step at or after `targetHours`, and after
 // `steps` steps. Only the first pass may be cancelled; `progressFrom` is added to the hours shown.
