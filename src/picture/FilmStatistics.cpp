@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -53,7 +54,8 @@ std::size_t readBlocks(TFilmDataSource& source, TPeriodRecorder& block, const Pa
     float lastHours = 0;
     // A target on a stored step ends there; one between two steps takes the later one.
     const auto wanted = [&] {
-        return read == 0 || (read<end.steps&& double(end.targetHours) - 0.000001> lastHours);
+        const bool beforeTarget = lastHours < double(end.targetHours) - 0.000001;
+        return read == 0 || (read < end.steps && beforeTarget);
     };
     const auto hand = [&] {
         block.Finish();
@@ -110,6 +112,15 @@ void forEachSeries(std::size_t count,
     helper.get();
 }
 
+// Room for a block of steps. A film of differences gives its derived quantities ready-made: they
+// are recorded too.
+std::unique_ptr<TPeriodRecorder> blockRecorder(const TFilmDataSource& source) {
+    const auto* difference = dynamic_cast<const TFilmDifference*>(&source);
+    return std::make_unique<TPeriodRecorder>(source.ElementCount, kBlockSteps,
+                                             difference ? difference->DewpointSlot(0) : 0,
+                                             difference ? TFilmDifference::kDerivedPerElement : 0);
+}
+
 // Back at the period's first step for a further pass.
 void rewind(TFilmDataSource& source, double startDate, float startHours) {
     source.SeekDate(startDate);
@@ -125,10 +136,7 @@ public:
     explicit PeriodSummary(TFilmCanvas& canvas)
         : m_source(*canvas.Source)
         , m_series(allSeries(curvesByKind(canvas)))
-        , m_block(m_source.ElementCount, kBlockSteps, derivedSlot(m_source),
-                  dynamic_cast<const TFilmDifference*>(&m_source)
-                      ? TFilmDifference::kDerivedPerElement
-                      : 0)
+        , m_block(blockRecorder(m_source))
         , m_ranks(m_series.size(), {0.05, 0.95})
         , m_spreads(m_series.size())
         , m_last(m_series.size()) {}
@@ -140,7 +148,7 @@ public:
         const double startDate = m_source.CurrentDate();
         const double span = double(targetHours) - double(startHours);
         m_ranks.StartPass();
-        readBlocks(m_source, m_block, {targetHours, SIZE_MAX, true, 0}, progress,
+        readBlocks(m_source, *m_block, {targetHours, SIZE_MAX, true, 0}, progress,
                    [&](const TPeriodRecorder& block) { spread(block); });
         m_ranks.EndPass();
         // The last step holds for the film's time step.
@@ -152,7 +160,7 @@ public:
             rewind(m_source, startDate, startHours);
             m_ranks.StartPass();
             const std::size_t read =
-                readBlocks(m_source, m_block, {targetHours, m_steps, false, span}, progress,
+                readBlocks(m_source, *m_block, {targetHours, m_steps, false, span}, progress,
                            [&](const TPeriodRecorder& block) { rank(block); });
             if (read != m_steps)
                 throw std::runtime_error("the film changed while its statistics were read");
@@ -179,12 +187,6 @@ public:
     }
 
 private:
-    static int derivedSlot(const TFilmDataSource& source) {
-        // A film of differences gives its derived quantities ready-made: they are recorded too.
-        const auto* difference = dynamic_cast<const TFilmDifference*>(&source);
-        return difference ? difference->DewpointSlot(0) : 0;
-    }
-
     // Each step's weight is the hours until the next, so a block's last step is added to the
     // spreads with the next block (or the period's end), in the order of the steps.
     void spread(const TPeriodRecorder& block) {
@@ -238,7 +240,7 @@ private:
 
     TFilmDataSource& m_source;
     std::vector<Series> m_series;
-    TPeriodRecorder m_block;
+    std::unique_ptr<TPeriodRecorder> m_block;
     TNearestRanks m_ranks;
     std::vector<TSeriesSpread> m_spreads;
     std::vector<double> m_last; // each series' value at the last step read
