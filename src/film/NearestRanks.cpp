@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <stdexcept>
 #include <tuple>
 #include <utility>
 
@@ -278,6 +279,9 @@ void TNearestRanks::EndPass() {
                     rank.found = true;
                     continue;
                 }
+            } else if ((w.keep ? w.keys.size() : w.count) != rank.inRange) {
+                // The rank would not lie where the last pass found it.
+                throw std::runtime_error("the values changed between the passes over them");
             }
             if (w.keep)
                 rank.select(w);

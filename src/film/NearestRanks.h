@@ -35,6 +35,7 @@ public:
     void Add(std::size_t series, std::span<const double> values);
     // The same for singles, each widened to double.
     void Add(std::size_t series, std::span<const float> values);
+    // Throws std::runtime_error when a range holds other values than in the pass before.
     void EndPass();
 
     // The value at fractions[k] of `series`, once no pass is needed. 0 for a series without

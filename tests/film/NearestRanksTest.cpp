@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -116,4 +117,19 @@ TEST(NearestRanks, EqualAFullSortInEveryBudget) { // #32
                           std::bit_cast<std::uint64_t>(bySorting(all[k].values, kFractions[f])))
                     << all[k].name << ", p " << kFractions[f] << ", budget " << budget;
     }
+}
+
+// A film rewritten between two passes must not leave a rank outside its range.
+TEST(NearestRanks, RefusesValuesThatChangedBetweenPasses) { // #32
+    std::vector<double> values(1000);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = double(i);
+    TNearestRanks ranks(1, {0.5});
+    ranks.StartPass();
+    ranks.Add(0, values);
+    ranks.EndPass();
+    ASSERT_TRUE(ranks.NeedsPass());
+    ranks.StartPass();
+    ranks.Add(0, std::span<const double>(values).first(100));
+    EXPECT_THROW(ranks.EndPass(), std::runtime_error);
 }
