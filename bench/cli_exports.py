@@ -8,7 +8,11 @@ instead (bench/peers), all measured in the same run, taken in turn, the median o
 - map against the numpy + matplotlib script that draws the same binned field (at most 0.6);
 - course and course --json against the numpy script that writes the element's columns as text
   (at most 0.5);
-- assess (the summary) and stats -o .asc against the plain read, with their peak memory.
+- assess (the summary) against the plain read, with its peak memory;
+- stats -o .asc on the ten-year film and on a fifty-year one, each against the plain read of its
+  film (at most 1.2 times the ratio that keeping every value of the period in memory measured
+  here: 31.5 and 37.3 at a load of 7 on 2 processors) and within STATS_MEMORY_MIB of peak memory
+  whatever the film's length.
 
 Prints the figures and exits with 1 when a target is missed.
 
@@ -30,13 +34,18 @@ ELEMENTS = 200  # the films of python_film.py
 SHORT_STEPS = 200
 COURSE_ELEMENT = ELEMENTS // 2
 MAP_SIZE = (1000, 600)
+FIFTY_YEARS = 5 * 87_600
+STATS_MEMORY_MIB = 100
 TARGETS = {
     "render_long_to_short": ("render_long", "render_short", 1.2),
     "render_first_to_short": ("render_first", "render_short", 1.5),
     "map_to_numpy": ("map", "numpy_map", 0.6),
     "course_to_numpy": ("course", "numpy_course", 0.5),
     "course_json_to_numpy": ("course_json", "numpy_course", 0.5),
+    "stats_to_plain": ("stats", "plain", 1.2 * 31.5),
+    "stats_fifty_to_plain": ("stats_fifty", "plain_fifty", 1.2 * 37.3),
 }
+MEMORY_TARGETS = {"stats": STATS_MEMORY_MIB, "stats_fifty": STATS_MEMORY_MIB}
 
 
 def run(command, environment):
@@ -74,8 +83,10 @@ def main():
     cli, python = arguments.cli, sys.executable
     with tempfile.TemporaryDirectory() as folder:
         long_film, short_film = f"{folder}/ten-years.fid", f"{folder}/short.fid"
+        fifty_film = f"{folder}/fifty-years.fid"
         layout = write_film(long_film)
         write_film(short_film, SHORT_STEPS)
+        write_film(fifty_film, FIFTY_YEARS)
         out = Path(folder)
         kept = dict(os.environ, XDG_CACHE_HOME=f"{folder}/cache")
         render = [cli, "render", "-q", "-o", str(out / "r.png")]
@@ -99,6 +110,9 @@ def main():
             "assess_steps_json": ([cli, "assess", long_film, "--element", str(COURSE_ELEMENT),
                                    "--steps", "--json", "-q"], kept),
             "stats": ([cli, "stats", long_film, "-q", "-o", str(out / "s.asc")], kept),
+            "plain_fifty": (["dd", f"if={fifty_film}", "of=/dev/null", "bs=1M", "status=none"],
+                            kept),
+            "stats_fifty": ([cli, "stats", fifty_film, "-q", "-o", str(out / "s.asc")], kept),
         }
         for command, environment in works.values():  # warm-up
             run(command, environment or fresh_cache(folder))
@@ -108,7 +122,8 @@ def main():
                 times[name].append(run(command, environment or fresh_cache(folder)))
     median = {name: (statistics.median(t[0] for t in values),
                      statistics.median(t[1] for t in values)) for name, values in times.items()}
-    print(f"long film: {layout['value_count']} values x 87600 steps; short film: {SHORT_STEPS} "
+    print(f"long film: {layout['value_count']} values x 87600 steps (fifty-year film: "
+          f"{FIFTY_YEARS} steps); short film: {SHORT_STEPS} "
           f"steps; {arguments.rounds} rounds, medians; load {os.getloadavg()[0]:.1f} on "
           f"{os.cpu_count()} processors")
     plain = median["plain"][0]
@@ -120,7 +135,12 @@ def main():
         ratio = median[work][0] / median[baseline][0]
         held = ratio <= target
         missed += not held
-        print(f"  {name} {ratio:.2f} (target <= {target}) {'held' if held else 'MISSED'}")
+        print(f"  {name} {ratio:.2f} (target <= {target:.3g}) {'held' if held else 'MISSED'}")
+    for name, target in MEMORY_TARGETS.items():
+        held = median[name][1] <= target
+        missed += not held
+        print(f"  {name}_peak {median[name][1]:.1f} MiB (target <= {target}) "
+              f"{'held' if held else 'MISSED'}")
     return 1 if missed else 0
 
 

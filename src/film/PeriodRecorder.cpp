@@ -78,6 +78,12 @@ void TPeriodRecorder::Finish() {
     flushBlock();
 }
 
+void TPeriodRecorder::Restart() {
+    m_hours.clear();
+    m_blockSteps = 0;
+    m_flushed = 0;
+}
+
 std::vector<double> TPeriodRecorder::Weights(double lastStep) const {
     std::vector<double> weights(m_hours.size());
     for (std::size_t i = 0; i + 1 < m_hours.size(); ++i)

@@ -27,6 +27,8 @@ public:
     void Record(std::span<const float> values);
     // Makes the recorded steps readable through Column; call once after the last Record.
     void Finish();
+    // Forgets the steps recorded, keeping the room made for them, for the next run of steps.
+    void Restart();
 
     std::size_t Steps() const { return m_hours.size(); }
     const std::vector<double>& Hours() const { return m_hours; }

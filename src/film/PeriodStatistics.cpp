@@ -24,40 +24,44 @@ TSeriesSummary SummariseSeries(std::vector<double>& values, const std::vector<do
     return SummariseSeries(values, weights, total);
 }
 
+template <typename Value>
+void TSeriesSpread::Add(const Value* values, const double* weights, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i, ++m_count) {
+        const double v = double(values[i]);
+        if (m_count == 0)
+            m_summary.Minimum = m_summary.Maximum = v;
+        if (v < m_summary.Minimum) {
+            m_summary.Minimum = v;
+            m_summary.MinimumIndex = m_count;
+        }
+        if (v > m_summary.Maximum) {
+            m_summary.Maximum = v;
+            m_summary.MaximumIndex = m_count;
+        }
+        m_weighted += weights[i] * v;
+        m_plain += v;
+    }
+}
+
+template void TSeriesSpread::Add(const double*, const double*, std::size_t);
+template void TSeriesSpread::Add(const float*, const double*, std::size_t);
+
+TSeriesSummary TSeriesSpread::Summary(double totalWeight) const {
+    if (m_count == 0)
+        return {};
+    TSeriesSummary summary = m_summary;
+    summary.Mean = totalWeight > 0 ? m_weighted / totalWeight : m_plain / double(m_count);
+    return summary;
+}
+
 namespace {
 
-// Minimum, maximum and mean of a summary.
 template <typename Value>
 TSeriesSummary spread(const std::vector<Value>& values, const std::vector<double>& weights,
                       double totalWeight) {
-    TSeriesSummary summary;
-    const std::size_t n = values.size();
-    if (n == 0)
-        return summary;
-    double weighted = 0;
-    summary.Minimum = values[0];
-    summary.Maximum = values[0];
-    for (std::size_t i = 0; i < n; ++i) {
-        const double v = double(values[i]);
-        if (v < summary.Minimum) {
-            summary.Minimum = v;
-            summary.MinimumIndex = i;
-        }
-        if (v > summary.Maximum) {
-            summary.Maximum = v;
-            summary.MaximumIndex = i;
-        }
-        weighted += weights[i] * v;
-    }
-    if (totalWeight > 0) {
-        summary.Mean = weighted / totalWeight;
-    } else {
-        double plain = 0;
-        for (const Value v : values)
-            plain += double(v);
-        summary.Mean = plain / double(n);
-    }
-    return summary;
+    TSeriesSpread spread;
+    spread.Add(values.data(), weights.data(), values.size());
+    return spread.Summary(totalWeight);
 }
 
 // The 5 % and 95 % values by nearest rank; reorders `values`, which are not empty.
@@ -89,18 +93,6 @@ TSeriesSummary SummariseSeries(std::vector<float>& values, const std::vector<dou
         const auto [low, high] = nearestRanks(values);
         summary.P05 = double(low);
         summary.P95 = double(high);
-    }
-    return summary;
-}
-
-TSeriesSummary SummariseSeries(const std::vector<double>& values, std::vector<float>& stored,
-                               const std::function<double(float)>& display,
-                               const std::vector<double>& weights, double totalWeight) {
-    TSeriesSummary summary = spread(values, weights, totalWeight);
-    if (!stored.empty()) {
-        const auto [low, high] = nearestRanks(stored);
-        summary.P05 = display(low);
-        summary.P95 = display(high);
     }
     return summary;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <vector>
 
 namespace kinetra {
@@ -22,6 +21,24 @@ struct TSeriesSummary {
 // least 1 and at most n. 0 for n = 0. The 5 % value of 20 values is the 1st, of 21 the 2nd.
 std::size_t NearestRank(double p, std::size_t n);
 
+// Minimum, maximum and time-weighted mean of a series whose values are handed over in runs, in
+// their order.
+class TSeriesSpread {
+public:
+    // Adds values[i], which holds for weights[i] hours, for i < n.
+    template <typename Value> void Add(const Value* values, const double* weights, std::size_t n);
+    // Minimum and maximum with where they first occur, and the mean of the values weighted by
+    // their weights over `totalWeight` (the plain mean when that is not above 0). All zero for
+    // no values.
+    TSeriesSummary Summary(double totalWeight) const;
+
+private:
+    TSeriesSummary m_summary;
+    double m_weighted = 0;
+    double m_plain = 0;
+    std::size_t m_count = 0;
+};
+
 // Minimum, maximum, the mean of values[i] weighted by weights[i] (the hours each value holds;
 // the plain mean when they add up to 0) and the 5 % and 95 % values by nearest rank over the
 // values, each counted once whatever its weight. Reorders `values`. All zero for no values.
@@ -33,11 +50,5 @@ TSeriesSummary SummariseSeries(std::vector<double>& values, const std::vector<do
 // The same for stored singles as they are, each widened to double.
 TSeriesSummary SummariseSeries(std::vector<float>& values, const std::vector<double>& weights,
                                double totalWeight);
-// The same for values that `display` made one by one from the stored singles `stored` and that
-// keep their order (display(a) <= display(b) when a < b): the ranks are taken among the singles,
-// which converts to the same values and selects faster. Reorders `stored`, not `values`.
-TSeriesSummary SummariseSeries(const std::vector<double>& values, std::vector<float>& stored,
-                               const std::function<double(float)>& display,
-                               const std::vector<double>& weights, double totalWeight);
 
 } // namespace kinetra

@@ -26,13 +26,15 @@ struct TFilmStatistics {
     bool VapourPressure = false; // the humidity quantity is vapour pressure
 };
 
-// Gathers, in one pass over the records, every stored step from the current one through the
-// first at or after `date` (held at the film's end; a date on a step ends there) and draws the
+// Reads every stored step from the current one through the first at or after `date` (held at the
+// film's end; a date on a step ends there), in a pass and, for the exact 5 and 95 % values, a
+// further pass or more over the same steps in bounded memory, and draws the
 // statistics under the profiles: the band from minimum to maximum, the 5 to 95 % band and the
 // time-weighted mean, kept until the next Relayout ("Delete History"). The film stays at the
 // last step gathered and the calendar shows the period. Nothing happens, and nullopt comes back,
-// when `date` is not after the current step. Cancel in `progress` ends early with the steps
-// gathered so far; a reader error puts the film back to its step and propagates.
+// when `date` is not after the current step. Cancel in `progress` during the first pass ends
+// early with the steps read so far; a reader error puts the film back to its step and
+// propagates.
 std::optional<TFilmStatistics> StatisticsUpToDate(TFilmCanvas& canvas, double date,
                                                   TProgressSink& progress,
                                                   const std::function<void()>& onStarted = {});

@@ -13,7 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <compare>
+#include <cstdint>
+#include <limits>
 
 using namespace kinetra;
 using kinetra::test::MemoryFilm;
@@ -182,4 +187,71 @@ TEST(StatisticsUpTo, BandsAreDrawnUntilDeleteHistory) {
     canvas->Relayout(); // "Delete History"
     EXPECT_TRUE(temperature.BandMinimum.empty());
     EXPECT_EQ(bandPixels(), before);
+}
+
+namespace {
+
+std::uint64_t bits(double value) {
+    return std::bit_cast<std::uint64_t>(value);
+}
+
+// The value at the nearest rank of `p` by a full sort in IEEE 754 total order (-0 before +0).
+double bySorting(std::vector<double> values, double p) {
+    std::ranges::sort(values, [](double a, double b) { return std::strong_order(a, b) < 0; });
+    return values[NearestRank(p, values.size()) - 1];
+}
+
+} // namespace
+
+// A period of more steps than are read at a time, starting at a later step, with irregular steps,
+// ties, signed zeros and missing (NaN) values: the ranks are those of a full sort of the curve's
+// values, the rest those of the whole series summarised at once.
+TEST(StatisticsUpTo, RanksEqualAFullSortOfTheCurvesValues) { // #32
+    constexpr int kFilmSteps = 3000;
+    constexpr int kFirst = 100;
+    constexpr int kLast = 2900;
+    auto film = std::make_unique<MemoryFilm>();
+    film->SetLayers({{QStringLiteral("Brick"), 20, 2}});
+    std::vector<double> hours;
+    for (int s = 0; s < kFilmSteps; ++s) {
+        hours.push_back(s + 0.25 * (s % 3));
+        float temperature = 0.5f * float(s * 7 % 23 - 11);
+        if (temperature == 0 && s % 2)
+            temperature = -0.0f;
+        std::vector<float>& values =
+            film->AddStep(hours.back(), temperature, 2.5f * float(s % 5), float(40 + s * 13 % 50));
+        values[kFilmHeaderSlots + 3] =
+            s % 500 == 7 ? std::numeric_limits<float>::quiet_NaN() : -temperature;
+    }
+    film->Open(kStart, hours.back());
+    auto canvas = std::make_unique<TFilmCanvas>(std::move(film));
+    canvas->Resize(500, 400);
+    canvas->Source->SeekDate(hoursAfterStart(hours[kFirst]));
+    NoCancel progress;
+    const auto statistics = StatisticsUpToDate(*canvas, hoursAfterStart(hours[kLast]), progress);
+    ASSERT_TRUE(statistics);
+    ASSERT_EQ(statistics->Steps, kLast - kFirst + 1);
+    const auto& steps = static_cast<MemoryFilm&>(*canvas->Source).Steps;
+    std::vector<double> weights;
+    for (int s = kFirst; s <= kLast; ++s)
+        weights.push_back(s < kLast ? hours[s + 1] - hours[s] : 1.25); // the film's time step
+    for (TFilmGraph* graph : {canvas->HeatGraph.get(), canvas->MoistureGraph.get()})
+        for (TFilmKurve* curve : {graph->FirstCurve.get(), graph->SecondCurve.get()})
+            for (int j = 0; j < 2; ++j) {
+                std::vector<double> values;
+                for (int s = kFirst; s <= kLast; ++s) {
+                    const int i = kFilmHeaderSlots + 3 * j;
+                    values.push_back(
+                        curve->DisplayValueOf(steps[s][i], steps[s][i + 1], steps[s][i + 2], j));
+                }
+                const TSeriesSummary& got = statistics->Quantities[curve->Kind][j];
+                SCOPED_TRACE(testing::Message()
+                             << "curve " << int(curve->Kind) << ", element " << j);
+                EXPECT_EQ(bits(got.P05), bits(bySorting(values, 0.05)));
+                EXPECT_EQ(bits(got.P95), bits(bySorting(values, 0.95)));
+                const TSeriesSummary whole = SummariseSeries(values, weights);
+                EXPECT_EQ(bits(got.Minimum), bits(whole.Minimum));
+                EXPECT_EQ(bits(got.Maximum), bits(whole.Maximum));
+                EXPECT_EQ(bits(got.Mean), bits(whole.Mean));
+            }
 }
