@@ -164,8 +164,9 @@ TEST_F(AviExportFixture, EveryEncoderGivesItsFramesAtThePaddedSize) {
             if (encoder.Lossless) {
                 EXPECT_EQ(shown, pictures[size_t(k)]) << "frame " << k;
                 // The padding is black.
-                if (padded.width() > kWidth)
+                if (padded.width() > kWidth) {
                     EXPECT_EQ(frame.pixel(kWidth, 0), qRgb(0, 0, 0));
+                }
             } else {
                 // Lossy, yet clearly the picture of its own step and not of the next.
                 const double own = test::MeanColourError(shown, pictures[size_t(k)]);
@@ -192,8 +193,9 @@ TEST_F(AviExportFixture, CancelLeavesTheTargetAsItWas) {
         EXPECT_EQ(result.Result, TAviExportResult::Cancelled);
         EXPECT_FALSE(progress.shown);
         EXPECT_EQ(QFile::exists(path()), existing);
-        if (existing)
+        if (existing) {
             EXPECT_EQ(contentsOf(path()), QByteArray("an earlier video"));
+        }
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), existing ? 1 : 0);
         // The film stands at the step reached: three steps after the start.
         EXPECT_EQ(canvas->Source->Values[kSlotTime], 3.0f);

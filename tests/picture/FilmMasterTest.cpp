@@ -339,8 +339,9 @@ TEST_F(SyncFixture, StepMovesTheClockByTheSmallestStepAndFilmsShowTheirStepAtOrB
     for (const auto& c : cases) {
         steps(c.steps);
         SCOPED_TRACE(c.clock);
-        if (c.notStarted)
+        if (c.notStarted) {
             EXPECT_EQ(tenMinutes.Drawn, drawnWaiting);
+        }
         EXPECT_EQ(clockMinutes(), c.clock);
         EXPECT_EQ(hourly.Minutes(), c.hourly);
         EXPECT_EQ(tenMinutes.Minutes(), c.tenMinutes);
