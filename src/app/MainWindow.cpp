@@ -9,6 +9,7 @@
 #include "app/HelpMenu.h"
 #include "app/Instruction.h"
 #include "app/MDIChild.h"
+#include "app/OverviewTools.h"
 #include "app/ReOpenList.h"
 #include "app/ResultAnalysisMenu.h"
 #include "app/RunningFilms.h"
@@ -156,6 +157,7 @@ TFormMainKinetra::TFormMainKinetra(TFilmMaster& master, FilmFactory factory, QSt
     buildStatusBar();
     m_runningFilms = new TRunningFilms(*this, *m_filmControl->FollowAction());
     new TResultAnalysisMenu(*this, PostProcs(), m_toolBar, m_windowMenu->menuAction());
+    new TOverviewTools(*this);
 
     // Another application becoming active stops a play.
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
