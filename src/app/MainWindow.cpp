@@ -14,6 +14,7 @@
 #include "app/ResultAnalysisMenu.h"
 #include "app/RunningFilms.h"
 #include "app/StatusWidths.h"
+#include "app/Timeline.h"
 #include "app/ToolGlyphs.h"
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
@@ -158,6 +159,7 @@ TFormMainKinetra::TFormMainKinetra(TFilmMaster& master, FilmFactory factory, QSt
     m_runningFilms = new TRunningFilms(*this, *m_filmControl->FollowAction());
     new TResultAnalysisMenu(*this, PostProcs(), m_toolBar, m_windowMenu->menuAction());
     new TOverviewTools(*this);
+    new TTimeline(*this);
 
     // Another application becoming active stops a play.
     connect(qApp, &QGuiApplication::applicationStateChanged, this,

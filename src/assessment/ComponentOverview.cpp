@@ -192,13 +192,7 @@ std::optional<std::vector<TPositionSummary>>
 TComponentOverview::Compute(const QString& path, bool absoluteYears, const std::vector<int>& added,
                             const Classes& classes, TProgressSink& progress) {
     THeadlessFilmOwner owner(absoluteYears, true);
-    std::unique_ptr<TFilmDataSource> source = CreateFilmDataSource(&owner, path);
-    if (!source || !source->Valid) {
-        const QString reason = source ? source->OpenError() : QString();
-        throw std::runtime_error(
-            (path + u": "_s + (reason.isEmpty() ? u"the film cannot be opened"_s : reason))
-                .toStdString());
-    }
+    const std::unique_ptr<TFilmDataSource> source = OpenValidFilm(&owner, path);
     return TStudySummary::Summarise(*source, Positions(*source, added, classes), progress);
 }
 

@@ -2,8 +2,8 @@
 
 #include "assessment/AssessmentFiles.h"
 #include "common/FilmDisplay.h"
-#include "common/ProgressSink.h"
 #include "common/PropTrans.h"
+#include "common/WorkerProgress.h"
 #include "export/TableReport.h"
 
 #include <QComboBox>
@@ -48,46 +48,6 @@ QColor markColour(OverviewMark mark) {
 }
 
 } // namespace
-
-// Hands the worker's progress to the window as whole percents, and its Cancel to the worker.
-class TFormComponentOverview::Progress : public TProgressSink {
-public:
-    Progress(TFormComponentOverview* form, std::uint64_t generation,
-             std::shared_ptr<std::atomic<bool>> cancel)
-        : m_form(form)
-        , m_generation(generation)
-        , m_cancel(std::move(cancel)) {}
-    void ShowProgress(double maximum, double minimum) override {
-        m_minimum = minimum;
-        m_maximum = maximum;
-    }
-    void SetProgress(double value) override {
-        const double span = m_maximum - m_minimum;
-        const int percent = span > 0 ? int(100 * (value - m_minimum) / span) : 0;
-        if (percent == m_percent)
-            return;
-        m_percent = percent;
-        QMetaObject::invokeMethod(
-            m_form,
-            [form = m_form, generation = m_generation, percent] {
-                form->showProgress(generation, percent);
-            },
-            Qt::QueuedConnection);
-    }
-    void CloseProgress() override {}
-    bool CancelRequested() const override { return m_cancel->load(); }
-    // The flag belongs to this one computation: a Cancel clicked before the worker's loop
-    // started must stay.
-    void ClearCancel() override {}
-
-private:
-    TFormComponentOverview* m_form;
-    std::uint64_t m_generation;
-    std::shared_ptr<std::atomic<bool>> m_cancel;
-    double m_minimum = 0;
-    double m_maximum = 0;
-    int m_percent = -1;
-};
 
 TFormComponentOverview::TFormComponentOverview(const QString& path, const QString& filmName,
                                                bool absoluteYears,
@@ -180,7 +140,11 @@ void TFormComponentOverview::startWorker() {
     m_cancelButton->show();
     m_csvButton->setEnabled(false);
     m_pdfButton->setEnabled(false);
-    auto progress = std::make_shared<Progress>(this, generation, m_cancel);
+    auto progress = std::make_shared<TWorkerProgress>(m_cancel, [this, generation](int percent) {
+        QMetaObject::invokeMethod(
+            this, [this, generation, percent] { showProgress(generation, percent); },
+            Qt::QueuedConnection);
+    });
     m_worker = std::thread([this, generation, progress, path = m_path, absolute = m_absoluteYears,
                             added = m_added, classes = m_classes] {
         std::optional<std::vector<TPositionSummary>> summaries;

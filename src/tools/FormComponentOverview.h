@@ -60,7 +60,6 @@ signals:
     void ComputationEnded();
 
 private:
-    class Progress;
     void startWorker();
     void workerEnded(std::uint64_t generation,
                      std::optional<std::vector<TPositionSummary>> summaries, QString error);

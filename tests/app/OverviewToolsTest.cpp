@@ -5,6 +5,7 @@
 #include "app/CanvasFilm.h"
 #include "app/MDIChild.h"
 #include "app/MainWindow.h"
+#include "app/Timeline.h"
 #include "app/UserDialogs.h"
 #include "common/FilmCalendar.h"
 #include "picture/FilmCanvas.h"
@@ -108,6 +109,9 @@ TEST_F(OverviewToolsTest, OpensPerFilmKeepsClassesAndMovesTheFilmToARow) {
     TFilmCanvas* canvas = child->Canvas().FilmCanvas();
     EXPECT_NEAR(canvas->Source->CurrentDate(), worst, 1e-6);
     EXPECT_EQ(selected, std::vector<int>{1});
+    // The timeline follows the row's element.
+    const TTimeline* timeline = window->findChild<TTimeline*>();
+    EXPECT_TRUE(timeline->Scanning() || (timeline->Track() && timeline->Track()->Element == 1));
 
     // A second call raises the same window; a class chosen is there when the film's overview
     // opens again.
