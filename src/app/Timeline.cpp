@@ -66,12 +66,12 @@ TTimeline::TTimeline(TFormMainKinetra& window)
     setObjectName(u"Timeline"_s);
     auto* dock = new QDockWidget(TranslateUiText(u"Timeline"_s), &window);
     dock->setObjectName(u"TimelineDock"_s);
-    dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+    // Not closable: there is no command to bring it back.
+    dock->setFeatures(QDockWidget::DockWidgetMovable);
     dock->setAllowedAreas(Qt::BottomDockWidgetArea | Qt::TopDockWidgetArea);
     dock->setWidget(this);
     window.addDockWidget(Qt::BottomDockWidgetArea, dock);
     setMinimumHeight(kHeight);
-    setMouseTracking(false);
     setToolTip(
         TranslateUiText(u"Click or drag to move the films; wheel: a day, Shift+wheel: a month"_s));
 

@@ -68,6 +68,12 @@ QString positionText(const TPositionSummary& summary) {
     return u"Added: "_s + element;
 }
 
+// A cell beyond, near or within its limit says so in a word as well as by its colour.
+void mark(TOverviewCell& cell, OverviewMark level, const QString& word) {
+    cell.Text += u" – "_s + word;
+    cell.Mark = level;
+}
+
 bool accumulates(const TYearWater& year) {
     return year.End - year.Start > kSteadyWater;
 }
@@ -75,19 +81,15 @@ bool accumulates(const TYearWater& year) {
 TOverviewCell temperatureCell(const TPositionSummary& s, bool absoluteYears) {
     TOverviewCell cell{fixed(s.MinimumTemperature, 1) + u" °C, "_s +
                        FormatFilmDateTime(s.MinimumTemperatureDate, absoluteYears)};
-    if (s.MinimumTemperature < 0) {
-        cell.Text += u" – frost"_s;
-        cell.Mark = OverviewMark::Caution;
-    }
+    if (s.MinimumTemperature < 0)
+        mark(cell, OverviewMark::Caution, u"frost"_s);
     return cell;
 }
 
 TOverviewCell wetCell(double hours) {
     TOverviewCell cell{fixed(hours, 0) + u" h"_s};
-    if (hours > 0) {
-        cell.Text += u" – wet"_s;
-        cell.Mark = OverviewMark::Caution;
-    }
+    if (hours > 0)
+        mark(cell, OverviewMark::Caution, u"wet"_s);
     return cell;
 }
 
@@ -95,16 +97,12 @@ TOverviewCell mouldCell(const TPositionSummary& s, bool absoluteYears) {
     const MouldAssessment& mould = s.Mould;
     TOverviewCell cell{fixed(mould.MaximumIndex, 2) + u", "_s +
                        FormatFilmDateTime(mould.MaximumDate, absoluteYears)};
-    if (!mould.Passed || mould.MaximumIndex > kVisibleGrowth) {
-        cell.Text += u" – fails (M > 3)"_s;
-        cell.Mark = OverviewMark::Beyond;
-    } else if (mould.MaximumIndex >= kGrowthStarts) {
-        cell.Text += u" – passes, growth starts (M ≥ 1)"_s;
-        cell.Mark = OverviewMark::Caution;
-    } else {
-        cell.Text += u" – passes"_s;
-        cell.Mark = OverviewMark::Good;
-    }
+    if (!mould.Passed || mould.MaximumIndex > kVisibleGrowth)
+        mark(cell, OverviewMark::Beyond, u"fails (M > 3)"_s);
+    else if (mould.MaximumIndex >= kGrowthStarts)
+        mark(cell, OverviewMark::Caution, u"passes, growth starts (M ≥ 1)"_s);
+    else
+        mark(cell, OverviewMark::Good, u"passes"_s);
     return cell;
 }
 
@@ -112,15 +110,12 @@ TOverviewCell ashraeCell(const TPositionSummary& s) {
     const Ashrae160& ashrae = s.Mould.Ashrae;
     TOverviewCell cell{fixed(ashrae.Hours, 0) + u" h of "_s + fixed(ashrae.AssessedHours, 0) +
                        u" h"_s};
-    if (ashrae.AssessedHours <= 0) {
-        cell.Text += u" – not assessed (under 30 days)"_s;
-    } else if (s.Ashrae160Passed) {
-        cell.Text += u" – passes"_s;
-        cell.Mark = OverviewMark::Good;
-    } else {
-        cell.Text += u" – fails"_s;
-        cell.Mark = OverviewMark::Beyond;
-    }
+    if (ashrae.AssessedHours <= 0)
+        mark(cell, OverviewMark::None, u"not assessed (under 30 days)"_s);
+    else if (s.Ashrae160Passed)
+        mark(cell, OverviewMark::Good, u"passes"_s);
+    else
+        mark(cell, OverviewMark::Beyond, u"fails"_s);
     return cell;
 }
 

@@ -1,6 +1,5 @@
 #include "assessment/TimelineTrack.h"
 
-#include "common/ProgressSink.h"
 #include "film/FilmDataSource.h"
 #include "film/FilmDataSourceFactory.h"
 #include "film/HeadlessFilmOwner.h"
@@ -69,14 +68,7 @@ std::optional<TTimelineTrack> TTimelineTrack::Scan(const QString& path, bool abs
         throw std::runtime_error(
             (path + u": the film has no element %1"_s.arg(element)).toStdString());
     TElementCourse course;
-    progress.ClearCancel();
-    const bool complete = course.Collect(*source, element, [&](int done, int total) {
-        progress.ShowProgress(total, 0);
-        progress.SetProgress(done);
-        return !progress.CancelRequested();
-    });
-    progress.CloseProgress();
-    if (!complete)
+    if (!course.Collect(*source, element, progress))
         return std::nullopt;
     TTimelineTrack track = OfCourse(course.Steps(), element, {}, DefaultRule());
     track.Layer = course.LayerName();
