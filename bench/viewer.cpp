@@ -1,8 +1,13 @@
 // Playing films through the film master: a two-year hourly film at speed 100 against stepping the
 // same film without drawing, the frame time at speed 70, and the play with the film control's
-// time slider following it against the same play without.
+// time slider following it against the same play without. The timeline's track of a ten-year
+// film read in the background: the longest pause of the window's event loop while it builds
+// against the longest pause of the same loop idle.
 #include "app/CanvasFilm.h"
 #include "app/FilmControl.h"
+#include "app/MainWindow.h"
+#include "app/Timeline.h"
+#include "app/UserDialogs.h"
 #include "film/FilmDataSource.h"
 #include "picture/FilmMaster.h"
 #include "writers/FIDWriter.h"
@@ -10,6 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -164,6 +170,68 @@ void BM_PlayWithTimeSliderAgainstWithout(benchmark::State& state) {
     state.counters["slider_over_plain"] = plainSeconds / sliderSeconds;
 }
 BENCHMARK(BM_PlayWithTimeSliderAgainstWithout)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+const QString& tenYearFilm() {
+    static QTemporaryDir dir;
+    static const QString path = writeFilm(dir.filePath(QStringLiteral("ten-years.fid")), 10 * 8760);
+    return path;
+}
+
+// The longest gap (ms) between the ticks of a 1 ms timer while `running` holds, the events
+// processed as the viewer's loop does.
+double longestGap(const std::function<bool()>& running) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    ticker.start(1);
+    while (running())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return double(longest) / 1e6;
+}
+
+// Limit: no gap over 100 ms while the track of a ten-year hourly film builds (gap_ms); idle_gap_ms
+// is the same loop with nothing to do for as long, the floor the machine gives.
+void BM_TimelineTrackLongestEventLoopGap(benchmark::State& state) {
+    const QString& path = tenYearFilm();
+    TFilmMaster master;
+    master.Sleep = [](int) {};
+    TFormMainKinetra window(master, CreateDocumentFilm);
+    window.resize(1600, 1000);
+    window.show();
+    window.OpenFilm(path, {});
+    QCoreApplication::processEvents();
+    auto* timeline = window.findChild<TTimeline*>();
+    double gapMs = 0;
+    double idleMs = 0;
+    double scanMs = 0;
+    for (auto _ : state) {
+        bool ended = false;
+        const auto c = QObject::connect(timeline, &TTimeline::ScanEnded, [&] { ended = true; });
+        QElapsedTimer scan;
+        scan.start();
+        timeline->ChooseElement(window.ActiveChild(), 5);
+        gapMs = std::max(gapMs, longestGap([&] { return !ended; }));
+        const qint64 took = scan.elapsed();
+        scanMs += double(took);
+        QObject::disconnect(c);
+        QElapsedTimer idle;
+        idle.start();
+        idleMs = std::max(idleMs, longestGap([&] { return idle.elapsed() < took; }));
+    }
+    state.counters["gap_ms"] = gapMs;
+    state.counters["idle_gap_ms"] = idleMs;
+    state.counters["gap_over_idle"] = gapMs / std::max(idleMs, 1e-3);
+    state.counters["scan_ms"] = benchmark::Counter(scanMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TimelineTrackLongestEventLoopGap)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

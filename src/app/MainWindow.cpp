@@ -9,10 +9,12 @@
 #include "app/HelpMenu.h"
 #include "app/Instruction.h"
 #include "app/MDIChild.h"
+#include "app/OverviewTools.h"
 #include "app/ReOpenList.h"
 #include "app/ResultAnalysisMenu.h"
 #include "app/RunningFilms.h"
 #include "app/StatusWidths.h"
+#include "app/Timeline.h"
 #include "app/ToolGlyphs.h"
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
@@ -156,6 +158,8 @@ TFormMainKinetra::TFormMainKinetra(TFilmMaster& master, FilmFactory factory, QSt
     buildStatusBar();
     m_runningFilms = new TRunningFilms(*this, *m_filmControl->FollowAction());
     new TResultAnalysisMenu(*this, PostProcs(), m_toolBar, m_windowMenu->menuAction());
+    new TOverviewTools(*this);
+    new TTimeline(*this);
 
     // Another application becoming active stops a play.
     connect(qApp, &QGuiApplication::applicationStateChanged, this,

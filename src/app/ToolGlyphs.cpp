@@ -150,6 +150,15 @@ void drawGlyph(QPainter& p, int glyph) {
         p.setPen(QPen(kAccent, 1.6, Qt::DashLine));
         p.drawLine(QPointF(1, 8), QPointF(15, 8));
         break;
+    case kGlyphComponentOverview: // a table with a green, an amber and a red verdict
+        p.setPen(QPen(kInk, 1));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(1.5, 1.5, 13, 13));
+        for (int row = 0; row < 3; ++row)
+            p.fillRect(QRectF(9, 3 + 4 * row, 4.5, 3), QColor::fromHsv(120 - 60 * row, 200, 230));
+        for (int row = 0; row < 3; ++row)
+            p.fillRect(QRectF(3, 4 + 4 * row, 5, 1), kInk);
+        break;
     case kGlyphTimeDepthMap: // colour layers over time with a contour
         for (int row = 0; row < 4; ++row)
             p.fillRect(QRectF(1.5, 2 + 3 * row, 13, 3), QColor::fromHsv(240 - 60 * row, 160, 230));

@@ -22,6 +22,7 @@ enum ToolGlyph {
     kGlyphMouldRisk = 14,
     kGlyphStatisticsUpTo = 15,
     kGlyphTimeDepthMap = 16,
+    kGlyphComponentOverview = 17,
 };
 
 // Our own glyph for a command, drawn by code on a 16 × 16 grid; an empty icon for other indexes.

@@ -1,7 +1,6 @@
 #include "assessment/StudySummary.h"
 
 #include "assessment/ThresholdEvents.h"
-#include "common/ProgressSink.h"
 #include "film/FilmDataSource.h"
 
 #include <cmath>
@@ -136,15 +135,7 @@ TStudySummary::Summarise(TFilmDataSource& source, const std::vector<TSummaryPosi
             }
         }
     };
-    progress.ClearCancel();
-    const bool complete =
-        course.Collect(source, positions.front().Element, [&](int done, int total) {
-            progress.ShowProgress(total, 0);
-            progress.SetProgress(done);
-            return !progress.CancelRequested();
-        });
-    progress.CloseProgress();
-    if (!complete)
+    if (!course.Collect(source, positions.front().Element, progress))
         return std::nullopt;
     const std::vector<CourseStep>& timing = course.Steps();
     for (std::size_t p = 0; p < positions.size(); ++p) {

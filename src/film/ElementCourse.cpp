@@ -1,6 +1,7 @@
 #include "film/ElementCourse.h"
 
 #include "common/FilmCalendar.h"
+#include "common/ProgressSink.h"
 #include "film/FilmDataSource.h"
 
 #include <algorithm>
@@ -45,6 +46,17 @@ int TElementCourse::ElementAtDepth(const TFilmDataSource& source, double depthCm
         if (depthCm <= source.Boundaries[size_t(i) + 1] + kToleranceCm)
             return i;
     return -1;
+}
+
+bool TElementCourse::Collect(TFilmDataSource& source, int element, TProgressSink& progress) {
+    progress.ClearCancel();
+    const bool complete = Collect(source, element, [&progress](int done, int total) {
+        progress.ShowProgress(total, 0);
+        progress.SetProgress(done);
+        return !progress.CancelRequested();
+    });
+    progress.CloseProgress();
+    return complete;
 }
 
 bool TElementCourse::Collect(TFilmDataSource& source, int element, const Progress& progress,

@@ -7,6 +7,8 @@
 
 namespace kinetra {
 
+class TProgressSink;
+
 class TFilmDataSource;
 
 // One stored step of a film at one element, in SI units.
@@ -43,6 +45,10 @@ public:
     // collection with the film back at its step, and propagates.
     bool Collect(TFilmDataSource& source, int element, const Progress& progress = {},
                  double from = -1e300, double to = 1e300);
+
+    // The same over every stored step, reported to `progress` (whose Cancel ends it); the
+    // report is closed afterwards.
+    bool Collect(TFilmDataSource& source, int element, TProgressSink& progress);
 
     StepSink OnSteps;
     // False: the steps go only to OnSteps, and Steps stays empty.

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <stdexcept>
+
 namespace kinetra {
 
 bool IsFexIdentification(const QString& path) {
@@ -29,6 +31,18 @@ std::unique_ptr<TFilmDataSource> CreateFilmDataSource(TFilmOwner* owner, const Q
     if (extension == u"dat")
         return std::make_unique<TDATFile>(owner, path);
     return nullptr;
+}
+
+std::unique_ptr<TFilmDataSource> OpenValidFilm(TFilmOwner* owner, const QString& path) {
+    std::unique_ptr<TFilmDataSource> source = CreateFilmDataSource(owner, path);
+    if (source && source->Valid)
+        return source;
+    QString reason =
+        source ? source->OpenError() : QStringLiteral("not a film (unknown extension)");
+    if (reason.isEmpty())
+        reason = QStringLiteral("the film cannot be opened");
+    throw std::runtime_error(
+        (reason.contains(path) ? reason : path + QStringLiteral(": ") + reason).toStdString());
 }
 
 QStringList FilmSourceFiles(const QString& path) {

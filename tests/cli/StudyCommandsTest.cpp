@@ -3,7 +3,9 @@
 #include "FilmJobRun.h"
 #include "QtPrinters.h"
 
+#include "assessment/ComponentOverview.h"
 #include "common/FilmCalendar.h"
+#include "common/ProgressSink.h"
 #include "writers/FIDWriter.h"
 
 #include <QDir>
@@ -21,6 +23,7 @@
 #include <unistd.h>
 
 using namespace kinetra;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -159,6 +162,72 @@ TEST_F(StudyCommands, SummaryAgreesWithStatsAssessAndEvents) {
     EXPECT_EQ(assess[u"Layer"].toString(), QStringLiteral("Plaster"));
     EXPECT_EQ(assess[u"SpeedClass"].toString(), QStringLiteral("sensitive"));
     EXPECT_FALSE(assess.contains(u"Steps"));
+}
+
+// #34: the viewer's component overview shows summary's numbers, each row judged by its own class,
+// and exports them as summary writes them.
+TEST_F(StudyCommands, ComponentOverviewShowsSummarysNumbers) {
+    // The plaster's side of the boundary (element 1) judged as very sensitive; element 3 added.
+    const TComponentOverview::Classes classes{{1, MouldSensitivity::VerySensitive}};
+    TSilentProgress progress;
+    const auto rows = TComponentOverview::Compute(m_wet, false, {3, 1}, classes, progress);
+    ASSERT_TRUE(rows);
+    const QStringList csv =
+        QString::fromUtf8(TComponentOverview::Csv(*rows)).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList header = csvCells(csv.value(0));
+    const struct {
+        int element;
+        int interface;
+        const char* mouldClass;
+    } expected[] = {{1, 1, "very-sensitive"}, {2, 1, "sensitive"}, {3, 0, "sensitive"}};
+    ASSERT_EQ(rows->size(), std::size(expected));
+    ASSERT_EQ(csv.size(), 1 + qsizetype(std::size(expected)));
+    for (std::size_t r = 0; r < std::size(expected); ++r) {
+        const auto& e = expected[r];
+        SCOPED_TRACE(e.element);
+        const QJsonObject record =
+            json(runCli({QStringLiteral("summary"), m_wet, QStringLiteral("--element"),
+                         QString::number(e.element), QStringLiteral("--class"),
+                         QLatin1StringView(e.mouldClass)}));
+        const QJsonObject summary = record[u"Positions"].toArray()[0].toObject();
+        const TPositionSummary& row = (*rows)[r];
+        EXPECT_EQ(row.Position.Element, e.element);
+        EXPECT_EQ(row.Position.Interface, e.interface);
+        EXPECT_EQ(float(row.MinimumTemperature), float(number(summary, "MinimumTemperature")));
+        EXPECT_EQ(row.Mould.MaximumIndex, number(summary, "MaximumIndex"));
+        EXPECT_EQ(row.Mould.MaximumDate, number(summary, "MaximumIndexDateSerial"));
+
+        const QStringList cells = csvCells(csv[qsizetype(r) + 1]);
+        const auto cell = [&](const QString& column) {
+            for (qsizetype c = 0; c < header.size(); ++c)
+                if (header[c] == column || header[c].startsWith(column + u" ["_s))
+                    return cells.value(c);
+            return QStringLiteral("no column ") + column;
+        };
+        for (const char* key :
+             {"MinimumTemperature", "HoursAbove80", "HoursAbove95", "MeanRelativeHumidity",
+              "MaximumIndex", "Ashrae160Hours", "Ashrae160AssessedHours"})
+            EXPECT_EQ(cell(QLatin1StringView(key)).toDouble(), number(summary, key)) << key;
+        for (const char* key : {"MinimumTemperatureDate", "MaximumIndexDate"})
+            EXPECT_EQ(cell(QLatin1StringView(key)), summary[QLatin1StringView(key)].toString());
+        for (const char* key : {"MouldPassed", "Ashrae160Passed"})
+            EXPECT_EQ(cell(QLatin1StringView(key)),
+                      summary[QLatin1StringView(key)].toBool() ? u"true" : u"false");
+        EXPECT_EQ(cell(QStringLiteral("Class")), record[u"Class"].toString());
+        const QJsonArray years = summary[u"WaterContent"].toArray();
+        ASSERT_EQ(row.Years.size(), std::size_t(years.size()));
+        for (qsizetype y = 0; y < years.size(); ++y)
+            for (const char* key : {"Start", "End", "Change"})
+                EXPECT_EQ(cell(u"Year%1%2"_s.arg(y + 1).arg(QLatin1StringView(key))).toDouble(),
+                          number(years[y].toObject(), key));
+    }
+    // The class is the row's own: judged as sensitive, the same element reaches another index.
+    const QJsonObject sensitive =
+        json(runCli({QStringLiteral("summary"), m_wet, QStringLiteral("--element"),
+                     QStringLiteral("1")}))[u"Positions"]
+            .toArray()[0]
+            .toObject();
+    EXPECT_NE((*rows)[0].Mould.MaximumIndex, number(sensitive, "MaximumIndex"));
 }
 
 TEST_F(StudyCommands, ManyFilmsGiveOneTableAndAFailureGoesOn) {
