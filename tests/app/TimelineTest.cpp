@@ -116,7 +116,11 @@ TEST_F(TimelineTest, ReadsTheChosenElementInTheBackground) {
 
     // Another film has its own elements: the track goes.
     open(u"other.fid"_s, 10);
-    QApplication::processEvents(QEventLoop::AllEvents, 100);
+    // The timeline looks at the active film on its timer, which a busy machine may delay.
+    QElapsedTimer clock;
+    clock.start();
+    while (timeline->Track() && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_FALSE(timeline->Track());
 }
 
