@@ -247,6 +247,7 @@ void TFilmTools::CreateCourse() {
     // The pick processes events: the window may close meanwhile, and the pick then fails.
     if (!picked || !child)
         return;
+    emit ElementPicked(child, canvas->PickStart);
     TFilmMaster& master = m_window.Master();
     const TToolLoopGuard guard(*child, m_window);
     master.Notify(kBusy);

@@ -63,6 +63,10 @@ public:
     void UpdateEventCommands(bool ready);
     TMouldRiskTools& MouldRisk() const { return *m_mouldRisk; }
 
+signals:
+    // The user picked `element` of the film of `child` (the timeline follows the pick).
+    void ElementPicked(TMDIChild* child, int element);
+
 private:
     // The active film and the date picked for it; no canvas without an active film, after
     // Cancel, or when the window closed while the dialog was open.

@@ -115,6 +115,7 @@ void TMouldRiskTools::MouldRisk() {
     child->View()->UpdateHighlight();
     if (!choice)
         return;
+    emit ElementPicked(child, element);
     TElementCourse course;
     if (!collect(*child, *canvas, element, *choice, course))
         return;

@@ -38,6 +38,10 @@ public:
     std::vector<double> EventStarts(const TMDIChild* child) const;
     QList<TFormMouldResult*> ResultWindows() const;
 
+signals:
+    // The user picked `element` of the film of `child` (the timeline follows the pick).
+    void ElementPicked(TMDIChild* child, int element);
+
 private:
     // Reads the element's course with the progress window; false when cancelled or failed (the
     // failure then said).

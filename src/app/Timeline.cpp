@@ -1,8 +1,10 @@
 #include "app/Timeline.h"
 
 #include "app/DocumentFilm.h"
+#include "app/FilmTools.h"
 #include "app/MDIChild.h"
 #include "app/MainWindow.h"
+#include "app/MouldRiskTools.h"
 #include "app/OverviewTools.h"
 #include "app/UiText.h"
 #include "app/UserDialogs.h"
@@ -82,6 +84,10 @@ TTimeline::TTimeline(TFormMainKinetra& window)
             [this](int index) { ChooseElement(m_child, m_chooser->itemData(index).toInt()); });
     if (auto* overview = window.findChild<TOverviewTools*>())
         connect(overview, &TOverviewTools::ElementSelected, this, &TTimeline::ChooseElement);
+    if (auto* films = window.findChild<TFilmTools*>())
+        connect(films, &TFilmTools::ElementPicked, this, &TTimeline::ChooseElement);
+    if (auto* mould = window.findChild<TMouldRiskTools*>())
+        connect(mould, &TMouldRiskTools::ElementPicked, this, &TTimeline::ChooseElement);
     connect(&m_follower, &QTimer::timeout, this, &TTimeline::follow);
     m_follower.start(kFollowMs);
 }

@@ -9,6 +9,7 @@
 #include "app/FilmView.h"
 #include "app/MDIChild.h"
 #include "app/MainWindow.h"
+#include "app/Timeline.h"
 #include "app/UserDialogs.h"
 #include "common/FilmCalendar.h"
 #include "common/FilmDisplay.h"
@@ -540,6 +541,15 @@ TEST_F(CanvasFilmFixture, CreateCourseAtAPickedElementOrNothingWhenCancelled) {
     EXPECT_EQ(canvas->Source->Values[kSlotTime], 4.0f);
     EXPECT_EQ(window->Command(QStringLiteral("actCreateCourse"))->shortcut(),
               QKeySequence(QStringLiteral("Ctrl+C")));
+    // #34: the timeline follows the pick and reads the element's track.
+    const auto* timeline = window->findChild<TTimeline*>();
+    ASSERT_NE(timeline, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    while (!timeline->Track() && clock.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(timeline->Track());
+    EXPECT_EQ(timeline->Track()->Element, 3);
 }
 
 // The AVI export of the active film: the save dialog beside the film, the options and encoder
