@@ -78,9 +78,9 @@ bool accumulates(const TYearWater& year) {
     return year.End - year.Start > kSteadyWater;
 }
 
-TOverviewCell temperatureCell(const TPositionSummary& s, bool absoluteYears) {
+TOverviewCell temperatureCell(const TPositionSummary& s) {
     TOverviewCell cell{fixed(s.MinimumTemperature, 1) + u" °C, "_s +
-                       FormatFilmDateTime(s.MinimumTemperatureDate, absoluteYears)};
+                       FormatFilmFullDateTime(s.MinimumTemperatureDate)};
     if (s.MinimumTemperature < 0)
         mark(cell, OverviewMark::Caution, u"frost"_s);
     return cell;
@@ -93,10 +93,10 @@ TOverviewCell wetCell(double hours) {
     return cell;
 }
 
-TOverviewCell mouldCell(const TPositionSummary& s, bool absoluteYears) {
+TOverviewCell mouldCell(const TPositionSummary& s) {
     const MouldAssessment& mould = s.Mould;
     TOverviewCell cell{fixed(mould.MaximumIndex, 2) + u", "_s +
-                       FormatFilmDateTime(mould.MaximumDate, absoluteYears)};
+                       FormatFilmFullDateTime(mould.MaximumDate)};
     if (!mould.Passed || mould.MaximumIndex > kVisibleGrowth)
         mark(cell, OverviewMark::Beyond, u"fails (M > 3)"_s);
     else if (mould.MaximumIndex >= kGrowthStarts)
@@ -203,16 +203,15 @@ QStringList TComponentOverview::Headers() {
             u"Water content per film year"_s};
 }
 
-std::vector<TOverviewCell> TComponentOverview::Cells(const TPositionSummary& summary,
-                                                     bool absoluteYears) {
+std::vector<TOverviewCell> TComponentOverview::Cells(const TPositionSummary& summary) {
     return {
         {positionText(summary)},
         {MouldSensitivityName(summary.Position.Mould.SpeedClass)},
-        temperatureCell(summary, absoluteYears),
+        temperatureCell(summary),
         {fixed(summary.HoursAbove80, 0) + u" h"_s},
         wetCell(summary.HoursAbove95),
         {fixed(summary.MeanHumidity, 1) + u" %"_s},
-        mouldCell(summary, absoluteYears),
+        mouldCell(summary),
         ashraeCell(summary),
         waterCell(summary),
     };

@@ -50,9 +50,9 @@ public:
             const Classes& classes, TProgressSink& progress);
 
     static QStringList Headers();
-    // One cell per header: dates as the pictures show them (`absoluteYears`), marked cells with
-    // their word.
-    static std::vector<TOverviewCell> Cells(const TPositionSummary& summary, bool absoluteYears);
+    // One cell per header: dates in full as the pictures show them ("27 Jan 2003 06:00"), marked
+    // cells with their word.
+    static std::vector<TOverviewCell> Cells(const TPositionSummary& summary);
     // Where a row's trouble is worst (days since 1899-12-30 as shown): the date of the highest
     // mould index once the index has risen, else that of the minimum temperature.
     static double WorstDate(const TPositionSummary& summary);

@@ -204,8 +204,7 @@ void TFormComponentOverview::fillTable() {
     m_table->setRowCount(int(m_summaries.size()));
     for (int row = 0; row < int(m_summaries.size()); ++row) {
         const TPositionSummary& summary = m_summaries[std::size_t(row)];
-        const std::vector<TOverviewCell> cells =
-            TComponentOverview::Cells(summary, m_absoluteYears);
+        const std::vector<TOverviewCell> cells = TComponentOverview::Cells(summary);
         for (int column = 0; column < int(cells.size()); ++column) {
             const TOverviewCell& cell = cells[std::size_t(column)];
             auto* item = new QTableWidgetItem(cell.Text);
@@ -283,14 +282,13 @@ void TFormComponentOverview::ExportPdf() {
         report.Headers = TComponentOverview::Headers();
         for (const TPositionSummary& summary : m_summaries) {
             std::vector<TTableReport::Cell> row;
-            for (const TOverviewCell& cell : TComponentOverview::Cells(summary, m_absoluteYears))
+            for (const TOverviewCell& cell : TComponentOverview::Cells(summary))
                 row.push_back({cell.Text, markColour(cell.Mark)});
             report.Rows.push_back(std::move(row));
         }
         const TPositionSummary& first = m_summaries.front();
         report.Provenance = TTableReport::FilmProvenance(m_path);
-        report.Provenance << u"Period: "_s + FormatFilmDateTime(first.FirstDate, m_absoluteYears) +
-                                 u" – "_s + FormatFilmDateTime(first.LastDate, m_absoluteYears);
+        report.Provenance << u"Period: "_s + FormatFilmPeriod(first.FirstDate, first.LastDate);
         return report.Pdf();
     });
 }

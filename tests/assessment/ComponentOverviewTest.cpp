@@ -58,16 +58,18 @@ TEST(ComponentOverview, CellsSayWhatTheirColourSays) {
          u"→ +0.00 steady"},
     };
     for (const auto& c : cases) {
-        const TOverviewCell cell = TComponentOverview::Cells(c.summary, false)[c.column];
+        const TOverviewCell cell = TComponentOverview::Cells(c.summary)[c.column];
         EXPECT_EQ(cell.Mark, c.mark) << cell.Text.toStdString();
         EXPECT_TRUE(cell.Text.contains(QString::fromUtf16(c.word))) << cell.Text.toStdString();
     }
     TPositionSummary frost = summaryOf(0, true, 0, true, 1, 1);
     frost.MinimumTemperature = -0.5;
-    const TOverviewCell cold = TComponentOverview::Cells(frost, false)[2];
+    const TOverviewCell cold = TComponentOverview::Cells(frost)[2];
     EXPECT_EQ(cold.Mark, OverviewMark::Caution);
     EXPECT_TRUE(cold.Text.startsWith(u"-0.5 °C"_s) && cold.Text.endsWith(u"frost"_s))
         << cold.Text.toStdString();
+    // #34: a date the reader cannot mistake, with its four-digit year and 24-hour time.
+    EXPECT_TRUE(cold.Text.contains(u"2001 06:00"_s)) << cold.Text.toStdString();
 }
 
 TEST(ComponentOverview, WorstDateIsTheMouldsOnceItGrows) {
