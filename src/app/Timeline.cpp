@@ -14,6 +14,8 @@
 #include "picture/FilmCanvas.h"
 #include "picture/FilmMaster.h"
 #include "picture/FilmTimeTools.h"
+#include "platform/SettingsStore.h"
+#include "tools/FormMouldRisk.h"
 
 #include <QComboBox>
 #include <QDockWidget>
@@ -211,11 +213,14 @@ void TTimeline::startScan(const QString& path, bool absoluteYears, int element) 
                 },
                 Qt::QueuedConnection);
         });
-    m_worker = std::thread([this, generation, progress, path, absoluteYears, element] {
+    // Events and flags as the last Mould Risk assessment judged them (its defaults before one).
+    const MouldRiskChoice choice = LoadMouldRiskChoice(SettingsStore());
+    m_worker = std::thread([this, generation, progress, path, absoluteYears, element, choice] {
         std::optional<TTimelineTrack> track;
         QString error;
         try {
-            track = TTimelineTrack::Scan(path, absoluteYears, element, *progress);
+            track = TTimelineTrack::Scan(path, absoluteYears, element, choice.Mould, choice.Events,
+                                         *progress);
         } catch (const std::exception& e) {
             error = QString::fromUtf8(e.what());
         }

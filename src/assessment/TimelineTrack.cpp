@@ -35,10 +35,6 @@ void widen(TTimelineTrack::Day& day, const CourseStep& step) {
 
 } // namespace
 
-ThresholdRule TTimelineTrack::DefaultRule() {
-    return {CourseQuantity::RelativeHumidity, true, 80, 24};
-}
-
 TTimelineTrack TTimelineTrack::OfCourse(const std::vector<CourseStep>& steps, int element,
                                         const MouldSettings& mould, const ThresholdRule& rule) {
     TTimelineTrack track;
@@ -61,7 +57,9 @@ TTimelineTrack TTimelineTrack::OfCourse(const std::vector<CourseStep>& steps, in
 }
 
 std::optional<TTimelineTrack> TTimelineTrack::Scan(const QString& path, bool absoluteYears,
-                                                   int element, TProgressSink& progress) {
+                                                   int element, const MouldSettings& mould,
+                                                   const ThresholdRule& rule,
+                                                   TProgressSink& progress) {
     THeadlessFilmOwner owner(absoluteYears, true);
     const std::unique_ptr<TFilmDataSource> source = OpenValidFilm(&owner, path);
     if (element < 0 || element >= source->ElementCount)
@@ -70,7 +68,7 @@ std::optional<TTimelineTrack> TTimelineTrack::Scan(const QString& path, bool abs
     TElementCourse course;
     if (!course.Collect(*source, element, progress))
         return std::nullopt;
-    TTimelineTrack track = OfCourse(course.Steps(), element, {}, DefaultRule());
+    TTimelineTrack track = OfCourse(course.Steps(), element, mould, rule);
     track.Layer = course.LayerName();
     return track;
 }

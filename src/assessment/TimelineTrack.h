@@ -32,17 +32,15 @@ struct TTimelineTrack {
     std::optional<double> GrowthStarts;  // first date with M ≥ 1
     std::optional<double> GrowthVisible; // first date with M ≥ 3
 
-    // The relative humidity above 80 % for a day or longer: the mould assessment's default.
-    static ThresholdRule DefaultRule();
-
     // The track of a course (CourseStep order, durations set), judged by `mould` and `rule`.
     static TTimelineTrack OfCourse(const std::vector<CourseStep>& steps, int element,
                                    const MouldSettings& mould, const ThresholdRule& rule);
 
     // Opens the film at `path` on its own (so this may run on a worker thread) and reads the
-    // element's course with progress. nullopt when `progress` cancelled. Throws
-    // std::runtime_error naming the film when it cannot be opened or read.
+    // element's course with progress, judged by `mould` and `rule`. nullopt when `progress`
+    // cancelled. Throws std::runtime_error naming the film when it cannot be opened or read.
     static std::optional<TTimelineTrack> Scan(const QString& path, bool absoluteYears, int element,
+                                              const MouldSettings& mould, const ThresholdRule& rule,
                                               TProgressSink& progress);
 };
 

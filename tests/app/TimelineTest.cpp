@@ -10,6 +10,8 @@
 #include "common/FilmCalendar.h"
 #include "picture/FilmCanvas.h"
 #include "picture/FilmMaster.h"
+#include "platform/SettingsStore.h"
+#include "tools/FormMouldRisk.h"
 #include "writers/FIDWriter.h"
 
 #include <QAction>
@@ -169,4 +171,19 @@ TEST_F(TimelineTest, ClicksAndTheWheelMoveEverySynchronisedFilm) {
             EXPECT_EQ(dateOf(first), kStart);
         }
     }
+}
+
+// The marks are the events of the last Mould Risk assessment's rule, not a fixed one.
+TEST_F(TimelineTest, MarksTheEventsOfTheLastAssessmentsRule) {
+    MouldRiskChoice choice;
+    choice.Events.Threshold = 98; // above the plaster's 97 %
+    SettingsStore store;
+    SaveMouldRiskChoice(store, choice);
+    TMDIChild* child = open(u"wall.fid"_s, 60);
+    ASSERT_NE(child, nullptr);
+    timeline->ChooseElement(child, 1);
+    ASSERT_TRUE(waitForScan());
+    ASSERT_TRUE(timeline->Track());
+    EXPECT_TRUE(timeline->Track()->Events.empty());
+    EXPECT_TRUE(timeline->Track()->GrowthStarts);
 }

@@ -10,6 +10,9 @@ using namespace kinetra;
 
 namespace {
 
+// The mould assessment's default events: relative humidity above 80 % for a day or longer.
+const ThresholdRule kHumidDays{CourseQuantity::RelativeHumidity, true, 80, 24};
+
 const double kStart = EncodeDate({2001, 3, 1, 0, 0, 0, 0});
 
 // Six-hourly steps: `humidity(step)` % and `temperature(step)` °C.
@@ -30,8 +33,8 @@ TEST(TimelineTrack, OneBandPerDayAndTheHumidPeriods) {
         return k < 4 ? 50 : k == 10 ? 70 : k < 12 ? 85 : k < 15 ? 90 : 40;
     };
     const auto temperature = [](int k) { return 10 + k % 4; };
-    const TTimelineTrack track = TTimelineTrack::OfCourse(course(16, humidity, temperature), 7, {},
-                                                          TTimelineTrack::DefaultRule());
+    const TTimelineTrack track =
+        TTimelineTrack::OfCourse(course(16, humidity, temperature), 7, {}, kHumidDays);
     EXPECT_EQ(track.Element, 7);
     ASSERT_EQ(track.Days.size(), 4u);
     const struct {
@@ -59,8 +62,7 @@ TEST(TimelineTrack, MouldFlagsAreTheFirstDatesOfTheirIndex) {
     const std::vector<CourseStep> wet = course(
         4 * 182, [](int) { return 97; }, [](int) { return 20; });
     const MouldSettings mould;
-    const TTimelineTrack track =
-        TTimelineTrack::OfCourse(wet, 0, mould, TTimelineTrack::DefaultRule());
+    const TTimelineTrack track = TTimelineTrack::OfCourse(wet, 0, mould, kHumidDays);
     const std::vector<double> index = MouldAssessment::Evaluate(wet, mould).Index;
     ASSERT_TRUE(track.GrowthStarts && track.GrowthVisible);
     EXPECT_LT(*track.GrowthStarts, *track.GrowthVisible);
