@@ -8,6 +8,8 @@ instead (bench/peers), all measured in the same run, taken in turn, the median o
 - map against the numpy + matplotlib script that draws the same binned field (at most 0.6);
 - course and course --json against the numpy script that writes the element's columns as text
   (at most 0.5);
+- assess (the summary) and assess --steps --json against the plain-Python loop of the same mould
+  index over the element's mapped columns (at most 0.3 and 1 times);
 - assess (the summary) against the plain read, with its peak memory;
 - stats -o .asc on the ten-year film and on a fifty-year one, each against the plain read of its
   film (at most 1.2 times the ratio that keeping every value of the period in memory measured
@@ -109,6 +111,8 @@ def main():
             "assess": ([cli, "assess", long_film, "--element", str(COURSE_ELEMENT), "-q"], kept),
             "assess_steps_json": ([cli, "assess", long_film, "--element", str(COURSE_ELEMENT),
                                    "--steps", "--json", "-q"], kept),
+            "python_assess": ([python, HERE / "peers/mould_python.py", long_film, first, count,
+                               str(COURSE_ELEMENT)], kept),
             "stats": ([cli, "stats", long_film, "-q", "-o", str(out / "s.asc")], kept),
             "plain_fifty": (["dd", f"if={fifty_film}", "of=/dev/null", "bs=1M", "status=none"],
                             kept),
