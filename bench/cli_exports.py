@@ -44,6 +44,8 @@ TARGETS = {
     "map_to_numpy": ("map", "numpy_map", 0.6),
     "course_to_numpy": ("course", "numpy_course", 0.5),
     "course_json_to_numpy": ("course_json", "numpy_course", 0.5),
+    "assess_to_python": ("assess", "python_assess", 0.3),
+    "assess_steps_json_to_python": ("assess_steps_json", "python_assess", 1.0),
     "stats_to_plain": ("stats", "plain", 1.2 * 31.5),
     "stats_fifty_to_plain": ("stats_fifty", "plain_fifty", 1.2 * 37.3),
 }
