@@ -3,6 +3,7 @@
 #include "common/InputFile.h"
 #include "export/DigestCache.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <openssl/evp.h>
@@ -131,8 +132,11 @@ Hashed hashAndRemember(const QStringList& paths, const std::atomic<bool>& cancel
     return hashed;
 }
 
-// The one prefetch a process runs at a time. Leaving the process cancels it, so an early exit
-// does not wait for a long film to be read through.
+void stopPrefetch();
+
+// The one prefetch a process runs at a time. The end of the application cancels it and waits for
+// its thread, so an early exit does not read a long film through, and the thread never outlives
+// the libraries it uses: waiting for it later, among the destructors run at exit, could hang.
 class Prefetcher {
 public:
     ~Prefetcher() { stop(); }
@@ -140,6 +144,10 @@ public:
     void start(const QStringList& paths) {
         stop();
         const std::lock_guard lock(m_mutex);
+        if (!m_stopsWithApplication && QCoreApplication::instance()) {
+            qAddPostRoutine(stopPrefetch);
+            m_stopsWithApplication = true;
+        }
         m_cancel = std::make_shared<std::atomic<bool>>(false);
         m_paths = paths;
         m_future = std::async(std::launch::async, [paths, cancel = m_cancel] {
@@ -155,7 +163,6 @@ public:
         return m_future.get();
     }
 
-private:
     void stop() {
         const std::lock_guard lock(m_mutex);
         if (!m_future.valid())
@@ -165,7 +172,16 @@ private:
         m_future = {};
     }
 
+    // Qt forgets its routines once it has called them.
+    void applicationEnded() {
+        stop();
+        const std::lock_guard lock(m_mutex);
+        m_stopsWithApplication = false;
+    }
+
+private:
     std::mutex m_mutex;
+    bool m_stopsWithApplication = false;
     std::shared_ptr<std::atomic<bool>> m_cancel;
     QStringList m_paths;
     std::future<Hashed> m_future;
@@ -174,6 +190,10 @@ private:
 Prefetcher& prefetcher() {
     static Prefetcher instance;
     return instance;
+}
+
+void stopPrefetch() {
+    prefetcher().applicationEnded();
 }
 
 } // namespace
