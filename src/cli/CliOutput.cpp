@@ -14,6 +14,14 @@ namespace kinetra {
 
 namespace {
 
+// A record's JSON between two texts, written into one buffer: a ten-year course is megabytes.
+QByteArray jsonText(const char* before, const TCliRecord& record, const char* after) {
+    QByteArray out(before);
+    record.AppendJson(out);
+    out += after;
+    return out;
+}
+
 CliFormat formatNamed(const QString& name) {
     if (name == u"json")
         return CliFormat::Json;
@@ -65,12 +73,12 @@ public:
             break;
         case CliFormat::Json:
             if (m_films > 1)
-                put((m_count == 0 ? "[" : ",\n") + result.record.Json());
+                put(jsonText(m_count == 0 ? "[" : ",\n", result.record, ""));
             else
-                put(result.record.Json() + '\n');
+                put(jsonText("", result.record, "\n"));
             break;
         case CliFormat::Jsonl:
-            put(result.record.Json() + '\n');
+            put(jsonText("", result.record, "\n"));
             break;
         case CliFormat::Csv:
             m_records.push_back(std::move(result.record));

@@ -161,6 +161,8 @@ const TCliTable& TCliValue::Table() const {
 
 void TCliValue::AppendJson(QByteArray& out) const {
     if (IsTable()) {
+        // Room for the longest rows: pages never written are never touched.
+        out.reserve(out.size() + qsizetype(Table().RowCount()) * Table().RowBound() + 2);
         out += '[';
         for (std::size_t k = 0; k < Table().RowCount(); ++k) {
             if (k > 0)

@@ -5,8 +5,8 @@
 #include "common/FilmCalendar.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace kinetra {
 
@@ -18,21 +18,50 @@ QByteArray jsonKey(const QString& key) {
     return out + ':';
 }
 
-// CliDateText without its QString work for the years a film can show; the rest go through it.
-void appendDate(QByteArray& out, double date) {
-    if (!std::isfinite(date)) {
-        out += "null";
-        return;
+// The longest a value can take in a row: a number or a quoted date.
+constexpr qsizetype kValueBound = 32;
+
+char* putDigits(char* p, int value, int width) {
+    for (int k = width - 1; k >= 0; --k, value /= 10)
+        p[k] = char('0' + value % 10);
+    return p + width;
+}
+
+// CliDateText, quoted, without its QString work for the years a film can show.
+char* putDate(char* p, double date) {
+    if (!std::isfinite(date))
+        return std::copy_n("null", 4, p);
+    const DateParts d = DecodeDate(date + 0.5 / 86400);
+    if (d.year < 0 || d.year > 9999) {
+        QByteArray text;
+        TCliValue(CliDateText(date)).AppendJson(text);
+        return std::copy_n(text.constData(), std::min(text.size(), kValueBound), p);
     }
-    const DateParts p = DecodeDate(date + 0.5 / 86400);
-    if (p.year < 0 || p.year > 9999) {
-        TCliValue(CliDateText(date)).AppendJson(out);
-        return;
-    }
-    char text[24];
-    const int n = std::snprintf(text, sizeof text, "\"%04d-%02d-%02dT%02d:%02d\"", p.year, p.month,
-                                p.day, p.hour, p.minute);
-    out.append(text, n);
+    *p++ = '"';
+    p = putDigits(p, d.year, 4);
+    *p++ = '-';
+    p = putDigits(p, d.month, 2);
+    *p++ = '-';
+    p = putDigits(p, d.day, 2);
+    *p++ = 'T';
+    p = putDigits(p, d.hour, 2);
+    *p++ = ':';
+    p = putDigits(p, d.minute, 2);
+    *p++ = '"';
+    return p;
+}
+
+// As TCliValue writes a number or a single: the shortest round trip, null when not finite.
+char* putNumber(char* p, double value, bool single) {
+    if (!std::isfinite(value))
+        return std::copy_n("null", 4, p);
+    if (single)
+        return std::to_chars(p, p + kValueBound, float(value)).ptr;
+    return std::to_chars(p, p + kValueBound, value).ptr;
+}
+
+char* putBytes(char* p, const QByteArray& bytes) {
+    return std::copy_n(bytes.constData(), bytes.size(), p);
 }
 
 TCliValue dateText(double date) {
@@ -63,6 +92,7 @@ TCliTable& TCliTable::add(const QString& key, Kind kind, std::vector<double> val
         column.serialKey = key + QStringLiteral("Serial");
         column.jsonSerialKey = jsonKey(column.serialKey);
     }
+    m_rowBound += column.jsonKey.size() + column.jsonSerialKey.size() + 2 * kValueBound + 2;
     m_columns.push_back(std::move(column));
     return *this;
 }
@@ -75,21 +105,26 @@ std::size_t TCliTable::RowCount() const {
 }
 
 void TCliTable::AppendRowJson(std::size_t row, QByteArray& out) const {
-    out += '{';
+    // Written in place: a ten-year course has 87,600 rows of a dozen small pieces each.
+    const qsizetype at = out.size();
+    out.resize(at + m_rowBound);
+    char* p = out.data() + at;
+    *p++ = '{';
     for (std::size_t c = 0; c < m_columns.size(); ++c) {
         const Column& column = m_columns[c];
         if (c > 0)
-            out += ',';
-        out += column.jsonKey;
+            *p++ = ',';
+        p = putBytes(p, column.jsonKey);
         const double value = column.values[row];
         if (column.kind == Kind::Date) {
-            appendDate(out, value);
-            out += ',';
-            out += column.jsonSerialKey;
+            p = putDate(p, value);
+            *p++ = ',';
+            p = putBytes(p, column.jsonSerialKey);
         }
-        number(value, column.kind == Kind::Single).AppendJson(out);
+        p = putNumber(p, value, column.kind == Kind::Single);
     }
-    out += '}';
+    *p++ = '}';
+    out.resize(p - out.constData());
 }
 
 void TCliTable::AppendRowCells(std::size_t row,

@@ -20,6 +20,8 @@ public:
     TCliTable& AddNumbers(const QString& key, std::vector<double> values);
 
     std::size_t RowCount() const;
+    // The most bytes one row's JSON can take.
+    qsizetype RowBound() const { return m_rowBound; }
     // Row `row` as one compact JSON object.
     void AppendRowJson(std::size_t row, QByteArray& out) const;
     // Row `row` as CSV cells (unquoted) after their column names.
@@ -39,6 +41,7 @@ private:
     TCliTable& add(const QString& key, Kind kind, std::vector<double> values);
 
     std::vector<Column> m_columns;
+    qsizetype m_rowBound = 2; // the most bytes a row's JSON can take
 };
 
 } // namespace kinetra
