@@ -74,3 +74,15 @@ TEST(TimelineTrack, MouldFlagsAreTheFirstDatesOfTheirIndex) {
         EXPECT_LT(index[k - 1], level);
     }
 }
+
+// The day after 28 February 2004 on the film calendar is 1 March: no band for a 29 February.
+TEST(TimelineTrack, DaysSkipTheLeapDay) {
+    const double start = EncodeDate({2004, 2, 28, 0, 0, 0, 0});
+    std::vector<CourseStep> steps;
+    for (int k = 0; k < 8; ++k)
+        steps.push_back({6.0 * k, AddFilmHours(6.0 * k, start), 6, 20, 50, 1});
+    const TTimelineTrack track = TTimelineTrack::OfCourse(steps, 0, {}, kHumidDays);
+    ASSERT_EQ(track.Days.size(), 2u);
+    EXPECT_EQ(track.Days[0].Date, start);
+    EXPECT_EQ(track.Days[1].Date, EncodeDate({2004, 3, 1, 0, 0, 0, 0}));
+}
