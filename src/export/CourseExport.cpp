@@ -13,7 +13,12 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
+#include <functional>
+#include <future>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace kinetra {
 
@@ -23,11 +28,48 @@ QString meanName(const TCourseData& course) {
     return course.WaterContentCurve.Name + u' ' + TranslateFilmText(QStringLiteral("(Mean)"));
 }
 
+constexpr std::size_t kStepsPerPart = 20'000;
+
+// The rows of steps [first, last), as bytes, each date and time text encoded once: the encoding
+// goes character by character, so the rows are the same as their text encoded at the end.
+QByteArray stepRows(const TCourseData& course, std::size_t first, std::size_t last,
+                    char separator) {
+    QByteArray bytes;
+    bytes.reserve(qsizetype(last - first) * 64); // about 60 a step
+    TFilmDateText dates(course.AbsoluteYears);
+    QString day;
+    QByteArray dayBytes;
+    std::vector<QByteArray> timeBytes(24 * 60); // per minute of the day
+    for (std::size_t i = first; i < last; ++i) {
+        const double date = course.Times[i];
+        if (const QString& text = dates.Date(date); text != day) {
+            day = text;
+            dayBytes = EncodeWindows1252(day);
+        }
+        QByteArray& time = timeBytes[std::size_t(TFilmDateText::MinuteOfDay(date))];
+        if (time.isEmpty())
+            time = EncodeWindows1252(dates.TimeOfDay(date));
+        bytes += dayBytes;
+        bytes += '\t';
+        bytes += time;
+        for (const std::vector<double>* values :
+             {&course.Temperature, &course.Humidity, &course.WaterContent, &course.Dewpoint,
+              &course.LayerMeanWaterContent}) {
+            char number[kGeneralTextChars];
+            char* end = WriteGeneral(number, i < values->size() ? (*values)[i] : 0.0, 5);
+            std::replace(number, end, '.', separator);
+            bytes += '\t';
+            bytes.append(number, end - number);
+        }
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
 } // namespace
 
 QByteArray CourseFileBytes(const TCourseData& course) {
     const QChar tab = u'\t';
-    const QChar separator = QLocale().decimalPoint().front();
     QStringList lines;
     lines << QStringLiteral("TAVO Export Courses");
     lines << course.Title();
@@ -38,22 +80,21 @@ QByteArray CourseFileBytes(const TCourseData& course) {
                  course.HumidityCurve.BracketedUnit + tab + course.WaterContentCurve.BracketedUnit +
                  tab + course.DewpointCurve.BracketedUnit + tab +
                  course.WaterContentCurve.BracketedUnit;
-    QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    // About 60 characters a step.
-    text.reserve(text.size() + qsizetype(course.Times.size()) * 64);
-    TFilmDateText dates(course.AbsoluteYears);
-    for (size_t i = 0; i < course.Times.size(); ++i) {
-        const double date = course.Times[i];
-        text += dates.Date(date) + tab + dates.TimeOfDay(date);
-        for (const std::vector<double>* values :
-             {&course.Temperature, &course.Humidity, &course.WaterContent, &course.Dewpoint,
-              &course.LayerMeanWaterContent}) {
-            text += tab;
-            AppendGeneral(text, i < values->size() ? (*values)[i] : 0.0, 5, separator);
-        }
-        text += QStringLiteral("\r\n");
-    }
-    return EncodeWindows1252(text);
+    QByteArray bytes =
+        EncodeWindows1252(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    const char separator = EncodeWindows1252(QString(QLocale().decimalPoint().front())).front();
+    // A long course is written in parts side by side: a row depends on its own step alone.
+    const std::size_t steps = course.Times.size();
+    const std::size_t parts =
+        steps < kStepsPerPart ? 1 : std::clamp(std::thread::hardware_concurrency(), 1U, 4U);
+    std::vector<std::future<QByteArray>> later;
+    for (std::size_t k = 1; k < parts; ++k)
+        later.push_back(std::async(std::launch::async, stepRows, std::cref(course),
+                                   steps * k / parts, steps * (k + 1) / parts, separator));
+    bytes += stepRows(course, 0, steps / parts, separator);
+    for (std::future<QByteArray>& rows : later)
+        bytes += rows.get();
+    return bytes;
 }
 
 void ExportCourse(const TCourseData& course, const QString& path) {
