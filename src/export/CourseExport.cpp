@@ -1,5 +1,6 @@
 #include "export/CourseExport.h"
 
+#include "common/AppendInParts.h"
 #include "common/FilmDateText.h"
 #include "common/FilmDisplay.h"
 #include "common/NumberFormat.h"
@@ -14,10 +15,7 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <functional>
-#include <future>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 namespace kinetra {
@@ -28,14 +26,15 @@ QString meanName(const TCourseData& course) {
     return course.WaterContentCurve.Name + u' ' + TranslateFilmText(QStringLiteral("(Mean)"));
 }
 
-constexpr std::size_t kStepsPerPart = 20'000;
+// About 60 bytes a row, with room to spare.
+constexpr qsizetype kRowBytes = 64;
 
-// The rows of steps [first, last), as bytes, each date and time text encoded once: the encoding
-// goes character by character, so the rows are the same as their text encoded at the end.
-QByteArray stepRows(const TCourseData& course, std::size_t first, std::size_t last,
-                    char separator) {
-    QByteArray bytes;
-    bytes.reserve(qsizetype(last - first) * 64); // about 60 a step
+// Appends the rows of steps [first, last) as bytes, each date and time text encoded once: the
+// encoding goes character by character, so the rows are the same as their text encoded at the
+// end.
+void appendStepRows(const TCourseData& course, std::size_t first, std::size_t last, char separator,
+                    QByteArray& bytes) {
+    bytes.reserve(bytes.size() + qsizetype(last - first) * kRowBytes);
     TFilmDateText dates(course.AbsoluteYears);
     QString day;
     QByteArray dayBytes;
@@ -63,8 +62,10 @@ QByteArray stepRows(const TCourseData& course, std::size_t first, std::size_t la
         }
         bytes += "\r\n";
     }
-    return bytes;
 }
+
+// Steps a processor writes at least: fewer are not worth a thread.
+constexpr std::size_t kStepsPerPart = 10'000;
 
 } // namespace
 
@@ -83,17 +84,12 @@ QByteArray CourseFileBytes(const TCourseData& course) {
     QByteArray bytes =
         EncodeWindows1252(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     const char separator = EncodeWindows1252(QString(QLocale().decimalPoint().front())).front();
-    // A long course is written in parts side by side: a row depends on its own step alone.
-    const std::size_t steps = course.Times.size();
-    const std::size_t parts =
-        steps < kStepsPerPart ? 1 : std::clamp(std::thread::hardware_concurrency(), 1U, 4U);
-    std::vector<std::future<QByteArray>> later;
-    for (std::size_t k = 1; k < parts; ++k)
-        later.push_back(std::async(std::launch::async, stepRows, std::cref(course),
-                                   steps * k / parts, steps * (k + 1) / parts, separator));
-    bytes += stepRows(course, 0, steps / parts, separator);
-    for (std::future<QByteArray>& rows : later)
-        bytes += rows.get();
+    // Room for every row, so the parts join without a copy.
+    bytes.reserve(bytes.size() + qsizetype(course.Times.size()) * kRowBytes);
+    AppendInParts(bytes, course.Times.size(), kStepsPerPart,
+                  [&](std::size_t first, std::size_t last, QByteArray& part) {
+                      appendStepRows(course, first, last, separator, part);
+                  });
     return bytes;
 }
 
