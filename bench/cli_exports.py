@@ -4,7 +4,9 @@ read of the film in 1 MiB blocks (dd), a 200-step film and the numpy scripts a u
 instead (bench/peers), all measured in the same run, taken in turn, the median of the rounds:
 
 - render of the long film against render of the short one (target: at most 1.2 times with the
-  film's checksum remembered, 1.5 times on the first call, with an empty cache);
+  film's checksum remembered, 1.5 times on the first call, with an empty cache); the first call
+  also against `openssl dgst -sha256` of the film, the checksum alone at the processor's SHA
+  instructions, which bounds that call from below (printed, no target);
 - map against the numpy + matplotlib script that draws the same binned field (at most 0.6);
 - course and course --json against the numpy script that writes the element's columns as text
   (at most 0.5);
@@ -24,6 +26,7 @@ Prints the figures and exits with 1 when a target is missed.
 import argparse
 import json
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -120,6 +123,8 @@ def main():
                             kept),
             "stats_fifty": ([cli, "stats", fifty_film, "-q", "-o", str(out / "s.asc")], kept),
         }
+        if shutil.which("openssl"):
+            works["checksum_alone"] = (["openssl", "dgst", "-sha256", long_film], kept)
         for command, environment in works.values():  # warm-up
             run(command, environment or fresh_cache(folder))
         times = {name: [] for name in works}
@@ -142,6 +147,9 @@ def main():
         held = ratio <= target
         missed += not held
         print(f"  {name} {ratio:.2f} (target <= {target:.3g}) {'held' if held else 'MISSED'}")
+    if "checksum_alone" in median:
+        print(f"  render_first_to_checksum_alone "
+              f"{median['render_first'][0] / median['checksum_alone'][0]:.2f} (no target)")
     for name, target in MEMORY_TARGETS.items():
         held = median[name][1] <= target
         missed += not held

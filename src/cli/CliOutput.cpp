@@ -136,6 +136,16 @@ CliOutputOptions ParseOutputOptions(const TCliArguments& arguments) {
     return options;
 }
 
+CliOutputOptions ParseTextOutputOptions(const TCliArguments& arguments) {
+    CliOutputOptions options = ParseOutputOptions(arguments);
+    if (!options.Machine()) {
+        options.output = arguments.Value(QStringLiteral("-o")).value_or(QString());
+        if (!options.ToStdout())
+            RequireWritableOutput(options.output);
+    }
+    return options;
+}
+
 CliOption FilmsArgumentHelp() {
     return {QStringLiteral("FILM..."),
             QStringLiteral("one or more films: .fid or .fex files, .tmp exports, or any .dat "

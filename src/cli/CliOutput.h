@@ -24,6 +24,8 @@ struct CliOutputOptions {
 // Reads the output options. UsageError for an unknown format or two different ones. Without a
 // format, -o stays the command's own (an .asc or picture file) and `output` is empty.
 CliOutputOptions ParseOutputOptions(const TCliArguments& arguments);
+// The same for a command whose only output is its records or its text: -o writes the text too.
+CliOutputOptions ParseTextOutputOptions(const TCliArguments& arguments);
 
 // The help line of FILM... of the commands that read films, and the usage words of the output
 // options.

@@ -31,7 +31,7 @@ CourseQuantity parseQuantity(const QString& name) {
 EventsRequest parseArguments(const TCliArguments& arguments) {
     EventsRequest request;
     request.course = ParseCourseOptions(arguments, true);
-    request.output = ParseOutputOptions(arguments);
+    request.output = ParseTextOutputOptions(arguments);
     const std::optional<QString> quantity = arguments.Value(QStringLiteral("--quantity"));
     if (!quantity)
         throw UsageError(QStringLiteral("no --quantity given"));
@@ -124,7 +124,7 @@ std::vector<CliOption> eventsOptions() {
             AbsoluteYearsHelp(),
         },
         true);
-    return WithOutputOptions(std::move(options));
+    return WithOutputOptions(std::move(options), QStringLiteral("the file the text is written to"));
 }
 
 const CliCommandRegistration registration({

@@ -169,7 +169,7 @@ void waitUntilComplete(CliFilm& film, const QString& path, bool absoluteYears,
 }
 
 int runInfo(const TCliArguments& arguments) {
-    const CliOutputOptions output = ParseOutputOptions(arguments);
+    const CliOutputOptions output = ParseTextOutputOptions(arguments);
     const bool absoluteYears = arguments.Has(QStringLiteral("--absolute-years"));
     const bool wait = arguments.Has(QStringLiteral("--wait"));
     std::optional<double> idleSeconds;
@@ -206,7 +206,7 @@ std::vector<CliOption> infoOptions() {
                         "states its hours and does not hold them then fails (exit code 1). "
                         "Default: no limit for such a film, 300 for the others")},
     };
-    return WithOutputOptions(std::move(options));
+    return WithOutputOptions(std::move(options), QStringLiteral("the file the text is written to"));
 }
 
 const CliCommandRegistration registration({

@@ -57,7 +57,7 @@ ValuesRequest parseArguments(const TCliArguments& arguments) {
     request.minus = arguments.Value(QStringLiteral("--minus")).value_or(QString());
     if (const std::optional<QString> align = arguments.Value(QStringLiteral("--align")))
         request.align = ParseCliAlignment(*align);
-    request.output = ParseOutputOptions(arguments);
+    request.output = ParseTextOutputOptions(arguments);
     return request;
 }
 
@@ -163,7 +163,7 @@ std::vector<CliOption> valuesOptions() {
          QStringLiteral("the step shown at that date and time")},
         AbsoluteYearsHelp(),
     };
-    return WithOutputOptions(std::move(options));
+    return WithOutputOptions(std::move(options), QStringLiteral("the file the text is written to"));
 }
 
 const CliCommandRegistration registration({

@@ -1,5 +1,6 @@
 #include "export/CourseExport.h"
 
+#include "common/AppendInParts.h"
 #include "common/FilmDateText.h"
 #include "common/FilmDisplay.h"
 #include "common/NumberFormat.h"
@@ -13,7 +14,9 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace kinetra {
 
@@ -23,11 +26,51 @@ QString meanName(const TCourseData& course) {
     return course.WaterContentCurve.Name + u' ' + TranslateFilmText(QStringLiteral("(Mean)"));
 }
 
+// About 60 bytes a row, with room to spare.
+constexpr qsizetype kRowBytes = 64;
+
+// Appends the rows of steps [first, last) as bytes, each date and time text encoded once: the
+// encoding goes character by character, so the rows are the same as their text encoded at the
+// end.
+void appendStepRows(const TCourseData& course, std::size_t first, std::size_t last, char separator,
+                    QByteArray& bytes) {
+    bytes.reserve(bytes.size() + qsizetype(last - first) * kRowBytes);
+    TFilmDateText dates(course.AbsoluteYears);
+    QString day;
+    QByteArray dayBytes;
+    std::vector<QByteArray> timeBytes(24 * 60); // per minute of the day
+    for (std::size_t i = first; i < last; ++i) {
+        const double date = course.Times[i];
+        if (const QString& text = dates.Date(date); text != day) {
+            day = text;
+            dayBytes = EncodeWindows1252(day);
+        }
+        QByteArray& time = timeBytes[std::size_t(TFilmDateText::MinuteOfDay(date))];
+        if (time.isEmpty())
+            time = EncodeWindows1252(dates.TimeOfDay(date));
+        bytes += dayBytes;
+        bytes += '\t';
+        bytes += time;
+        for (const std::vector<double>* values :
+             {&course.Temperature, &course.Humidity, &course.WaterContent, &course.Dewpoint,
+              &course.LayerMeanWaterContent}) {
+            char number[kGeneralTextChars];
+            char* end = WriteGeneral(number, i < values->size() ? (*values)[i] : 0.0, 5);
+            std::replace(number, end, '.', separator);
+            bytes += '\t';
+            bytes.append(number, end - number);
+        }
+        bytes += "\r\n";
+    }
+}
+
+// Steps a processor writes at least: fewer are not worth a thread.
+constexpr std::size_t kStepsPerPart = 10'000;
+
 } // namespace
 
 QByteArray CourseFileBytes(const TCourseData& course) {
     const QChar tab = u'\t';
-    const QChar separator = QLocale().decimalPoint().front();
     QStringList lines;
     lines << QStringLiteral("TAVO Export Courses");
     lines << course.Title();
@@ -38,22 +81,16 @@ QByteArray CourseFileBytes(const TCourseData& course) {
                  course.HumidityCurve.BracketedUnit + tab + course.WaterContentCurve.BracketedUnit +
                  tab + course.DewpointCurve.BracketedUnit + tab +
                  course.WaterContentCurve.BracketedUnit;
-    QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    // About 60 characters a step.
-    text.reserve(text.size() + qsizetype(course.Times.size()) * 64);
-    TFilmDateText dates(course.AbsoluteYears);
-    for (size_t i = 0; i < course.Times.size(); ++i) {
-        const double date = course.Times[i];
-        text += dates.Date(date) + tab + dates.TimeOfDay(date);
-        for (const std::vector<double>* values :
-             {&course.Temperature, &course.Humidity, &course.WaterContent, &course.Dewpoint,
-              &course.LayerMeanWaterContent}) {
-            text += tab;
-            AppendGeneral(text, i < values->size() ? (*values)[i] : 0.0, 5, separator);
-        }
-        text += QStringLiteral("\r\n");
-    }
-    return EncodeWindows1252(text);
+    QByteArray bytes =
+        EncodeWindows1252(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    const char separator = EncodeWindows1252(QString(QLocale().decimalPoint().front())).front();
+    // Room for every row, so the parts join without a copy.
+    bytes.reserve(bytes.size() + qsizetype(course.Times.size()) * kRowBytes);
+    AppendInParts(bytes, course.Times.size(), kStepsPerPart,
+                  [&](std::size_t first, std::size_t last, QByteArray& part) {
+                      appendStepRows(course, first, last, separator, part);
+                  });
+    return bytes;
 }
 
 void ExportCourse(const TCourseData& course, const QString& path) {

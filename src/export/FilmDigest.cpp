@@ -1,6 +1,6 @@
 #include "export/FilmDigest.h"
 
-#include "common/InputFile.h"
+#include "common/ReadAhead.h"
 #include "export/DigestCache.h"
 
 #include <QCoreApplication>
@@ -22,14 +22,8 @@ namespace kinetra {
 
 namespace {
 
-constexpr qint64 kBlockBytes = 1 << 20;
 // Younger files are not remembered (see the class comment).
 constexpr qint64 kSettledNs = 2'000'000'000;
-
-[[noreturn]] void fail(const QString& path, const QString& reason) {
-    throw std::runtime_error(
-        QStringLiteral("%1: cannot be read (%2)").arg(path, reason).toStdString());
-}
 
 struct Stamps {
     QString key; // "device:inode:size:mtime-ns" per file, joined by ';'
@@ -79,23 +73,13 @@ struct HashContext {
 // Reads the files through; gives up quietly (an empty digest) when `cancel` is set.
 TFilmDigest hashFiles(const QStringList& paths, const std::atomic<bool>& cancel) {
     HashContext hash;
-    std::vector<char> block(kBlockBytes);
+    TReadAhead files(paths);
     TFilmDigest digest;
-    for (const QString& path : paths) {
-        // Guarded as every reader: a FIFO or a device would never end.
-        QFile file;
-        QString error;
-        if (!InputFile::open(file, path, error))
-            throw std::runtime_error(error.toStdString());
-        qint64 read = 0;
-        while ((read = file.read(block.data(), kBlockBytes)) > 0) {
-            if (cancel.load(std::memory_order_relaxed))
-                return {};
-            EVP_DigestUpdate(hash.ctx, block.data(), std::size_t(read));
-            digest.Size += read;
-        }
-        if (read < 0)
-            fail(path, file.errorString());
+    for (std::span<const char> block = files.Next(); !block.empty(); block = files.Next()) {
+        if (cancel.load(std::memory_order_relaxed))
+            return {};
+        EVP_DigestUpdate(hash.ctx, block.data(), block.size());
+        digest.Size += qint64(block.size());
     }
     unsigned char bytes[EVP_MAX_MD_SIZE];
     unsigned int length = 0;

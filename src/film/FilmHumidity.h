@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace kinetra {
 
 // The moisture quantities the film picture derives from an element's temperature and relative
@@ -8,6 +10,8 @@ namespace kinetra {
 
 // Dewpoint (°C) of temperature (°C) and relative humidity (fraction); -100 for humidity <= 0.
 double FilmDewpoint(double temperature, double humidity);
+// FilmDewpoint of `count` recorded temperatures (°C) and relative humidities (%), into `out`.
+void FilmDewpoints(const float* temperature, const float* humidity, std::size_t count, double* out);
 // Saturation vapour pressure (Pa) over water or ice at temperature (°C).
 double FilmSaturationPressure(double temperature);
 // Vapour pressure (hPa) at temperature (°C) and relative humidity (%), as the humidity curve

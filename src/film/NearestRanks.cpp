@@ -82,6 +82,38 @@ struct TNearestRanks::Window {
         ++count;
     }
 
+    // tally of the first-pass key of each value, with the bins' bounds held in registers
+    // between the seldom calls of cover.
+    template <typename Number> void tallyFirst(std::span<const Number> values) {
+        std::uint64_t low = least;
+        std::uint64_t high = most;
+        std::uint64_t start = base;
+        int width = shift;
+        std::size_t n = count;
+        std::uint32_t* bins = counts.data();
+        for (const Number v : values) {
+            const std::uint64_t key = firstKey(double(v));
+            if (key < start || (key - start) >> width >= kBins || n == 0) {
+                least = low;
+                most = high;
+                count = n;
+                cover(key);
+                low = least;
+                high = most;
+                start = base;
+                width = shift;
+                bins = counts.data();
+            }
+            low = std::min(low, key);
+            high = std::max(high, key);
+            ++bins[(key - start) >> width];
+            ++n;
+        }
+        least = low;
+        most = high;
+        count = n;
+    }
+
     void cover(std::uint64_t key);
 };
 
@@ -251,12 +283,37 @@ void TNearestRanks::Add(std::size_t series, std::span<const float> values) {
     add(series, values);
 }
 
+// The common case of one or two windows (the low and the high rank), with their bounds held in
+// registers: most values lie outside both and are passed over at a few comparisons.
+template <typename Number>
+void TNearestRanks::addToTwo(std::vector<Window>& windows, std::span<const Number> values) {
+    const std::uint64_t aLo = windows.front().firstLo;
+    const std::uint64_t aHi = windows.front().firstHi;
+    const bool two = windows.size() == 2;
+    const std::uint64_t bLo = two ? windows.back().firstLo : kAll;
+    const std::uint64_t bHi = two ? windows.back().firstHi : 0;
+    for (const double v : values) {
+        const std::uint64_t first = firstKey(v);
+        const bool inA = first >= aLo && first <= aHi;
+        const bool inB = first >= bLo && first <= bHi;
+        if (!(inA || inB))
+            continue;
+        if (inA)
+            windows.front().take(orderKey(v));
+        if (inB)
+            windows.back().take(orderKey(v));
+    }
+}
+
 template <typename Number>
 void TNearestRanks::add(std::size_t series, std::span<const Number> values) {
     std::vector<Window>& windows = m_series[series].windows;
     if (m_first) {
-        for (const Number v : values)
-            windows.front().tally(firstKey(double(v)));
+        windows.front().tallyFirst(values);
+        return;
+    }
+    if (windows.size() <= 2) {
+        addToTwo(windows, values);
         return;
     }
     for (const double v : values) {

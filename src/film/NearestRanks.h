@@ -48,6 +48,8 @@ private:
     struct Series;
 
     template <typename Number> void add(std::size_t series, std::span<const Number> values);
+    template <typename Number>
+    static void addToTwo(std::vector<Window>& windows, std::span<const Number> values);
 
     std::vector<Series> m_series;
     std::size_t m_keptValues;

@@ -26,21 +26,31 @@ TSeriesSummary SummariseSeries(std::vector<double>& values, const std::vector<do
 
 template <typename Value>
 void TSeriesSpread::Add(const Value* values, const double* weights, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i, ++m_count) {
+    // Summed in locals: the members could share memory with `weights` as far as the compiler
+    // knows, which would send every sum through memory.
+    TSeriesSummary summary = m_summary;
+    double weighted = m_weighted;
+    double plain = m_plain;
+    std::size_t count = m_count;
+    for (std::size_t i = 0; i < n; ++i, ++count) {
         const double v = double(values[i]);
-        if (m_count == 0)
-            m_summary.Minimum = m_summary.Maximum = v;
-        if (v < m_summary.Minimum) {
-            m_summary.Minimum = v;
-            m_summary.MinimumIndex = m_count;
+        if (count == 0)
+            summary.Minimum = summary.Maximum = v;
+        if (v < summary.Minimum) {
+            summary.Minimum = v;
+            summary.MinimumIndex = count;
         }
-        if (v > m_summary.Maximum) {
-            m_summary.Maximum = v;
-            m_summary.MaximumIndex = m_count;
+        if (v > summary.Maximum) {
+            summary.Maximum = v;
+            summary.MaximumIndex = count;
         }
-        m_weighted += weights[i] * v;
-        m_plain += v;
+        weighted += weights[i] * v;
+        plain += v;
     }
+    m_summary = summary;
+    m_weighted = weighted;
+    m_plain = plain;
+    m_count = count;
 }
 
 template void TSeriesSpread::Add(const double*, const double*, std::size_t);

@@ -190,20 +190,33 @@ double TFilmKurve::DisplayValueOf(double temperature, double water, double humid
 
 void TFilmKurve::DisplayValuesOf(const TPeriodRecorder& recorder, int element, double* out) const {
     // SlotDisplayValue value by value, with the unit system looked up once; a curve that reads one
-    // of the recorded values is handed that one alone, so the others are not loaded.
+    // of the recorded values is handed that one alone, so the others are not loaded. A value
+    // shown as recorded, and the dewpoint, take loops of their own: the long statistics spend
+    // their time here.
     const std::size_t count = recorder.Steps();
     const bool si = Graph->Canvas->SIUnits();
     const int type = displayType();
     const int slot = singleSlot();
     if (slot >= 0) {
         const float* values = recorder.Column(element, slot);
+        if (si && !(Kind == kCurveWaterContent && AltQuantity)) {
+            std::copy(values, values + count, out);
+            return;
+        }
         for (std::size_t s = 0; s < count; ++s)
             out[s] = FilmToDisplay(type, si, AltQuantity, singleRaw(values[s], element));
         return;
     }
     const float* temperature = recorder.Column(element, 0);
-    const float* water = recorder.Column(element, 1);
     const float* humidity = recorder.Column(element, 2);
+    if (Kind == kCurveDewpoint) {
+        FilmDewpoints(temperature, humidity, count, out);
+        if (!si)
+            for (std::size_t s = 0; s < count; ++s)
+                out[s] = FilmToDisplay(type, si, AltQuantity, out[s]);
+        return;
+    }
+    const float* water = recorder.Column(element, 1);
     for (std::size_t s = 0; s < count; ++s)
         out[s] = FilmToDisplay(type, si, AltQuantity,
                                rawValueOf(temperature[s], water[s], humidity[s], element));

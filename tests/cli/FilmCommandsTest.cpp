@@ -1,6 +1,7 @@
 #include "FilmJobRun.h"
 #include "QtPrinters.h"
 #include "writers/FIDWriter.h"
+#include "writers/FileBytes.h"
 
 #include "common/FilmCalendar.h"
 
@@ -211,6 +212,33 @@ TEST_F(FilmCommands, EveryCommandWarnsOnceAboutAFilmThatEndsEarly) {
         EXPECT_EQ(run.exitCode, 0) << command.join(u' ').toStdString();
         EXPECT_EQ(run.err.count(warning), 1) << command.join(u' ').toStdString() << "\n"
                                              << run.err.toStdString();
+    }
+}
+
+// -o OUT takes what the command writes, whether records or, without a format, its text; an
+// earlier file of that name is replaced whole.
+TEST_F(FilmCommands, DashOTakesTheTextToo) {
+    const QString out = m_dir.filePath(QStringLiteral("out.txt"));
+    const QStringList commands[] = {
+        {QStringLiteral("info")},
+        {QStringLiteral("values"), QStringLiteral("--step"), QStringLiteral("3")},
+        {QStringLiteral("events"), QStringLiteral("--element"), QStringLiteral("1"),
+         QStringLiteral("--quantity"), QStringLiteral("temperature"), QStringLiteral("--above"),
+         QStringLiteral("30")},
+    };
+    for (const QStringList& command : commands) {
+        SCOPED_TRACE(command.join(u' ').toStdString());
+        const QStringList arguments = QStringList{command.front(), m_path} + command.mid(1);
+        const CliRun shown = runCli(arguments);
+        ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+        ASSERT_FALSE(shown.out.isEmpty());
+        WriteBytes(out, QByteArray(1 << 16, 'x'));
+        const CliRun written = runCli(arguments + QStringList{QStringLiteral("-o"), out});
+        ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
+        EXPECT_TRUE(written.out.isEmpty());
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), shown.out);
     }
 }
 

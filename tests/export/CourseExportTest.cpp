@@ -68,7 +68,10 @@ QStringList linesOf(const QByteArray& bytes) {
 
 struct LocaleScope {
     QLocale saved;
-    LocaleScope() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+    explicit LocaleScope(const QLocale& locale = QLocale(QLocale::English,
+                                                         QLocale::UnitedKingdom)) {
+        QLocale::setDefault(locale);
+    }
     ~LocaleScope() { QLocale::setDefault(saved); }
 };
 
@@ -308,4 +311,33 @@ TEST(CourseExport, DefaultNameAndWholeFiles) {
     EXPECT_EQ(file.readAll(), CourseFileBytes(course));
     EXPECT_THROW(ExportCourse(course, dir.filePath(QStringLiteral("no/c.asc"))),
                  std::runtime_error);
+}
+
+// A course of eight years of hours, long enough to be written in parts side by side: every step
+// is one row, in order, with its date and its numbers in the locale's decimal separator.
+TEST(CourseExport, LongCourseHasEveryStepInOrder) { // #32
+    const LocaleScope locale(QLocale(QLocale::German, QLocale::Germany));
+    constexpr int kSteps = 70'081;
+    TCourseData course;
+    for (int s = 0; s < kSteps; ++s) {
+        course.Times.push_back(kStart + s / 24.0);
+        course.Temperature.push_back(s % 1000 + 0.5); // five digits
+        course.Humidity.push_back(s % 100);
+        course.WaterContent.push_back(-(s % 10000));
+        course.Dewpoint.push_back(0.25);
+    }
+    course.LayerMeanWaterContent.assign(kSteps - 5, 2); // slots the film did not reach are 0
+    const QStringList lines = linesOf(CourseFileBytes(course));
+    ASSERT_EQ(lines.size(), 4 + kSteps);
+    for (int s = 0; s < kSteps; ++s) {
+        const QString expected = u"%1\t%2:00\t%3,5\t%4\t%5\t0,25\t%6"_s.arg(
+            FormatFilmDate(kStart + s / 24, false), u"%1"_s.arg(s % 24, 2, 10, QChar(u'0')),
+            QString::number(s % 1000), QString::number(s % 100), QString::number(-(s % 10000)),
+            s < kSteps - 5 ? u"2"_s : u"0"_s);
+        if (lines[4 + s] != expected) {
+            ADD_FAILURE() << "step " << s << ": " << lines[4 + s].toStdString() << ", expected "
+                          << expected.toStdString();
+            break;
+        }
+    }
 }
