@@ -73,12 +73,12 @@ public:
             break;
         case CliFormat::Json:
             if (m_films > 1)
-                put(jsonText(m_count == 0 ? "[" : ",\n", result.record, ""));
+                putRecord(m_count == 0 ? "[" : ",\n", result.record, "");
             else
-                put(jsonText("", result.record, "\n"));
+                putRecord("", result.record, "\n");
             break;
         case CliFormat::Jsonl:
-            put(jsonText("", result.record, "\n"));
+            putRecord("", result.record, "\n");
             break;
         case CliFormat::Csv:
             m_records.push_back(std::move(result.record));
@@ -97,6 +97,22 @@ public:
     }
 
 private:
+    // A record for standard output is written as it is made, so a long table never sits whole
+    // in memory; a file is written whole or not at all.
+    void putRecord(const char* before, const TCliRecord& record, const char* after) {
+        if (!m_output.ToStdout()) {
+            put(jsonText(before, record, after));
+            return;
+        }
+        QByteArray out(before);
+        record.AppendJson(out, [](QByteArray& bytes) {
+            writeStdout(bytes);
+            bytes.resize(0);
+        });
+        out += after;
+        writeStdout(out);
+    }
+
     void put(const QByteArray& bytes) {
         if (m_output.ToStdout())
             writeStdout(bytes);

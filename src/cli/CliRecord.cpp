@@ -12,6 +12,9 @@ namespace kinetra {
 
 namespace {
 
+// The JSON a table gathers before it is flushed.
+constexpr qsizetype kFlushBytes = qsizetype(1) << 20;
+
 template <typename Number> void appendNumber(QByteArray& out, Number value) {
     char text[32];
     const auto end = std::to_chars(text, text + sizeof(text), value).ptr;
@@ -159,19 +162,25 @@ const TCliTable& TCliValue::Table() const {
     return *std::get<std::shared_ptr<const TCliTable>>(m_value);
 }
 
-void TCliValue::AppendJson(QByteArray& out) const {
+void TCliValue::AppendJson(QByteArray& out, const JsonFlush& flush) const {
     if (IsTable()) {
-        // Room for the longest rows: pages never written are never touched.
-        out.reserve(out.size() + qsizetype(Table().RowCount()) * Table().RowBound() + 2);
+        const TCliTable& table = Table();
+        // Room for the longest rows (of a block, when flushed): pages never written are never
+        // touched.
+        const qsizetype rows = qsizetype(table.RowCount()) * table.RowBound();
+        out.reserve(out.size() + (flush ? std::min(rows, kFlushBytes + table.RowBound()) : rows) +
+                    2);
         out += '[';
-        for (std::size_t k = 0; k < Table().RowCount(); ++k) {
+        for (std::size_t k = 0; k < table.RowCount(); ++k) {
             if (k > 0)
                 out += ',';
-            Table().AppendRowJson(k, out);
+            table.AppendRowJson(k, out);
+            if (flush && out.size() >= kFlushBytes)
+                flush(out);
         }
         out += ']';
     } else if (IsRecord()) {
-        Record().AppendJson(out);
+        Record().AppendJson(out, flush);
     } else if (IsList()) {
         out += '[';
         bool first = true;
@@ -179,7 +188,7 @@ void TCliValue::AppendJson(QByteArray& out) const {
             if (!first)
                 out += ',';
             first = false;
-            item.AppendJson(out);
+            item.AppendJson(out, flush);
         }
         out += ']';
     } else if (const auto* text = std::get_if<QString>(&m_value)) {
@@ -250,7 +259,7 @@ QByteArray TCliRecord::Json() const {
     return out;
 }
 
-void TCliRecord::AppendJson(QByteArray& out) const {
+void TCliRecord::AppendJson(QByteArray& out, const TCliValue::JsonFlush& flush) const {
     out += '{';
     bool first = true;
     for (const Field& field : m_fields) {
@@ -259,7 +268,7 @@ void TCliRecord::AppendJson(QByteArray& out) const {
         first = false;
         appendJsonText(out, field.key);
         out += ':';
-        field.value.AppendJson(out);
+        field.value.AppendJson(out, flush);
     }
     out += '}';
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -36,8 +37,13 @@ public:
     const TCliRecord& Record() const;
     const TCliList& List() const;
     const TCliTable& Table() const;
-    // The value as JSON text; a text is quoted.
-    void AppendJson(QByteArray& out) const;
+    // Takes the JSON written so far and empties the buffer: a long table's rows pass through a
+    // small buffer instead of gathering in a large one, whose fresh memory is slow to touch.
+    using JsonFlush = std::function<void(QByteArray&)>;
+
+    // The value as JSON text; a text is quoted. With `flush`, a table hands its rows to it
+    // whenever they fill a block.
+    void AppendJson(QByteArray& out, const JsonFlush& flush = {}) const;
     // The value as a CSV cell (unquoted); empty for null.
     QByteArray CellText() const;
 
@@ -75,7 +81,7 @@ public:
 
     // One JSON object, compact.
     QByteArray Json() const;
-    void AppendJson(QByteArray& out) const;
+    void AppendJson(QByteArray& out, const TCliValue::JsonFlush& flush = {}) const;
 
 private:
     std::vector<Field> m_fields;

@@ -139,3 +139,39 @@ TEST_F(CourseCommand, JsonAndCsvRowsHoldEveryStep) {
     EXPECT_EQ(cells[header.indexOf(u"Temperature")], u"36.1");
     EXPECT_EQ(cells[header.indexOf(u"WaterContent")], u"56");
 }
+
+// #32: a long course's JSON passes to standard output block by block; it is the same as the
+// file written whole, for one film and for several in one array.
+TEST(CourseCommandLong, JsonStreamedAsWrittenWhole) {
+    QTemporaryDir dir;
+    FIDFilm film;
+    film.SetLayers({{QStringLiteral("Brick"), 6, 3, 1800, 0x00204080}});
+    film.StartDate = EncodeDate({2004, 1, 1, 0, 0, 0, 0});
+    constexpr int kSteps = 15'000; // some 2 MB of rows
+    for (int k = 0; k < kSteps; ++k)
+        film.AddStep(k, float(k % 50), 10, 50);
+    film.TotalHours = kSteps;
+    const QString path = dir.filePath(QStringLiteral("long.fid"));
+    WriteFIDFile(path, film);
+    const QString out = dir.filePath(QStringLiteral("out.json"));
+    for (const QStringList& films : {QStringList{path}, QStringList{path, path}}) {
+        const QStringList words =
+            QStringList{QStringLiteral("course")} + films +
+            QStringList{QStringLiteral("--element"), QStringLiteral("1"), QStringLiteral("--json")};
+        const CliRun streamed = runCli(words);
+        ASSERT_EQ(streamed.exitCode, 0) << streamed.err.toStdString();
+        ASSERT_EQ(runCli(words + QStringList{QStringLiteral("-o"), out}).exitCode, 0);
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(streamed.out, file.readAll()) << films.size() << " films";
+        const QJsonDocument document = QJsonDocument::fromJson(streamed.out);
+        const QJsonArray records =
+            document.isArray() ? document.array() : QJsonArray{document.object()};
+        ASSERT_EQ(records.size(), films.size());
+        for (const QJsonValue& record : records) {
+            const QJsonArray steps = record.toObject()[u"Steps"].toArray();
+            ASSERT_EQ(steps.size(), kSteps);
+            EXPECT_EQ(steps[kSteps - 1].toObject()[u"Temperature"].toDouble(), (kSteps - 1) % 50);
+        }
+    }
+}
