@@ -312,6 +312,8 @@ void TNearestRanks::add(std::size_t series, std::span<const Number> values) {
         windows.front().tallyFirst(values);
         return;
     }
+    if (windows.empty()) // a series this pass does not want (see Wants)
+        return;
     if (windows.size() <= 2) {
         addToTwo(windows, values);
         return;
