@@ -1,6 +1,5 @@
 #include "tools/FormComponentOverview.h"
 
-#include "assessment/AssessmentFiles.h"
 #include "common/FilmDisplay.h"
 #include "common/PropTrans.h"
 #include "common/WorkerProgress.h"
@@ -254,20 +253,12 @@ void TFormComponentOverview::AddElement() {
 void TFormComponentOverview::exportFile(const QString& title, const QString& filter,
                                         const QString& suffix,
                                         const std::function<QByteArray()>& bytes) {
-    if (!AskExportPath || m_summaries.empty())
+    if (m_summaries.empty())
         return;
     const QFileInfo film(m_path);
-    const QString proposal =
-        film.dir().filePath(film.completeBaseName() + u"-overview."_s + suffix);
-    const QString path = AskExportPath(title, TranslateFilter(filter), suffix, proposal);
-    if (path.isEmpty())
-        return;
-    try {
-        WriteExportFile(path, bytes());
-    } catch (const std::exception& e) {
-        if (ShowError)
-            ShowError(QString::fromUtf8(e.what()));
-    }
+    ExportToAskedPath(AskExportPath, ShowError, title, filter, suffix,
+                      film.dir().filePath(film.completeBaseName() + u"-overview."_s + suffix),
+                      bytes);
 }
 
 void TFormComponentOverview::ExportCsv() {

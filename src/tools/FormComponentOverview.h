@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assessment/ComponentOverview.h"
+#include "tools/ExportToAskedPath.h"
 
 #include <QWidget>
 
@@ -37,9 +38,7 @@ public:
     std::function<void(const TComponentOverview::Classes&)> ClassesChanged;
     // Lets the user pick an element of the film; nullopt when none was picked.
     std::function<std::optional<int>()> PickElement;
-    // As TFormMouldResult's.
-    std::function<QString(const QString&, const QString&, const QString&, const QString&)>
-        AskExportPath;
+    AskExportPathFunction AskExportPath;
     std::function<void(const QString&)> ShowError;
 
     // Starts computing (again); a running computation is cancelled first.

@@ -24,7 +24,6 @@
 #include <QValueAxis>
 
 #include <cmath>
-#include <exception>
 
 namespace kinetra {
 
@@ -292,20 +291,10 @@ void TFormMouldResult::ExportEvents() {
 
 void TFormMouldResult::exportFile(const QString& title, const QString& suffix,
                                   const std::function<QByteArray()>& bytes) {
-    if (!AskExportPath)
-        return;
     const QString proposal =
         m_result.ExportBase.isEmpty() ? QString() : m_result.ExportBase + suffix + u".asc"_s;
-    const QString path =
-        AskExportPath(title, TranslateFilter(u"ASC-File (*.asc)|*.asc"_s), u"asc"_s, proposal);
-    if (path.isEmpty())
-        return;
-    try {
-        WriteExportFile(path, bytes());
-    } catch (const std::exception& e) {
-        if (ShowError)
-            ShowError(QString::fromUtf8(e.what()));
-    }
+    ExportToAskedPath(AskExportPath, ShowError, title, u"ASC-File (*.asc)|*.asc"_s, u"asc"_s,
+                      proposal, bytes);
 }
 
 } // namespace kinetra

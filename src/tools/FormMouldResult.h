@@ -3,6 +3,7 @@
 #include "assessment/MouldAssessment.h"
 #include "assessment/ThresholdEvents.h"
 #include "film/ElementCourse.h"
+#include "tools/ExportToAskedPath.h"
 #include "tools/FormMouldRisk.h"
 
 #include <QWidget>
@@ -43,10 +44,8 @@ public:
 
     const MouldRiskResult& Result() const { return m_result; }
 
-    // Asks for an export file: title, filter ("text|patterns"), default suffix and the path to
-    // propose; empty when cancelled. Set by the viewer.
-    std::function<QString(const QString&, const QString&, const QString&, const QString&)>
-        AskExportPath;
+    // Set by the viewer.
+    AskExportPathFunction AskExportPath;
     // Shows an error text. Set by the viewer.
     std::function<void(const QString&)> ShowError;
 
