@@ -13,9 +13,10 @@
 #include "tools/FormComponentOverview.h"
 #include "writers/FIDWriter.h"
 
+#include "WaitForSignal.h"
+
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -42,13 +43,7 @@ QString writeFilm(const QString& path) {
 }
 
 bool waitForEnd(TFormComponentOverview& form) {
-    bool ended = false;
-    QObject::connect(&form, &TFormComponentOverview::ComputationEnded, [&ended] { ended = true; });
-    QElapsedTimer clock;
-    clock.start();
-    while (!ended && clock.elapsed() < 20000)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return ended;
+    return test::WaitForSignal(&form, &TFormComponentOverview::ComputationEnded);
 }
 
 struct OverviewToolsTest : ::testing::Test {

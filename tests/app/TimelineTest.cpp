@@ -14,6 +14,8 @@
 #include "tools/FormMouldRisk.h"
 #include "writers/FIDWriter.h"
 
+#include "WaitForSignal.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -67,16 +69,7 @@ struct TimelineTest : ::testing::Test {
     static double dateOf(TMDIChild* child) {
         return child->Canvas().FilmCanvas()->Source->CurrentDate();
     }
-    bool waitForScan() {
-        bool ended = false;
-        const auto c = QObject::connect(timeline, &TTimeline::ScanEnded, [&] { ended = true; });
-        QElapsedTimer clock;
-        clock.start();
-        while (!ended && clock.elapsed() < 20000)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QObject::disconnect(c);
-        return ended;
-    }
+    bool waitForScan() { return test::WaitForSignal(timeline, &TTimeline::ScanEnded); }
     void wheel(int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         const QPointF at = timeline->Strip().center();
         QWheelEvent event(at, timeline->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, modifiers,

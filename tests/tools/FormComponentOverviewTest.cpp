@@ -5,9 +5,10 @@
 #include "common/FilmCalendar.h"
 #include "writers/FIDWriter.h"
 
+#include "WaitForSignal.h"
+
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTableWidget>
@@ -33,17 +34,8 @@ QString writeWall(const QString& path, int days) {
     return path;
 }
 
-// Processes events until the form's computation ended; false after 20 s.
 bool waitForEnd(TFormComponentOverview& form) {
-    bool ended = false;
-    const QMetaObject::Connection c = QObject::connect(
-        &form, &TFormComponentOverview::ComputationEnded, [&ended] { ended = true; });
-    QElapsedTimer clock;
-    clock.start();
-    while (!ended && clock.elapsed() < 20000)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    QObject::disconnect(c);
-    return ended;
+    return test::WaitForSignal(&form, &TFormComponentOverview::ComputationEnded);
 }
 
 struct FormComponentOverviewTest : ::testing::Test {
