@@ -54,16 +54,16 @@ void TReadAhead::run() {
 bool TReadAhead::readFile(const QString& path) {
     QString error;
     const int descriptor = InputFile::openDescriptor(path, error);
-    qint64 length = descriptor < 0 ? -1 : 0;
     if (descriptor >= 0) {
         QString reason;
+        qint64 length = 0;
         while ((length = fill(descriptor, reason)) > 0) {
         }
         ::close(descriptor);
+        if (length == 0)
+            return true;
         error = QStringLiteral("%1: cannot be read (%2)").arg(path, reason);
     }
-    if (length == 0)
-        return true;
     const std::lock_guard lock(m_mutex);
     m_error = error;
     return false;
